@@ -1,0 +1,35 @@
+#include "platform/core/behaviour.h"
+
+#include "platform/core/game_object.h"
+#include "platform/core/runtime.h"
+
+namespace sv {
+
+Behaviour::Behaviour() = default;
+
+Behaviour::~Behaviour() {
+    Runtime::Get().UnregisterBehaviour(*this);
+    Tasks::StopAllOf(*this);
+}
+
+void Behaviour::ReactTo(std::initializer_list<std::string_view> tags) {
+    reactMask_ = 0;
+    for (std::string_view t : tags) reactMask_ |= 1ull << Tags::Id(t);
+    if (hasOwner()) gameObject().RecomputeReactMask();
+}
+
+void Behaviour::AddMessage(std::string method, std::function<void(const std::string&)> handler) {
+    messages_.emplace_back(std::move(method), std::move(handler));
+}
+
+bool Behaviour::ReceiveMessage(std::string_view method, const std::string& text) {
+    for (auto& [name, handler] : messages_) {
+        if (name == method) {
+            handler(text);
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace sv

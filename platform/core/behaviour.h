@@ -1,0 +1,55 @@
+#pragma once
+// Behaviour: a component with game logic. Beyond the Component hooks it gets Start (before its
+// first Update), Update (every frame, also at time scale 0) and OnTriggerEnter2D, runs timed
+// sequences, and can receive named messages (how a native SDK calls into the game).
+
+#include <functional>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/core/component.h"
+#include "platform/tasks/task.h"
+
+namespace sv {
+
+class Collider2D;
+
+class Behaviour : public Component {
+public:
+    ~Behaviour() override;
+
+    TaskHandle StartTask(Task task) { return Tasks::Start(*this, std::move(task)); }
+    void StopTask(TaskHandle handle) { Tasks::Stop(handle); }
+    void StopAllTasks() { Tasks::StopAllOf(*this); }
+
+    // Tags whose trigger contacts this behaviour reacts to. A contact between two objects is
+    // made only where one side reacts to the other's tag. By default a behaviour reacts to all.
+    uint64_t reactMask() const { return reactMask_; }
+
+    // Calls the message handler registered under `method`; false if there is none.
+    bool ReceiveMessage(std::string_view method, const std::string& text);
+
+protected:
+    Behaviour();
+    void ReactTo(std::initializer_list<std::string_view> tags);
+    void ReactToNothing() { reactMask_ = 0; }
+    void AddMessage(std::string method, std::function<void(const std::string&)> handler);
+
+private:
+    virtual void Start() {}
+    virtual void Update() {}
+    virtual void OnTriggerEnter2D(Collider2D& /*other*/) {}
+
+    friend class Runtime;
+    friend class Physics;
+    bool started_ = false;
+    bool startQueued_ = false;
+    size_t updateIndex_ = static_cast<size_t>(-1);
+    uint64_t reactMask_ = ~0ull;
+    std::vector<std::pair<std::string, std::function<void(const std::string&)>>> messages_;
+};
+
+}  // namespace sv

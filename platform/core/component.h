@@ -1,0 +1,51 @@
+#pragma once
+// Component: a part of a GameObject with the engine lifecycle.
+//
+// The runtime alone decides when the hooks run (Awake when the object first becomes active,
+// OnEnable each time it becomes active and enabled, OnDisable the other way, OnDestroy when it
+// is destroyed). Hooks are private virtuals with empty defaults; components only override them.
+
+#include <string>
+
+#include "platform/core/object.h"
+
+namespace sv {
+
+class GameObject;
+class Transform;
+
+class Component : public Object {
+public:
+    GameObject& gameObject() const { return *owner_; }
+    Transform& transform() const;
+    const std::string& name() const;
+    const std::string& tag() const;
+    bool CompareTag(std::string_view tag) const;
+
+    bool enabled() const { return enabled_; }
+    // Runs OnEnable / OnDisable when the object is active.
+    void setEnabled(bool on);
+    bool isActiveAndEnabled() const;
+
+    template <class T>
+    T* GetComponent() const;
+
+protected:
+    Component() = default;
+    bool hasOwner() const { return owner_ != nullptr; }
+
+private:
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+
+    friend class GameObject;
+    friend class Runtime;
+    GameObject* owner_ = nullptr;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool enableDelivered_ = false;  // OnEnable ran and OnDisable has not yet followed
+};
+
+}  // namespace sv

@@ -1,0 +1,228 @@
+#include "platform/core/game_object.h"
+
+#include <array>
+#include <mutex>
+
+#include "platform/core/behaviour.h"
+#include "platform/core/log.h"
+#include "platform/core/runtime.h"
+#include "platform/core/scene.h"
+#include "platform/tasks/task.h"
+
+namespace sv {
+
+// --- Tags ---
+
+namespace {
+struct TagTable {
+    std::mutex mutex;
+    std::array<std::string, Tags::kMaxTags> names{"Untagged"};
+    int count = 1;
+};
+TagTable& TagState() {
+    static TagTable t;
+    return t;
+}
+}  // namespace
+
+int Tags::Id(std::string_view tag) {
+    TagTable& t = TagState();
+    std::lock_guard lock(t.mutex);
+    for (int i = 0; i < t.count; ++i)
+        if (t.names[i] == tag) return i;
+    if (t.count == kMaxTags) {
+        Log::Error("tags: too many distinct tags; '" + std::string(tag) + "' reads as Untagged");
+        return kUntagged;
+    }
+    t.names[t.count] = std::string(tag);
+    return t.count++;
+}
+
+const std::string& Tags::Name(int id) { return TagState().names[id]; }
+
+// --- Component ---
+
+Transform& Component::transform() const { return owner_->transform(); }
+const std::string& Component::name() const { return owner_->name(); }
+const std::string& Component::tag() const { return owner_->tag(); }
+bool Component::CompareTag(std::string_view t) const { return owner_->CompareTag(t); }
+
+bool Component::isActiveAndEnabled() const {
+    return enabled_ && owner_ && owner_->activeInHierarchy();
+}
+
+void Component::setEnabled(bool on) {
+    if (enabled_ == on) return;
+    enabled_ = on;
+    if (!owner_ || !owner_->isLive() || !owner_->activeInHierarchy() || !awoken_) return;
+    if (on && !enableDelivered_) {
+        enableDelivered_ = true;
+        Runtime::Guard("OnEnable", this, [this] { OnEnable(); });
+    } else if (!on && enableDelivered_) {
+        enableDelivered_ = false;
+        Runtime::Guard("OnDisable", this, [this] { OnDisable(); });
+    }
+}
+
+// --- GameObject ---
+
+GameObject::GameObject(std::string name) : name_(std::move(name)) { transform_.owner_ = this; }
+
+GameObject::~GameObject() {
+    // Children and components go first (members are destroyed in reverse order anyway, but
+    // children may refer to components of ours in their destructors).
+    children_.clear();
+    components_.clear();
+}
+
+void GameObject::Attach(std::unique_ptr<Component> c) {
+    c->owner_ = this;
+    Component& added = *c;
+    components_.push_back(std::move(c));
+    if (auto* b = dynamic_cast<Behaviour*>(&added)) reactMask_ |= b->reactMask();
+    if (live_ && activeInHierarchy_) {
+        if (!added.awoken_) {
+            added.awoken_ = true;
+            if (auto* b = dynamic_cast<Behaviour*>(&added)) Runtime::Get().RegisterBehaviour(*b);
+            Runtime::Guard("Awake", &added, [&added] { added.Awake(); });
+        }
+        if (added.enabled_ && !added.enableDelivered_ && activeInHierarchy_) {
+            added.enableDelivered_ = true;
+            Runtime::Guard("OnEnable", &added, [&added] { added.OnEnable(); });
+        }
+    }
+}
+
+void GameObject::RecomputeReactMask() {
+    reactMask_ = 0;
+    for (const auto& c : components_)
+        if (auto* b = dynamic_cast<Behaviour*>(c.get())) reactMask_ |= b->reactMask();
+}
+
+GameObject& GameObject::AddChild(std::string name) {
+    auto child = std::make_unique<GameObject>(std::move(name));
+    GameObject& ref = *child;
+    child->transform_.parent_ = &transform_;
+    transform_.children_.push_back(&child->transform_);
+    children_.push_back(std::move(child));
+    if (live_) ref.GoLive(scene_, activeInHierarchy_);
+    return ref;
+}
+
+void GameObject::ActivateComponents() {
+    // Index loop: Awake or OnEnable may add components.
+    for (size_t i = 0; i < components_.size() && activeInHierarchy_; ++i) {
+        Component* c = components_[i].get();
+        if (!c->awoken_) {
+            c->awoken_ = true;
+            if (auto* b = dynamic_cast<Behaviour*>(c)) Runtime::Get().RegisterBehaviour(*b);
+            Runtime::Guard("Awake", c, [c] { c->Awake(); });
+        }
+        if (c->enabled_ && !c->enableDelivered_ && activeInHierarchy_) {
+            c->enableDelivered_ = true;
+            Runtime::Guard("OnEnable", c, [c] { c->OnEnable(); });
+        }
+    }
+}
+
+void GameObject::DeactivateComponents() {
+    for (size_t i = 0; i < components_.size(); ++i) {
+        Component* c = components_[i].get();
+        if (c->enableDelivered_) {
+            c->enableDelivered_ = false;
+            Runtime::Guard("OnDisable", c, [c] { c->OnDisable(); });
+        }
+    }
+    if (runningTasks > 0) Tasks::StopAllOnObject(this);
+}
+
+void GameObject::GoLive(Scene* scene, bool parentActive) {
+    live_ = true;
+    scene_ = scene;
+    activeInHierarchy_ = parentActive && activeSelf_;
+    if (activeInHierarchy_) ActivateComponents();
+    for (size_t i = 0; i < children_.size(); ++i) children_[i]->GoLive(scene, activeInHierarchy_);
+}
+
+void GameObject::SetSceneRecursive(Scene* scene) {
+    scene_ = scene;
+    for (auto& child : children_) child->SetSceneRecursive(scene);
+}
+
+void GameObject::SetActive(bool active) {
+    if (activeSelf_ == active) return;
+    activeSelf_ = active;
+    Transform* p = transform_.parent_;
+    bool parentActive = p ? p->gameObject().activeInHierarchy_ : true;
+    if (!live_) {
+        activeInHierarchy_ = parentActive && activeSelf_;
+        return;
+    }
+    RefreshActive(parentActive);
+}
+
+void GameObject::RefreshActive(bool parentActive) {
+    bool now = parentActive && activeSelf_;
+    if (now == activeInHierarchy_) return;
+    activeInHierarchy_ = now;
+    if (now)
+        ActivateComponents();
+    else
+        DeactivateComponents();
+    for (size_t i = 0; i < children_.size(); ++i) children_[i]->RefreshActive(activeInHierarchy_);
+}
+
+// --- scene queries ---
+
+namespace {
+template <class Pred>
+GameObject* FindActive(GameObject& go, const Pred& pred) {
+    if (!go.activeInHierarchy()) return nullptr;
+    if (pred(go)) return &go;
+    Transform& t = go.transform();
+    for (size_t i = 0; i < t.childCount(); ++i)
+        if (GameObject* found = FindActive(t.GetChild(i).gameObject(), pred)) return found;
+    return nullptr;
+}
+
+template <class Pred>
+GameObject* FindInLoaded(const Pred& pred) {
+    GameObject* found = nullptr;
+    detail::ForEachLoadedRoot([&](GameObject& root) {
+        found = FindActive(root, pred);
+        return found == nullptr;
+    });
+    return found;
+}
+}  // namespace
+
+GameObject* GameObject::Find(std::string_view name) {
+    return FindInLoaded([name](const GameObject& g) { return g.name() == name; });
+}
+
+GameObject* GameObject::FindWithTag(std::string_view tag) {
+    int id = Tags::Id(tag);
+    return FindInLoaded([id](const GameObject& g) { return g.tagId() == id; });
+}
+
+std::vector<GameObject*> GameObject::FindGameObjectsWithTag(std::string_view tag) {
+    int id = Tags::Id(tag);
+    std::vector<GameObject*> out;
+    std::function<void(GameObject&)> walk = [&](GameObject& g) {
+        if (!g.activeInHierarchy()) return;
+        if (g.tagId() == id) out.push_back(&g);
+        for (size_t i = 0; i < g.transform().childCount(); ++i)
+            walk(g.transform().GetChild(i).gameObject());
+    };
+    detail::ForEachLoadedRoot([&](GameObject& root) {
+        walk(root);
+        return true;
+    });
+    return out;
+}
+
+GameObject& GameObject::Create(std::string name) {
+    return Runtime::Get().activeScene().Create(std::move(name));
+}
+
+}  // namespace sv

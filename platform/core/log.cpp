@@ -1,0 +1,72 @@
+#include "platform/core/log.h"
+
+#include <cstdio>
+#include <mutex>
+
+namespace sv {
+namespace {
+
+struct LogState {
+    std::mutex mutex;
+    std::vector<LogEntry> entries;
+    std::FILE* file = nullptr;
+    bool toStderr = true;
+};
+
+LogState& State() {
+    static LogState s;
+    return s;
+}
+
+const char* Prefix(LogLevel level) {
+    switch (level) {
+        case LogLevel::Warning: return "warning: ";
+        case LogLevel::Error: return "error: ";
+        default: return "";
+    }
+}
+
+}  // namespace
+
+void Log::Write(LogLevel level, std::string_view text) {
+    LogState& s = State();
+    std::lock_guard lock(s.mutex);
+    s.entries.push_back({level, std::string(text)});
+    if (s.toStderr) {
+        std::fprintf(stderr, "%s%.*s\n", Prefix(level), static_cast<int>(text.size()), text.data());
+    }
+    if (s.file) {
+        std::fprintf(s.file, "%.*s\n", static_cast<int>(text.size()), text.data());
+        std::fflush(s.file);
+    }
+}
+
+bool Log::SetFile(const std::string& path) {
+    LogState& s = State();
+    std::lock_guard lock(s.mutex);
+    if (s.file) std::fclose(s.file);
+    s.file = nullptr;
+    if (path.empty()) return true;
+    s.file = std::fopen(path.c_str(), "w");
+    return s.file != nullptr;
+}
+
+void Log::SetStderr(bool on) {
+    std::lock_guard lock(State().mutex);
+    State().toStderr = on;
+}
+
+const std::vector<LogEntry>& Log::Entries() { return State().entries; }
+
+bool Log::Contains(std::string_view text) {
+    for (const LogEntry& e : State().entries)
+        if (e.text == text) return true;
+    return false;
+}
+
+void Log::Clear() {
+    std::lock_guard lock(State().mutex);
+    State().entries.clear();
+}
+
+}  // namespace sv

@@ -1,0 +1,106 @@
+#include "platform/core/scene_manager.h"
+
+#include <map>
+
+#include "platform/core/log.h"
+#include "platform/core/runtime.h"
+
+namespace sv {
+namespace {
+
+struct State {
+    std::map<std::string, SceneRecipe> recipes;
+    std::string pendingSync;
+    std::shared_ptr<AsyncOperation> pendingAsync;
+    std::string activeName;
+};
+
+State& S() {
+    static State s;
+    return s;
+}
+
+void Switch(const std::string& name) {
+    const SceneRecipe& recipe = S().recipes.at(name);
+    S().activeName = name;
+    Runtime::Get().SwitchScene(name, recipe.build);
+}
+
+}  // namespace
+
+float AsyncOperation::progress() const {
+    if (done_) return 1.0f;
+    if (!job_ || !job_->isDone()) return 0.0f;
+    return 0.9f;
+}
+
+void SceneManager::Register(const std::string& name, SceneRecipe recipe) {
+    S().recipes[name] = std::move(recipe);
+}
+
+bool SceneManager::Exists(const std::string& name) { return S().recipes.count(name) > 0; }
+
+std::vector<std::string> SceneManager::Names() {
+    std::vector<std::string> names;
+    for (auto& [n, r] : S().recipes) names.push_back(n);
+    return names;
+}
+
+void SceneManager::LoadScene(const std::string& name) {
+    if (!Exists(name)) {
+        Log::Error("scene: no scene named " + name);
+        return;
+    }
+    S().pendingSync = name;
+}
+
+std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& name) {
+    if (!Exists(name)) {
+        Log::Error("scene: no scene named " + name);
+        return nullptr;
+    }
+    auto op = std::make_shared<AsyncOperation>();
+    op->scene_ = name;
+    std::function<void()> prepare = S().recipes.at(name).prepare;
+    op->job_ = AsyncJob::Run([prepare] {
+        if (prepare) prepare();
+    });
+    S().pendingAsync = op;
+    return op;
+}
+
+void SceneManager::LoadSceneNow(const std::string& name) {
+    if (!Exists(name)) {
+        Log::Error("scene: no scene named " + name);
+        return;
+    }
+    if (const auto& prepare = S().recipes.at(name).prepare) prepare();
+    Switch(name);
+}
+
+const std::string& SceneManager::activeSceneName() { return S().activeName; }
+
+void SceneManager::ApplyPendingSwitch() {
+    State& s = S();
+    if (!s.pendingSync.empty()) {
+        std::string name = std::exchange(s.pendingSync, {});
+        Switch(name);
+        return;
+    }
+    if (auto op = s.pendingAsync) {
+        if (op->allowSceneActivation && op->job_->isDone()) {
+            s.pendingAsync.reset();
+            Switch(op->scene_);
+            op->done_ = true;
+        }
+    }
+}
+
+void SceneManager::ResetPending() {
+    S().pendingSync.clear();
+    if (S().pendingAsync && S().pendingAsync->job_) S().pendingAsync->job_->Wait();
+    S().pendingAsync.reset();
+    S().activeName.clear();
+}
+
+}  // namespace sv

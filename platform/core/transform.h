@@ -1,0 +1,68 @@
+#pragma once
+// Transform: position, full 3D rotation and scale of a GameObject, local to its parent.
+// The world pose is the parent chain's poses composed (translation, rotation, scale).
+
+#include <vector>
+
+#include "platform/core/component.h"
+#include "platform/core/math.h"
+
+namespace sv {
+
+enum class Space { Self, World };
+
+class Transform final : public Component {
+public:
+    Vec3 localPosition() const { return localPosition_; }
+    void setLocalPosition(Vec3 p);
+    Quat localRotation() const { return localRotation_; }
+    void setLocalRotation(Quat q);
+    Vec3 localScale() const { return localScale_; }
+    void setLocalScale(Vec3 s);
+    Vec3 localEulerAngles() const { return localRotation_.EulerAngles(); }
+    void setLocalEulerAngles(Vec3 e) { setLocalRotation(Quat::Euler(e)); }
+
+    Vec3 position() const;
+    void setPosition(Vec3 p);
+    Quat rotation() const;
+    void setRotation(Quat q);
+    Vec3 eulerAngles() const { return rotation().EulerAngles(); }
+    void setEulerAngles(Vec3 e) { setRotation(Quat::Euler(e)); }
+    Vec3 lossyScale() const;
+
+    // Moves by `delta` along the object's own axes (Space::Self) or the world's.
+    void Translate(Vec3 delta, Space space = Space::Self);
+    // A point in this transform's local space, in world space.
+    Vec3 TransformPoint(Vec3 local) const;
+    Vec3 up() const { return rotation() * Vec3::Up(); }
+
+    Transform* parent() const { return parent_; }
+    // Re-parents the object (nullptr: a root of its scene). With `worldPositionStays` the world
+    // pose is kept; otherwise the local pose is.
+    void SetParent(Transform* parent, bool worldPositionStays = true);
+    size_t childCount() const { return children_.size(); }
+    Transform& GetChild(size_t i) const { return *children_[i]; }
+    // The direct child named `name`, active or not; nullptr if none.
+    Transform* Find(std::string_view name) const;
+
+    // Set whenever this transform or one of its ancestors moves; physics clears it after
+    // writing the pose to the object's body.
+    bool poseChanged() const { return poseChanged_; }
+    void ClearPoseChanged() { poseChanged_ = false; }
+    // Writes a pose read back from physics without flagging it as moved by code.
+    void SetPositionFromPhysics(Vec2 p);
+
+private:
+    friend class GameObject;
+    friend class Runtime;
+    void MarkPoseChanged();
+
+    Vec3 localPosition_{};
+    Quat localRotation_{};
+    Vec3 localScale_{1, 1, 1};
+    Transform* parent_ = nullptr;
+    std::vector<Transform*> children_;
+    bool poseChanged_ = true;
+};
+
+}  // namespace sv

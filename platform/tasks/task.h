@@ -1,0 +1,118 @@
+#pragma once
+// Timed sequences: C++20 coroutines started on a behaviour and resumed by the runtime once a
+// frame, after the behaviours' Update.
+//
+//     Task Spawner::Loop() {
+//         while (true) {
+//             co_await WaitForSeconds{StartTime};
+//             Spawn(enemy);
+//         }
+//     }
+//     handle = StartTask(Loop());
+//
+// Starting a sequence runs it at once up to its first wait. WaitForSeconds counts scaled
+// time (it stands still at time scale 0); a wait of 0 or fewer seconds ends at the next frame.
+// A sequence dies with its behaviour's object and is stopped when that object becomes
+// inactive.
+
+#include <coroutine>
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <utility>
+
+namespace sv {
+
+class Behaviour;
+
+namespace detail {
+struct TaskRecord;
+}
+
+struct WaitForSeconds {
+    float seconds;
+};
+struct NextFrame {};
+struct WaitUntil {
+    std::function<bool()> condition;
+};
+
+// A sequence that has not been started yet. Move-only; starting it hands it to the scheduler.
+class Task {
+public:
+    struct promise_type {
+        detail::TaskRecord* record = nullptr;
+        std::exception_ptr error;
+
+        Task get_return_object() {
+            return Task(std::coroutine_handle<promise_type>::from_promise(*this));
+        }
+        std::suspend_always initial_suspend() noexcept { return {}; }
+        std::suspend_always final_suspend() noexcept { return {}; }
+        void return_void() {}
+        void unhandled_exception() { error = std::current_exception(); }
+
+        struct Awaiter {
+            int kind;
+            float seconds;
+            std::function<bool()> condition;
+            bool await_ready() const noexcept { return false; }
+            void await_suspend(std::coroutine_handle<promise_type> h);
+            void await_resume() const noexcept {}
+        };
+        Awaiter await_transform(WaitForSeconds w) { return {0, w.seconds, {}}; }
+        Awaiter await_transform(NextFrame) { return {1, 0, {}}; }
+        Awaiter await_transform(WaitUntil w) { return {2, 0, std::move(w.condition)}; }
+    };
+
+    Task() = default;
+    Task(Task&& o) noexcept : handle_(std::exchange(o.handle_, {})) {}
+    Task& operator=(Task&& o) noexcept {
+        if (this != &o) {
+            if (handle_) handle_.destroy();
+            handle_ = std::exchange(o.handle_, {});
+        }
+        return *this;
+    }
+    ~Task() {
+        if (handle_) handle_.destroy();
+    }
+    explicit operator bool() const { return static_cast<bool>(handle_); }
+
+private:
+    friend class Tasks;
+    explicit Task(std::coroutine_handle<promise_type> h) : handle_(h) {}
+    std::coroutine_handle<promise_type> handle_;
+};
+
+// Identifies one started sequence; empty when default-constructed or when the start failed.
+class TaskHandle {
+public:
+    TaskHandle() = default;
+    bool empty() const { return id_ == 0; }
+    explicit operator bool() const { return id_ != 0; }
+    bool operator==(const TaskHandle&) const = default;
+    uint64_t id() const { return id_; }
+
+private:
+    friend class Tasks;
+    explicit TaskHandle(uint64_t id) : id_(id) {}
+    uint64_t id_ = 0;
+};
+
+class Tasks {
+public:
+    // Starts `task` on `owner`: runs it at once up to its first wait. On an inactive object it
+    // logs an error and returns an empty handle.
+    static TaskHandle Start(Behaviour& owner, Task task);
+    static void Stop(TaskHandle handle);
+    static bool IsRunning(TaskHandle handle);
+    // Runtime only.
+    static void StopAllOf(const Behaviour& owner);
+    static void StopAllOnObject(const void* gameObject);
+    static void ResumeDue();
+    static size_t Count();
+    static void Reset();
+};
+
+}  // namespace sv
