@@ -4,6 +4,9 @@
 #include "platform/core/runtime.h"
 #include "platform/core/scene_manager.h"
 #include "platform/core/time.h"
+#include "platform/input/input.h"
+#include "platform/physics/physics.h"
+#include "platform/tween/tween.h"
 #include "platform/tasks/task.h"
 
 namespace sv {
@@ -12,12 +15,12 @@ void RunFrame(float unscaledDt) {
     Runtime& rt = Runtime::Get();
     AsyncWork::SettleForFrame();  // deterministic runs: background work finishes by now
     Time::BeginFrame(unscaledDt);
-    if (FramePhases::readInput) FramePhases::readInput();
-    if (FramePhases::stepPhysics) FramePhases::stepPhysics(Time::deltaTime());
+    Input::BeginFrame();
+    Physics::Simulate(Time::deltaTime());
     rt.StartNewBehaviours();
     rt.UpdateBehaviours();
     Tasks::ResumeDue();
-    if (FramePhases::advanceTweens) FramePhases::advanceTweens(Time::deltaTime());
+    Tweens::Advance(Time::deltaTime());
     rt.ApplyPendingDestroys();
     SceneManager::ApplyPendingSwitch();
     if (FramePhases::render) FramePhases::render();

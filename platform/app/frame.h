@@ -3,12 +3,9 @@
 
 namespace sv {
 
-// Optional phases owned by subsystems that register themselves (physics, tweens, input,
-// rendering). Each is empty until its subsystem sets it.
+// The render phase is set by the renderer while it has a target (a window, or an off-screen
+// frame for a screenshot); headless frames without one draw nothing.
 struct FramePhases {
-    static inline void (*readInput)() = nullptr;
-    static inline void (*stepPhysics)(float scaledDt) = nullptr;
-    static inline void (*advanceTweens)(float scaledDt) = nullptr;
     static inline void (*render)() = nullptr;
 };
 

@@ -53,6 +53,11 @@ struct Vec3 {
     }
 };
 
+struct Vec4 {
+    float x = 0, y = 0, z = 0, w = 0;
+    constexpr bool operator==(const Vec4&) const = default;
+};
+
 struct Quat {
     float x = 0, y = 0, z = 0, w = 1;
 

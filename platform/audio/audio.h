@@ -1,0 +1,58 @@
+#pragma once
+// Audio sources and one-shot sounds. Clips are PCM made at load (synthesised effects and the
+// rendered music loop). A headless run keeps every source's state but opens no device.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/component.h"
+#include "platform/core/math.h"
+
+namespace sv {
+
+struct AudioClip {
+    std::string name;
+    int sampleRate = 44100;
+    std::vector<int16_t> samples;  // mono
+    float lengthSeconds() const {
+        return sampleRate > 0 ? static_cast<float>(samples.size()) / sampleRate : 0.0f;
+    }
+};
+using AudioClipRef = std::shared_ptr<const AudioClip>;
+
+class AudioSource final : public Component {
+public:
+    AudioSource() = default;
+    explicit AudioSource(AudioClipRef c) : clip(std::move(c)) {}
+    ~AudioSource() override;
+
+    AudioClipRef clip;
+    bool loop = false;
+    bool playOnAwake = false;
+
+    // Plays the clip from its start.
+    void Play();
+    void Stop();
+    bool isPlaying() const;
+    float volume() const { return volume_; }
+    void setVolume(float v);
+    // How many times Play has been called (for tests and the state snapshot).
+    int playCount() const { return playCount_; }
+
+    // Plays `clip` once at a world position; fire and forget.
+    static void PlayClipAtPoint(const AudioClipRef& clip, Vec3 position, float volume = 1.0f);
+    // One-shot plays since the start of the run, by clip name (tests).
+    static int OneShotCount(const std::string& clipName);
+
+private:
+    void Awake() override;
+    void OnDisable() override;
+    float volume_ = 1.0f;
+    int playCount_ = 0;
+    int channel_ = -1;
+    double startedAt_ = -1;
+};
+
+}  // namespace sv

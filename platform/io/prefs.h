@@ -1,0 +1,27 @@
+#pragma once
+// The preferences store: string-keyed integers kept in a JSON file of one object. Every change
+// is saved at once, atomically and durably (temporary file, fsync, rename, fsync of the
+// folder). A damaged file is reported in one log line naming it, kept aside as "<file>.bad",
+// and read as empty.
+
+#include <map>
+#include <string>
+
+namespace sv {
+
+class Prefs {
+public:
+    // The file to use; empty: the per-user pref path of the game. Loads it lazily.
+    static void SetPath(const std::string& path);
+    static const std::string& path();
+
+    static int GetInt(const std::string& key, int defaultValue = 0);
+    static void SetInt(const std::string& key, int value);
+    static bool HasKey(const std::string& key);
+    static void DeleteKey(const std::string& key);
+    static std::map<std::string, int> All();
+    // Forgets what was loaded (tests); the file is read again on next use.
+    static void Unload();
+};
+
+}  // namespace sv

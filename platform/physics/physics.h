@@ -1,0 +1,93 @@
+#pragma once
+// 2D physics over Box2D: bodies, trigger colliders and the contact dispatch.
+//
+// Every collider is a trigger (a Box2D sensor). A collider on an object without a Body2D gets
+// a static body of its own. Objects moved by their transform are written to their bodies
+// before each fixed step; dynamic bodies are read back after it. Trigger-contact begins are
+// recorded during a step and delivered after it, once to each side's behaviours.
+
+#include "platform/core/behaviour.h"
+#include "platform/core/math.h"
+
+namespace sv {
+
+enum class BodyType { Static, Kinematic, Dynamic };
+
+class Body2D final : public Component {
+public:
+    explicit Body2D(BodyType type = BodyType::Dynamic, float mass = 1.0f);
+    ~Body2D() override;
+
+    BodyType bodyType() const { return type_; }
+    float mass() const { return mass_; }
+    void setMass(float mass);
+    Vec2 velocity() const;
+    void setVelocity(Vec2 v);
+    // Force mode: the force acts over the next fixed step, so Δv = F·dt/m.
+    void AddForce(Vec2 force);
+    // The Box2D body while the object is active (opaque to game code).
+    void* nativeBody() const { return body_; }
+
+private:
+    void OnEnable() override;
+    void OnDisable() override;
+    friend class Physics;
+    friend class Collider2D;
+    BodyType type_;
+    float mass_;
+    Vec2 pendingVelocity_{};
+    Vec2 pendingForce_{};
+    void* body_ = nullptr;
+};
+
+class Collider2D : public Component {
+public:
+    ~Collider2D() override;
+    Vec2 offset{};
+    // The body this collider is attached to (its object's Body2D), or nullptr.
+    Body2D* attachedBody() const;
+
+protected:
+    Collider2D() = default;
+
+private:
+    void OnEnable() override;
+    void OnDisable() override;
+    virtual void* CreateShape(Vec3 lossyScale) const = 0;  // returns a heap b2Shape*
+    friend class Physics;
+    friend class Body2D;
+    void* fixture_ = nullptr;
+    void* ownBody_ = nullptr;  // static body used when the object has no Body2D
+};
+
+class BoxCollider2D final : public Collider2D {
+public:
+    explicit BoxCollider2D(Vec2 size = {1, 1}) : size(size) {}
+    Vec2 size;
+
+private:
+    void* CreateShape(Vec3 lossyScale) const override;
+};
+
+class CircleCollider2D final : public Collider2D {
+public:
+    explicit CircleCollider2D(float radius = 0.5f) : radius(radius) {}
+    float radius;
+
+private:
+    void* CreateShape(Vec3 lossyScale) const override;
+};
+
+class Physics {
+public:
+    static constexpr float kFixedStep = 1.0f / 60.0f;
+    // Consumes `scaledDt` in fixed steps (none at time scale 0), dispatching contacts after
+    // each step. Installed as the frame's physics phase.
+    static void Simulate(float scaledDt);
+    static void StepOnce();
+    static size_t BodyCount();
+    static size_t ContactCount();
+    static void Reset();
+};
+
+}  // namespace sv

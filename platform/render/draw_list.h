@@ -1,0 +1,44 @@
+#pragma once
+// What the renderer draws in a frame: textured triangles in screen pixels (origin top-left,
+// y down), grouped into layers drawn in order (world sprites, then UI canvases).
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/core/math.h"
+#include "platform/render/sprite.h"
+
+namespace sv {
+
+struct DrawVertex {
+    Vec2 position;  // screen pixels, origin top-left
+    Color32 color;
+    Vec2 uv;        // 0–1 over the image
+};
+
+struct DrawBatch {
+    std::shared_ptr<const Bitmap> image;  // nullptr: untextured (solid colour)
+    int layer = 0;                       // lower layers first
+    int order = 0;                       // within a layer, lower first
+    uint32_t firstIndex = 0, indexCount = 0;
+};
+
+class DrawList {
+public:
+    void Clear() {
+        vertices.clear();
+        indices.clear();
+        batches.clear();
+    }
+    // Adds a textured quad (4 vertices: top-left, top-right, bottom-right, bottom-left).
+    void AddQuad(const std::shared_ptr<const Bitmap>& image, int layer, int order, const DrawVertex (&quad)[4]);
+    void AddTriangles(const std::shared_ptr<const Bitmap>& image, int layer, int order,
+                      const DrawVertex* v, size_t vcount, const int* idx, size_t icount);
+
+    std::vector<DrawVertex> vertices;
+    std::vector<int> indices;
+    std::vector<DrawBatch> batches;
+};
+
+}  // namespace sv

@@ -1,0 +1,56 @@
+#pragma once
+// Sprites and the sprite renderer (the data side; drawing lives in the renderer).
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/core/component.h"
+#include "platform/core/math.h"
+
+namespace sv {
+
+// An RGBA8 pixel buffer made on the CPU (procedural art). Thread-safe to build.
+struct Bitmap {
+    int width = 0, height = 0;
+    std::vector<Color32> pixels;  // row-major, top row first
+    Bitmap() = default;
+    Bitmap(int w, int h, Color32 fill = {0, 0, 0, 0}) : width(w), height(h), pixels(w * h, fill) {}
+    Color32& at(int x, int y) { return pixels[y * width + x]; }
+    const Color32& at(int x, int y) const { return pixels[y * width + x]; }
+};
+
+struct Sprite {
+    std::shared_ptr<const Bitmap> image;
+    // Region of the image in pixels (x, y from the top-left; w, h). Zero size: the whole image.
+    int x = 0, y = 0, w = 0, h = 0;
+    float pixelsPerUnit = 100.0f;
+    Vec2 pivot{0.5f, 0.5f};  // 0–1 within the region, from the bottom-left
+
+    int regionWidth() const { return w > 0 ? w : (image ? image->width : 0); }
+    int regionHeight() const { return h > 0 ? h : (image ? image->height : 0); }
+    // Size in world units before the object's scale.
+    Vec2 worldSize() const { return {regionWidth() / pixelsPerUnit, regionHeight() / pixelsPerUnit}; }
+    explicit operator bool() const { return image != nullptr; }
+};
+
+struct Bounds {
+    Vec3 center;
+    Vec3 size;
+};
+
+class SpriteRenderer final : public Component {
+public:
+    SpriteRenderer() = default;
+    explicit SpriteRenderer(Sprite s) : sprite(std::move(s)) {}
+
+    Sprite sprite;
+    Color color = Color::White();
+    int sortingOrder = 0;  // higher draws on top
+    bool flipX = false, flipY = false;
+
+    // World-space axis-aligned bounds of the sprite's quad as the object is posed now.
+    Bounds bounds() const;
+};
+
+}  // namespace sv
