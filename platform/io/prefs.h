@@ -10,7 +10,7 @@
 namespace sv {
 
 class Prefs {
-public:
+  public:
     // The file to use; empty: the per-user pref path of the game. Loads it lazily.
     static void SetPath(const std::string& path);
     static const std::string& path();

@@ -4,10 +4,14 @@
 
 namespace sv {
 
-enum class NetworkReachability { NotReachable, ReachableViaCarrierDataNetwork, ReachableViaLocalAreaNetwork };
+enum class NetworkReachability {
+    NotReachable,
+    ReachableViaCarrierDataNetwork,
+    ReachableViaLocalAreaNetwork
+};
 
 class Reachability {
-public:
+  public:
     static NetworkReachability Get();
     // Forces a value (--offline, the script's "ads network off"); Clear returns to reading the
     // interfaces.
