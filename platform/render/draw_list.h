@@ -14,25 +14,34 @@ namespace sv {
 struct DrawVertex {
     Vec2 position;  // screen pixels, origin top-left
     Color32 color;
-    Vec2 uv;        // 0–1 over the image
+    Vec2 uv;  // 0–1 over the image
 };
+
+// Layers the engine draws: the world's sprites first, then overlays (UI canvases add their own
+// sorting order to kUiLayer; the simulated ads SDK draws above every canvas).
+inline constexpr int kWorldLayer = 0;
+inline constexpr int kUiLayer = 1000;
+inline constexpr int kAdsLayer = 1000000;
 
 struct DrawBatch {
     std::shared_ptr<const Bitmap> image;  // nullptr: untextured (solid colour)
-    int layer = 0;                       // lower layers first
-    int order = 0;                       // within a layer, lower first
+    int layer = 0;                        // lower layers first
+    int order = 0;                        // within a layer, lower first
     uint32_t firstIndex = 0, indexCount = 0;
 };
 
 class DrawList {
-public:
+  public:
     void Clear() {
         vertices.clear();
         indices.clear();
         batches.clear();
     }
     // Adds a textured quad (4 vertices: top-left, top-right, bottom-right, bottom-left).
-    void AddQuad(const std::shared_ptr<const Bitmap>& image, int layer, int order, const DrawVertex (&quad)[4]);
+    void AddQuad(const std::shared_ptr<const Bitmap>& image, int layer, int order,
+                 const DrawVertex (&quad)[4]);
+    // Adds triangles; `idx` indexes `v` (0-based), three per triangle. A call with an index
+    // outside `v` is dropped whole (and logged once) rather than handed to the GPU.
     void AddTriangles(const std::shared_ptr<const Bitmap>& image, int layer, int order,
                       const DrawVertex* v, size_t vcount, const int* idx, size_t icount);
 

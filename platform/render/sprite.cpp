@@ -5,6 +5,33 @@
 #include "platform/core/game_object.h"
 
 namespace sv {
+namespace {
+std::vector<SpriteRenderer*>& Registry() {
+    static std::vector<SpriteRenderer*> all;
+    return all;
+}
+}  // namespace
+
+const std::vector<SpriteRenderer*>& SpriteRenderer::enabledRenderers() {
+    return Registry();
+}
+
+void SpriteRenderer::OnEnable() {
+    if (registered_) return;
+    Registry().push_back(this);
+    registered_ = true;
+}
+
+void SpriteRenderer::OnDisable() {
+    if (!registered_) return;
+    std::erase(Registry(), this);
+    registered_ = false;
+}
+
+// Also covers an owner torn down without its disable hooks (a half-built template).
+SpriteRenderer::~SpriteRenderer() {
+    OnDisable();
+}
 
 Bounds SpriteRenderer::bounds() const {
     const Transform& t = transform();

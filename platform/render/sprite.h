@@ -30,7 +30,9 @@ struct Sprite {
     int regionWidth() const { return w > 0 ? w : (image ? image->width : 0); }
     int regionHeight() const { return h > 0 ? h : (image ? image->height : 0); }
     // Size in world units before the object's scale.
-    Vec2 worldSize() const { return {regionWidth() / pixelsPerUnit, regionHeight() / pixelsPerUnit}; }
+    Vec2 worldSize() const {
+        return {regionWidth() / pixelsPerUnit, regionHeight() / pixelsPerUnit};
+    }
     explicit operator bool() const { return image != nullptr; }
 };
 
@@ -40,9 +42,10 @@ struct Bounds {
 };
 
 class SpriteRenderer final : public Component {
-public:
+  public:
     SpriteRenderer() = default;
     explicit SpriteRenderer(Sprite s) : sprite(std::move(s)) {}
+    ~SpriteRenderer() override;
 
     Sprite sprite;
     Color color = Color::White();
@@ -51,6 +54,15 @@ public:
 
     // World-space axis-aligned bounds of the sprite's quad as the object is posed now.
     Bounds bounds() const;
+
+    // The sprite renderers that draw: enabled, on active objects, in the order they were
+    // enabled (the renderer's tie-break within one sortingOrder).
+    static const std::vector<SpriteRenderer*>& enabledRenderers();
+
+  private:
+    void OnEnable() override;
+    void OnDisable() override;
+    bool registered_ = false;
 };
 
 }  // namespace sv

@@ -1,0 +1,243 @@
+#include "platform/render/renderer.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/app/frame.h"
+#include "platform/core/game_object.h"
+#include "platform/core/log.h"
+#include "platform/render/camera.h"
+#include "platform/render/png.h"
+#include "platform/render/texture_cache.h"
+
+namespace sv {
+namespace {
+
+// Larger than any phone screen; guards the off-screen surface against a nonsense size.
+constexpr int kMaxFrameSide = 16384;
+
+struct State {
+    SDL_Renderer* target = nullptr;
+    std::unique_ptr<TextureCache> cache;
+    std::vector<std::pair<int, Renderer::OverlayPass>> passes;
+    int nextPassId = 1;
+    DrawList frame;
+    // Reused every frame so drawing allocates nothing once warmed up.
+    std::vector<uint32_t> order;
+    std::vector<int> sortedIndices;
+};
+
+// Never destroyed: textures must not outlive their SDL renderer at process exit.
+State& S() {
+    static State* s = new State;
+    return *s;
+}
+
+void AddSprites(DrawList& out) {
+    const Camera* cam = Camera::main();
+    if (!cam) return;
+    const float screenW = static_cast<float>(Screen::width());
+    const float screenH = static_cast<float>(Screen::height());
+    for (const SpriteRenderer* sr : SpriteRenderer::enabledRenderers()) {
+        const Sprite& sp = sr->sprite;
+        const int rw = sp.regionWidth(), rh = sp.regionHeight();
+        if (!sp.image || rw <= 0 || rh <= 0 || sp.pixelsPerUnit <= 0) continue;
+        const Color32 color = sr->color.ToColor32();
+        if (color.a == 0) continue;
+
+        const Vec2 size = sp.worldSize();
+        const float left = -sp.pivot.x * size.x, right = (1 - sp.pivot.x) * size.x;
+        const float bottom = -sp.pivot.y * size.y, top = (1 - sp.pivot.y) * size.y;
+        const Vec3 corners[4] = {{left, top}, {right, top}, {right, bottom}, {left, bottom}};
+
+        const float iw = static_cast<float>(sp.image->width);
+        const float ih = static_cast<float>(sp.image->height);
+        float u0 = sp.x / iw, u1 = (sp.x + rw) / iw;
+        float v0 = sp.y / ih, v1 = (sp.y + rh) / ih;  // v0: the region's top row
+        if (sr->flipX) std::swap(u0, u1);
+        if (sr->flipY) std::swap(v0, v1);
+        const Vec2 uvs[4] = {{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}};
+
+        const Transform& t = sr->transform();
+        DrawVertex quad[4];
+        float minX = 1e30f, maxX = -1e30f, minY = 1e30f, maxY = -1e30f;
+        for (int i = 0; i < 4; ++i) {
+            // The full 3D pose, projected orthographically (z dropped): a turn about y narrows.
+            const Vec3 s = cam->WorldToScreenPoint(t.TransformPoint(corners[i]));
+            quad[i] = {{s.x, screenH - s.y}, color, uvs[i]};
+            minX = std::min(minX, s.x), maxX = std::max(maxX, s.x);
+            minY = std::min(minY, s.y), maxY = std::max(maxY, s.y);
+        }
+        if (maxX < 0 || minX > screenW || maxY < 0 || minY > screenH) continue;
+        out.AddQuad(sp.image, kWorldLayer, sr->sortingOrder, quad);
+    }
+}
+
+Color ClearColor() {
+    const Camera* cam = Camera::main();
+    return cam ? cam->backgroundColor : Color::Black();
+}
+
+// Draws `list` in (layer, order, insertion) order, one SDL call per run of one image.
+void Draw(SDL_Renderer* r, TextureCache& cache, const DrawList& list, Color clear) {
+    State& st = S();
+    const Color32 c = clear.ToColor32();
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(r, c.r, c.g, c.b, c.a);
+    SDL_RenderClear(r);
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+    if (list.batches.empty()) return;
+
+    // The batch index breaks ties, so an unstable (allocation-free) sort keeps insertion order.
+    st.order.resize(list.batches.size());
+    for (uint32_t i = 0; i < st.order.size(); ++i)
+        st.order[i] = i;
+    std::sort(st.order.begin(), st.order.end(), [&](uint32_t a, uint32_t b) {
+        const DrawBatch &x = list.batches[a], &y = list.batches[b];
+        if (x.layer != y.layer) return x.layer < y.layer;
+        if (x.order != y.order) return x.order < y.order;
+        return a < b;
+    });
+
+    const DrawVertex* v = list.vertices.data();
+    const int stride = static_cast<int>(sizeof(DrawVertex));
+    const int vcount = static_cast<int>(list.vertices.size());
+    st.sortedIndices.clear();
+    size_t runStart = 0;
+    const Bitmap* runImage = nullptr;
+    SDL_Texture* runTexture = nullptr;
+    bool runDrawable = false;
+    auto flush = [&] {
+        const int n = static_cast<int>(st.sortedIndices.size() - runStart);
+        if (runDrawable && n > 0)
+            SDL_RenderGeometryRaw(r, runTexture, &v->position.x, stride,
+                                  reinterpret_cast<const SDL_Color*>(&v->color), stride, &v->uv.x,
+                                  stride, vcount, st.sortedIndices.data() + runStart, n,
+                                  sizeof(int));
+        runStart = st.sortedIndices.size();
+    };
+    bool first = true;
+    for (uint32_t bi : st.order) {
+        const DrawBatch& b = list.batches[bi];
+        if (first || b.image.get() != runImage) {
+            flush();
+            first = false;
+            runImage = b.image.get();
+            runTexture = cache.Get(b.image);
+            // An image whose upload failed is skipped rather than drawn as a solid block.
+            runDrawable = !b.image || runTexture;
+        }
+        st.sortedIndices.insert(st.sortedIndices.end(), list.indices.begin() + b.firstIndex,
+                                list.indices.begin() + b.firstIndex + b.indexCount);
+    }
+    flush();
+}
+
+void RenderPhase() {
+    Renderer::RenderFrame();
+}
+
+}  // namespace
+
+int Renderer::AddOverlayPass(OverlayPass pass) {
+    State& st = S();
+    const int id = st.nextPassId++;
+    st.passes.emplace_back(id, std::move(pass));
+    return id;
+}
+
+void Renderer::RemoveOverlayPass(int id) {
+    std::erase_if(S().passes, [id](const auto& p) { return p.first == id; });
+}
+
+void Renderer::Attach(SDL_Renderer* target) {
+    State& st = S();
+    st.cache.reset();
+    st.frame.Clear();
+    st.target = target;
+    if (target) st.cache = std::make_unique<TextureCache>(target);
+    FramePhases::render = target ? &RenderPhase : nullptr;
+}
+
+bool Renderer::attached() {
+    return S().target != nullptr;
+}
+
+void Renderer::BuildDrawList(DrawList& out) {
+    out.Clear();
+    AddSprites(out);
+    for (auto& [id, pass] : S().passes) {
+        try {
+            pass(out);
+        } catch (const std::exception& e) {
+            Log::Error(std::string("render: overlay pass failed: ") + e.what());
+        }
+    }
+}
+
+void Renderer::RenderFrame() {
+    State& st = S();
+    if (!st.target) return;
+    BuildDrawList(st.frame);
+    Draw(st.target, *st.cache, st.frame, ClearColor());
+    st.cache->EvictExpired();
+}
+
+bool Renderer::RenderToBitmap(Bitmap& out) {
+    const int w = Screen::width(), h = Screen::height();
+    if (w <= 0 || h <= 0 || w > kMaxFrameSide || h > kMaxFrameSide) {
+        Log::Error("render: cannot render a frame of " + std::to_string(w) + "x" +
+                   std::to_string(h) + " pixels");
+        return false;
+    }
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Renderer* soft = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
+    if (!soft) {
+        Log::Error(std::string("render: cannot make an off-screen frame: ") + SDL_GetError());
+        if (surface) SDL_FreeSurface(surface);
+        return false;
+    }
+    {
+        TextureCache cache(soft);
+        DrawList list;
+        BuildDrawList(list);
+        Draw(soft, cache, list, ClearColor());
+        SDL_RenderFlush(soft);
+    }
+    SDL_DestroyRenderer(soft);
+
+    out = Bitmap(w, h);
+    SDL_LockSurface(surface);
+    const auto* src = static_cast<const uint8_t*>(surface->pixels);
+    for (int y = 0; y < h; ++y)
+        std::memcpy(&out.at(0, y), src + static_cast<size_t>(y) * surface->pitch,
+                    static_cast<size_t>(w) * 4);
+    SDL_UnlockSurface(surface);
+    SDL_FreeSurface(surface);
+    return true;
+}
+
+bool Renderer::Screenshot(const std::string& path) {
+    Bitmap frame;
+    return RenderToBitmap(frame) && WritePng(path, frame);
+}
+
+void Renderer::InvalidateTexture(const Bitmap* image) {
+    if (S().cache) S().cache->Invalidate(image);
+}
+
+size_t Renderer::textureCount() {
+    return S().cache ? S().cache->size() : 0;
+}
+
+const DrawList& Renderer::lastDrawList() {
+    return S().frame;
+}
+
+}  // namespace sv

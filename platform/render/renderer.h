@@ -1,0 +1,51 @@
+#pragma once
+// The renderer: each frame it builds a DrawList (the world's sprites as the main camera sees
+// them, then the overlay passes such as UI canvases) and draws it with SDL_RenderGeometry.
+//
+// Windowed, a Window attaches its SDL renderer and the frame's render phase draws into it;
+// headless nothing is drawn until a screenshot asks for a frame, which is then rendered
+// off-screen by SDL's software renderer at the screen's size.
+
+#include <cstddef>
+#include <functional>
+#include <string>
+
+#include "platform/render/draw_list.h"
+#include "platform/render/sprite.h"
+
+struct SDL_Renderer;
+
+namespace sv {
+
+class Renderer {
+  public:
+    // Appends geometry after the world's sprites (use layers >= kUiLayer). Passes run in the
+    // order they were added; the id removes one again.
+    using OverlayPass = std::function<void(DrawList&)>;
+    static int AddOverlayPass(OverlayPass pass);
+    static void RemoveOverlayPass(int id);
+
+    // Draws into `target` from now on and installs the frame's render phase; nullptr detaches
+    // (and frees the textures made for the old target).
+    static void Attach(SDL_Renderer* target);
+    static bool attached();
+
+    // This frame's geometry: enabled sprite renderers on active objects, sorted by
+    // sortingOrder then the order in which they were enabled, then the overlay passes.
+    static void BuildDrawList(DrawList& out);
+    // The render phase: builds the draw list and draws it to the attached target.
+    static void RenderFrame();
+    // Renders the frame off-screen at the screen's size. False (logged) when it cannot.
+    static bool RenderToBitmap(Bitmap& out);
+    // Writes the frame as a PNG; works windowed and headless.
+    static bool Screenshot(const std::string& path);
+
+    // Textures are uploaded once per image; call this when an image was changed in place.
+    static void InvalidateTexture(const Bitmap* image);
+    // Textures held for the attached target.
+    static size_t textureCount();
+    // The draw list of the last frame drawn (tests, diagnostics).
+    static const DrawList& lastDrawList();
+};
+
+}  // namespace sv

@@ -1,0 +1,76 @@
+#include "platform/render/texture_cache.h"
+
+#include <SDL.h>
+
+#include <string>
+
+#include "platform/core/log.h"
+
+namespace sv {
+namespace {
+
+SDL_Texture* Upload(SDL_Renderer* r, const Bitmap& b) {
+    if (b.width <= 0 || b.height <= 0 ||
+        b.pixels.size() != static_cast<size_t>(b.width) * static_cast<size_t>(b.height)) {
+        Log::Error("render: image of " + std::to_string(b.width) + "x" + std::to_string(b.height) +
+                   " has no matching pixels; not drawn");
+        return nullptr;
+    }
+    SDL_Texture* t =
+        SDL_CreateTexture(r, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, b.width, b.height);
+    if (!t) {
+        Log::Error("render: cannot make a " + std::to_string(b.width) + "x" +
+                   std::to_string(b.height) + " texture: " + SDL_GetError());
+        return nullptr;
+    }
+    SDL_UpdateTexture(t, nullptr, b.pixels.data(), b.width * 4);
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+    return t;
+}
+
+}  // namespace
+
+TextureCache::~TextureCache() {
+    Clear();
+}
+
+SDL_Texture* TextureCache::Get(const std::shared_ptr<const Bitmap>& image) {
+    if (!image) return nullptr;
+    auto [it, added] = entries_.try_emplace(image.get());
+    Entry& e = it->second;
+    if (!added && e.image.expired()) {
+        // An old image died and a new one took its address.
+        if (e.texture) SDL_DestroyTexture(e.texture);
+        e.texture = nullptr;
+        added = true;
+    }
+    if (added) {
+        e.image = image;
+        e.texture = Upload(renderer_, *image);
+    }
+    return e.texture;
+}
+
+void TextureCache::EvictExpired() {
+    std::erase_if(entries_, [](auto& kv) {
+        if (!kv.second.image.expired()) return false;
+        if (kv.second.texture) SDL_DestroyTexture(kv.second.texture);
+        return true;
+    });
+}
+
+void TextureCache::Invalidate(const Bitmap* image) {
+    auto it = entries_.find(image);
+    if (it == entries_.end()) return;
+    if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+    entries_.erase(it);
+}
+
+void TextureCache::Clear() {
+    for (auto& [key, e] : entries_)
+        if (e.texture) SDL_DestroyTexture(e.texture);
+    entries_.clear();
+}
+
+}  // namespace sv
