@@ -1,6 +1,7 @@
 #pragma once
 // Audio sources and one-shot sounds. Clips are PCM made at load (synthesised effects and the
-// rendered music loop). A headless run keeps every source's state but opens no device.
+// rendered music loop). A headless run keeps every source's state but opens no device: a
+// non-looping source then reads as playing for the clip's length of unscaled time.
 
 #include <cstdint>
 #include <memory>
@@ -23,7 +24,7 @@ struct AudioClip {
 using AudioClipRef = std::shared_ptr<const AudioClip>;
 
 class AudioSource final : public Component {
-public:
+  public:
     AudioSource() = default;
     explicit AudioSource(AudioClipRef c) : clip(std::move(c)) {}
     ~AudioSource() override;
@@ -46,13 +47,28 @@ public:
     // One-shot plays since the start of the run, by clip name (tests).
     static int OneShotCount(const std::string& clipName);
 
-private:
+  private:
     void Awake() override;
     void OnDisable() override;
     float volume_ = 1.0f;
     int playCount_ = 0;
     int channel_ = -1;
-    double startedAt_ = -1;
+    double startedAt_ = -1;  // on the audio clock; < 0 while stopped
+};
+
+// The sound device and the mixer behind every source. Main thread only.
+class Audio {
+  public:
+    // Opens the device (44100 Hz, 16-bit). Does nothing in a headless run; without a device it
+    // logs one warning and the game carries on silently. Returns whether a device is open.
+    static bool Open();
+    static void Close();
+    static bool isOpen();
+    // Pauses every channel where it is (the app in the background) and resumes it there.
+    static void PauseAll(bool paused);
+    static bool isPaused();
+    // Stops every sound and forgets the one-shot counts (registered as a runtime reset hook).
+    static void Reset();
 };
 
 }  // namespace sv

@@ -1,0 +1,209 @@
+#include "platform/audio/mixer.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/audio/wav.h"
+#include "platform/core/application.h"
+#include "platform/core/log.h"
+#include "platform/core/runtime.h"
+#include "platform/core/time.h"
+
+namespace sv {
+namespace audio_detail {
+namespace {
+
+constexpr int kChannels = 32;
+
+struct CachedChunk {
+    AudioClipRef clip;  // held so the key's address cannot be reused by another clip
+    Mix_Chunk* chunk = nullptr;
+};
+
+struct MixerState {
+    bool open = false;
+    bool warned = false;
+    bool paused = false;
+    double pauseStartedAt = 0;
+    double pausedTotal = 0;
+    std::vector<const void*> owners;
+    std::unordered_map<const AudioClip*, CachedChunk> chunks;
+    std::unordered_map<std::string, int> oneShots;
+    bool hookInstalled = false;
+};
+
+MixerState& M() {
+    static MixerState m;
+    if (!m.hookInstalled) {
+        m.hookInstalled = true;
+        Runtime::AddResetHook([] { Audio::Reset(); });
+    }
+    return m;
+}
+
+int ToMixVolume(float v) {
+    return static_cast<int>(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f);
+}
+
+Mix_Chunk* ChunkFor(const AudioClipRef& clip) {
+    MixerState& m = M();
+    auto it = m.chunks.find(clip.get());
+    if (it != m.chunks.end()) return it->second.chunk;
+    // The mixer converts a WAV image to the device's format, whatever the device settled on.
+    const std::vector<uint8_t> wav = EncodeWav(*clip);
+    Mix_Chunk* chunk =
+        Mix_LoadWAV_RW(SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size())), 1);
+    if (!chunk) Log::Warning("audio: cannot load clip " + clip->name + ": " + Mix_GetError());
+    m.chunks.emplace(clip.get(), CachedChunk{clip, chunk});
+    return chunk;
+}
+
+void FreeChunks() {
+    for (auto& [key, entry] : M().chunks)
+        if (entry.chunk) Mix_FreeChunk(entry.chunk);
+    M().chunks.clear();
+}
+
+}  // namespace
+
+double Clock() {
+    const MixerState& m = M();
+    double now = Time::unscaledTime() - m.pausedTotal;
+    if (m.paused) now -= Time::unscaledTime() - m.pauseStartedAt;
+    return now;
+}
+
+bool DeviceOpen() {
+    return M().open;
+}
+
+int StartChannel(const AudioClipRef& clip, bool loop, float volume, float pan, const void* owner) {
+    MixerState& m = M();
+    if (!m.open || !clip || clip->samples.empty()) return -1;
+    Mix_Chunk* chunk = ChunkFor(clip);
+    if (!chunk) return -1;
+    int channel = -1;
+    for (int i = 0; i < kChannels; ++i) {
+        if (!Mix_Playing(i)) {
+            channel = i;
+            break;
+        }
+    }
+    if (channel < 0) return -1;  // a crowded moment drops the newest sound rather than cut one
+    Mix_Volume(channel, ToMixVolume(volume));
+    const float p = std::clamp(pan, -1.0f, 1.0f);
+    Mix_SetPanning(channel, static_cast<Uint8>(255 * std::min(1.0f, 1 - p)),
+                   static_cast<Uint8>(255 * std::min(1.0f, 1 + p)));
+    if (Mix_PlayChannel(channel, chunk, loop ? -1 : 0) < 0) return -1;
+    if (m.paused) Mix_Pause(channel);
+    m.owners[channel] = owner;
+    return channel;
+}
+
+bool ChannelPlaying(int channel, const void* owner) {
+    MixerState& m = M();
+    if (!m.open || channel < 0 || channel >= kChannels || m.owners[channel] != owner) return false;
+    return Mix_Playing(channel) != 0;
+}
+
+void StopChannel(int channel, const void* owner) {
+    MixerState& m = M();
+    if (!m.open || channel < 0 || channel >= kChannels || m.owners[channel] != owner) return;
+    Mix_HaltChannel(channel);
+    m.owners[channel] = nullptr;
+}
+
+void SetChannelVolume(int channel, const void* owner, float volume) {
+    if (ChannelPlaying(channel, owner)) Mix_Volume(channel, ToMixVolume(volume));
+}
+
+void CountOneShot(const std::string& clipName) {
+    auto& counts = M().oneShots;
+    auto it = counts.find(clipName);
+    if (it != counts.end())
+        ++it->second;
+    else
+        counts.emplace(clipName, 1);
+}
+
+int OneShots(const std::string& clipName) {
+    const auto& counts = M().oneShots;
+    auto it = counts.find(clipName);
+    return it == counts.end() ? 0 : it->second;
+}
+
+}  // namespace audio_detail
+
+using audio_detail::M;
+
+bool Audio::Open() {
+    auto& m = M();
+    if (m.open) return true;
+    if (Application::isHeadless() || m.warned) return false;
+    auto fail = [&](const char* what) {
+        m.warned = true;
+        Log::Warning(std::string("audio: no sound device (") + what + "); playing silently");
+        return false;
+    };
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return fail(SDL_GetError());
+    if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+        const std::string why = Mix_GetError();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return fail(why.c_str());
+    }
+    Mix_AllocateChannels(audio_detail::kChannels);
+    m.owners.assign(audio_detail::kChannels, nullptr);
+    m.open = true;
+    return true;
+}
+
+void Audio::Close() {
+    auto& m = M();
+    if (!m.open) return;
+    Mix_HaltChannel(-1);
+    audio_detail::FreeChunks();
+    Mix_CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    m.open = false;
+    m.owners.clear();
+}
+
+bool Audio::isOpen() {
+    return M().open;
+}
+
+void Audio::PauseAll(bool paused) {
+    auto& m = M();
+    if (paused == m.paused) return;
+    if (paused) {
+        m.pauseStartedAt = Time::unscaledTime();
+        if (m.open) Mix_Pause(-1);
+    } else {
+        m.pausedTotal += Time::unscaledTime() - m.pauseStartedAt;
+        if (m.open) Mix_Resume(-1);
+    }
+    m.paused = paused;
+}
+
+bool Audio::isPaused() {
+    return M().paused;
+}
+
+void Audio::Reset() {
+    auto& m = M();
+    if (m.open) {
+        Mix_HaltChannel(-1);
+        Mix_Resume(-1);
+        std::fill(m.owners.begin(), m.owners.end(), nullptr);
+    }
+    m.paused = false;
+    m.pauseStartedAt = 0;
+    m.pausedTotal = 0;
+    m.oneShots.clear();
+}
+
+}  // namespace sv
