@@ -1,0 +1,66 @@
+#pragma once
+// Every tunable value of the game, in one place. Times are seconds of game time, distances
+// world units (the camera shows 12.8 units tall, 7.2 wide on a 9:16 screen), speeds units per
+// second.
+//
+// The pace: an enemy comes every 1.5 × StartTime seconds, and StartTime falls by 0.2 every
+// `timed` seconds without a floor, so the waves thicken until the screen floods; with the
+// values below that takes about a minute and a half, the first boss comes at 35 s, and a
+// typical first game lasts one to three minutes.
+
+namespace sv::tuning {
+
+// Game controller.
+inline constexpr float kPlayerHP = 100;
+inline constexpr int kBigBossHP = 500;  // the first boss's hit points
+inline constexpr float kStartTime = 1.6f;
+inline constexpr float kTimed = 12.0f;
+inline constexpr float kBigBossTime = 35.0f;
+inline constexpr float kBigTimed = 30.0f;
+
+// Background.
+inline constexpr float kBgMoveSpeed = 1.2f;
+inline constexpr float kBgTimed = 10.0f;
+inline constexpr float kBgPieceHeight = 18.95f;
+// Each piece's sprite hangs this far below its object: the pieces jump from −14.5 to 23.4, which
+// would leave a strip at the bottom of a 12.8-unit view uncovered for a moment.
+inline constexpr float kBgSpriteDrop = 3.2f;
+// A hair of overlap hides the sub-frame gap that the absolute jump leaves between the pieces.
+inline constexpr float kBgSpriteStretch = 1.006f;
+
+// Player.
+inline constexpr float kShotSpeed = 75.0f;     // a shot flies at 10 × this / 60 units per second
+inline constexpr float kAttackTime = 0.1f;
+inline constexpr float kBigShotTimed = 8.0f;
+inline constexpr float kShipY = -3.5f;
+inline constexpr float kMuzzleSide = 0.32f;    // left and right muzzles, from the centre
+inline constexpr float kMuzzleAhead = 0.55f;
+inline constexpr float kShipHitEffectLife = 2.0f;
+
+// Enemies: one speed per look.
+inline constexpr float kEnemySpeed[3] = {2.2f, 2.7f, 3.2f};
+inline constexpr float kEnemyRadius[3] = {0.38f, 0.42f, 0.46f};
+
+// Boss and escorts.
+inline constexpr float kBossGlideSpeed = 1.4f;
+inline constexpr float kBossRestY = 3.3f;
+inline constexpr float kBossSpawnY = 8.5f;
+inline constexpr float kEscortPull = 160.0f;
+inline constexpr float kEscortSide = 1.2f;
+inline constexpr float kBulletSpeed = 3.6f;
+inline constexpr float kBulletSpread = 1.3f;  // sideways speed of the outer bullets
+
+// Pickups.
+inline constexpr float kHealthPickupSpeed = 1.4f;
+inline constexpr float kBigShotPickupSpeed = 1.6f;
+
+// The catch zone below the view, and how far outside the view short-lived objects may go.
+inline constexpr float kCatchZoneY = -7.6f;
+inline constexpr float kCullMargin = 1.5f;
+inline constexpr float kViewHalfWidth = 3.6f;
+inline constexpr float kViewHalfHeight = 6.4f;
+
+// The start hint starts fading this long after the game begins.
+inline constexpr float kStartHintDelay = 1.5f;
+
+}  // namespace sv::tuning

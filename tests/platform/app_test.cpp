@@ -1,0 +1,104 @@
+// The command line and the script format are a fixed interface: tools and tests depend on them.
+
+#include <gtest/gtest.h>
+
+#include "platform/app/app.h"
+
+namespace sv {
+namespace {
+
+TEST(ScriptTest, EachLineIsParsedOrRefusedWithItsLineNumber) {
+    struct Case {
+        const char* line;
+        const char* error;  // nullptr: accepted
+    };
+    const Case cases[] = {
+        {"1 down 10 20", nullptr},
+        {"2 move 10.5 -3", nullptr},
+        {"3 up", nullptr},
+        {"4 click StartBtn", nullptr},
+        {"5 toggle MusicToggle on", nullptr},
+        {"5 slider MusicSlider 0.25", nullptr},
+        {"6 send UtilCallback OnSave {\"status\": \"1\", \"info\": \"ok\"}", nullptr},
+        {"6 send UtilCallback OnBeforeLogin", nullptr},
+        {"7 ads network off", nullptr},
+        {"7 ads latency 0.5", nullptr},
+        {"7 ads viewer skip", nullptr},
+        {"7 ads close", nullptr},
+        {"8 state /tmp/x.json", nullptr},
+        {"8 screenshot /tmp/x.png", nullptr},
+        {"9 quit  # done", nullptr},
+        {"   # only a comment", nullptr},
+        {"x click A", "expected a frame number"},
+        {"-1 up", "expected a frame number"},
+        {"3", "missing command"},
+        {"3 jump", "unknown command 'jump'"},
+        {"3 down 10", "wrong number of arguments"},
+        {"3 down a b", "needs two numbers"},
+        {"3 toggle T maybe", "needs on or off"},
+        {"3 slider S loud", "needs a number"},
+        {"3 ads dance", "unknown ads command"},
+        {"3 ads latency -1", "needs seconds"},
+        {"3 ads viewer watch", "needs earn or skip"},
+        {"3 ads close now", "wrong number of arguments"},
+        {"3 send OnlyObject", "send needs OBJECT METHOD"},
+        {"3 click", "wrong number of arguments"},
+    };
+    for (const Case& c : cases) {
+        std::vector<ScriptCommand> out;
+        auto err = ParseScript(std::string("1 up\n") + c.line + "\n", "s.txt", out);
+        if (c.error) {
+            ASSERT_TRUE(err.has_value()) << c.line;
+            EXPECT_NE(err->find("s.txt:2: "), std::string::npos) << *err;
+            EXPECT_NE(err->find(c.error), std::string::npos) << *err;
+        } else {
+            EXPECT_FALSE(err.has_value()) << c.line << ": " << *err;
+        }
+    }
+}
+
+TEST(ScriptTest, SendKeepsTheRestOfTheLineAsText) {
+    std::vector<ScriptCommand> out;
+    ASSERT_FALSE(ParseScript("12 send UtilCallback SetRoleName {\"name\": \"a b\"}\n", "s", out));
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0].frame, 12);
+    EXPECT_EQ(out[0].args, (std::vector<std::string>{"UtilCallback", "SetRoleName", "{\"name\": \"a b\"}"}));
+}
+
+TEST(OptionsTest, ValuesAreCheckedAndNamedInTheError) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* error;
+    };
+    const Case cases[] = {
+        {{"--headless", "--scene", "Main", "--seed", "7", "--frames", "60", "--ship", "3", "--offline",
+          "--autoplay", "--dt", "0.02"},
+         nullptr},
+        {{"--seed", "-1"}, "--seed"},
+        {{"--dt", "0"}, "--dt"},
+        {{"--dt", "nan"}, "--dt"},
+        {{"--frames", "1e3"}, "--frames"},
+        {{"--ship", "0"}, "--ship"},
+        {{"--scene"}, "needs a value"},
+        {{"--what"}, "unknown option '--what'"},
+    };
+    for (const Case& c : cases) {
+        AppOptions o;
+        auto err = ParseOptions(c.args, o);
+        if (!c.error) {
+            ASSERT_FALSE(err) << *err;
+            EXPECT_TRUE(o.headless && o.offline && o.autoplay);
+            EXPECT_EQ(o.scene, "Main");
+            EXPECT_EQ(*o.seed, 7u);
+            EXPECT_EQ(o.frames, 60);
+            EXPECT_EQ(o.ship, 3);
+            EXPECT_FLOAT_EQ(o.dt, 0.02f);
+        } else {
+            ASSERT_TRUE(err) << c.args[0];
+            EXPECT_NE(err->find(c.error), std::string::npos) << *err;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace sv

@@ -1,0 +1,144 @@
+#!/usr/bin/env python3
+"""Runs one headless scenario: the game with a script, then checks the log and snapshots.
+
+A scenario file:
+
+    options: --scene Start --seed 1 --frames 700     (always run with --headless)
+    script:                                           (script lines, up to "end")
+    1 click StartBtn
+    120 state $TMP/mid.json
+    end
+    expect exit 0
+    expect log 点击了再来一局                         (a log line, exactly)
+    expect no-log 平台对象为空
+    expect order 点击了再来一局 | 归伶                (log lines in this order)
+    expect stderr unknown scene                       (a substring of stderr)
+    expect state isDie == true                        (the snapshot at exit)
+    expect file $TMP/mid.json panels.ProgressBar == true
+    expect same $TMP/a.json $TMP/b.json               (two snapshots identical)
+    run options...                                    (a further run; $TMP is shared)
+
+Values are JSON literals; operators: == != < <= > >= contains.
+"""
+import json
+import os
+import shlex
+import subprocess
+import sys
+import tempfile
+
+
+def fail(msg):
+    print("FAIL: " + msg)
+    sys.exit(1)
+
+
+def lookup(doc, path):
+    node = doc
+    for part in path.split("."):
+        if not isinstance(node, dict) or part not in node:
+            return None, False
+        node = node[part]
+    return node, True
+
+
+def compare(actual, op, expected):
+    if op == "==":
+        return actual == expected
+    if op == "!=":
+        return actual != expected
+    if op == "contains":
+        return isinstance(actual, str) and expected in actual
+    if not isinstance(actual, (int, float)) or isinstance(actual, bool):
+        return False
+    return {"<": actual < expected, "<=": actual <= expected,
+            ">": actual > expected, ">=": actual >= expected}[op]
+
+
+def main():
+    exe, scenario = sys.argv[1], sys.argv[2]
+    tmp = tempfile.mkdtemp(prefix="scenario-")
+    sub = lambda s: s.replace("$TMP", tmp)
+    lines = open(scenario, encoding="utf-8").read().splitlines()
+    runs, script, checks = [], [], []
+    in_script = False
+    for raw in lines:
+        line = raw.strip()
+        if in_script:
+            if line == "end":
+                in_script = False
+            else:
+                script.append(sub(raw))
+            continue
+        if not line or line.startswith("#"):
+            continue
+        if line.startswith("options:") or line.startswith("run "):
+            runs.append(shlex.split(sub(line.split(":", 1)[1] if line.startswith("options:") else line[4:])))
+        elif line == "script:":
+            in_script = True
+        elif line.startswith("expect "):
+            checks.append((len(runs) - 1, sub(line[7:])))
+        else:
+            fail("%s: cannot read line: %s" % (scenario, line))
+
+    results = []
+    for i, opts in enumerate(runs):
+        log, state = os.path.join(tmp, "log%d.txt" % i), os.path.join(tmp, "state%d.json" % i)
+        args = [exe, "--headless", "--log", log, "--state", state]
+        if "--prefs" not in opts:
+            args += ["--prefs", os.path.join(tmp, "prefs.json")]
+        if script and i == 0:
+            path = os.path.join(tmp, "script.txt")
+            open(path, "w", encoding="utf-8").write("\n".join(script) + "\n")
+            args += ["--script", path]
+        proc = subprocess.run(args + opts, capture_output=True, text=True, timeout=600)
+        log_lines = open(log, encoding="utf-8").read().splitlines() if os.path.exists(log) else []
+        results.append((proc, log_lines, state))
+
+    for run, check in checks:
+        proc, log_lines, state = results[run]
+        kind, _, rest = check.partition(" ")
+        if kind == "exit":
+            if proc.returncode != int(rest):
+                fail("exit %d, expected %s; stderr: %s" % (proc.returncode, rest, proc.stderr.strip()[-500:]))
+        elif kind == "stderr":
+            if rest not in proc.stderr:
+                fail("stderr lacks %r: %s" % (rest, proc.stderr.strip()[-500:]))
+        elif kind == "log":
+            if rest not in log_lines:
+                fail("log lacks the line %r" % rest)
+        elif kind == "no-log":
+            if rest in log_lines:
+                fail("log has the line %r" % rest)
+        elif kind == "order":
+            want, pos = [w.strip() for w in rest.split("|")], 0
+            for w in want:
+                try:
+                    pos = log_lines.index(w, pos) + 1
+                except ValueError:
+                    fail("log lacks %r in the order %s" % (w, want))
+        elif kind in ("state", "file"):
+            if kind == "file":
+                path, rest = rest.split(" ", 1)
+            else:
+                path = state
+            if not os.path.exists(path):
+                fail("no snapshot %s; stderr: %s" % (path, proc.stderr.strip()[-500:]))
+            doc = json.load(open(path, encoding="utf-8"))
+            key, op, value = rest.split(" ", 2)
+            actual, found = lookup(doc, key)
+            if not found:
+                fail("%s: no %s in the snapshot" % (path, key))
+            if not compare(actual, op, json.loads(value)):
+                fail("%s: %s is %r, expected %s %s" % (os.path.basename(path), key, actual, op, value))
+        elif kind == "same":
+            a, b = rest.split()
+            if json.load(open(a)) != json.load(open(b)):
+                fail("snapshots differ: %s %s" % (a, b))
+        else:
+            fail("unknown check: " + check)
+    print("ok: %s (%d runs, %d checks)" % (os.path.basename(scenario), len(runs), len(checks)))
+
+
+if __name__ == "__main__":
+    main()
