@@ -1,0 +1,249 @@
+#include "platform/io/json.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace records {
+
+struct BaseVo {};
+SV_JSON_RECORD(BaseVo)
+
+struct LoginVo : BaseVo {};
+
+struct SaveScoreVo : BaseVo {
+    std::string status;
+    std::string info;
+};
+SV_JSON_RECORD(SaveScoreVo, status, info)
+
+struct StartGameVo {
+    int num = 0;
+    std::string language;
+};
+SV_JSON_RECORD(StartGameVo, num, language)
+
+struct AllTypes {
+    std::string s = "keep";
+    int i = 7;
+    float f = 0.5f;
+    double d = 0.25;
+    bool b = false;
+};
+SV_JSON_RECORD(AllTypes, s, i, f, d, b)
+
+}  // namespace records
+
+namespace {
+
+using sv::JsonError;
+using sv::JsonValue;
+
+// Runs `f`, expecting a JsonError whose message is one line starting "json: "; returns it.
+template <class F>
+std::string ErrorOf(F&& f) {
+    try {
+        f();
+    } catch (const JsonError& e) {
+        std::string m = e.what();
+        EXPECT_EQ(m.rfind("json: ", 0), 0u) << m;
+        EXPECT_EQ(m.find('\n'), std::string::npos) << m;
+        return m;
+    }
+    ADD_FAILURE() << "no JsonError";
+    return {};
+}
+
+constexpr const char* kAdFile = R"({
+  "DeviceID": "设备-01",
+  "Banner": [["b1", " ca-app-pub-1/2 "]],
+  "Reward": [["r1", "id-r1"], ["r2", "id-r2", "extra"], ["r1", "dup"]],
+  "Interstitial": [["i1", "id-i1"]],
+  "RewardedInterstitial": []
+})";
+
+TEST(JsonParse, BadTextThrowsAOneLineJsonError) {
+    for (const char* text : {"", "   ", "{", R"({"a":})", "nul", "[1,]", "{} {}", "\"\xff\"",
+                             "{\"a\":1\n,\n\"b\"\n:}"}) {
+        SCOPED_TRACE(text);
+        ErrorOf([&] { JsonValue::Parse(text); });
+    }
+}
+
+TEST(JsonQuery, AdUnitFileReadsAsListsOfRows) {
+    JsonValue doc = JsonValue::Parse(kAdFile);
+    EXPECT_EQ(doc["DeviceID"].textForm(), "设备-01");
+    using Rows = std::vector<std::vector<std::string>>;
+    EXPECT_EQ(doc.GetArrayOfStringArrays("Banner"), (Rows{{"b1", " ca-app-pub-1/2 "}}));
+    EXPECT_EQ(doc.GetArrayOfStringArrays("Reward"),
+              (Rows{{"r1", "id-r1"}, {"r2", "id-r2", "extra"}, {"r1", "dup"}}));
+    EXPECT_TRUE(doc.GetArrayOfStringArrays("RewardedInterstitial").empty());
+    EXPECT_EQ(doc.keys(), (std::vector<std::string>{"DeviceID", "Banner", "Reward", "Interstitial",
+                                                    "RewardedInterstitial"}));
+}
+
+TEST(JsonQuery, WrongShapesNameWhereTheyFailed) {
+    struct Case {
+        const char* text;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {R"({})", R"(json: "Banner" is missing)"},
+        {R"({"Banner": "b1"})", R"(json: "Banner" is string, expected an array)"},
+        {R"({"Banner": ["b1"]})", R"(json: "Banner"[0] is string, expected an array)"},
+        {R"({"Banner": [["b1", 3]]})", R"(json: "Banner"[0][1] is number, expected a string)"},
+        {R"([1])", R"(json: document is array, cannot read member "Banner")"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        JsonValue doc = JsonValue::Parse(c.text);
+        EXPECT_EQ(ErrorOf([&] { doc.GetArrayOfStringArrays("Banner"); }), c.expected);
+    }
+}
+
+TEST(JsonQuery, TextFormAndDumpAreCompactAndKeepMemberOrder) {
+    JsonValue doc =
+        JsonValue::Parse(R"({ "s": "a\"b", "n": 12, "o": { "z": 1, "a": [true, null] } })");
+    EXPECT_EQ(doc["s"].textForm(), "a\"b");
+    EXPECT_EQ(doc["s"].Dump(), R"("a\"b")");
+    EXPECT_EQ(doc["n"].textForm(), "12");
+    EXPECT_EQ(doc["o"].textForm(), R"({"z":1,"a":[true,null]})");
+    EXPECT_EQ(doc.Dump(), R"({"s":"a\"b","n":12,"o":{"z":1,"a":[true,null]}})");
+}
+
+TEST(JsonQuery, MembersOutliveTheParsedRoot) {
+    JsonValue rows = JsonValue::Parse(kAdFile)["Reward"];
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows.at(1).at(0).asString(), "r2");
+    EXPECT_EQ(ErrorOf([&] { rows.at(3); }), R"(json: "Reward"[3] is missing (the array has 3))");
+    EXPECT_EQ(ErrorOf([&] { rows["x"]; }), R"(json: "Reward" is array, cannot read member "x")");
+}
+
+TEST(JsonQuery, AsIntAcceptsOnlyWhole32BitNumbers) {
+    struct Case {
+        const char* text;
+        bool ok;
+        int value;
+    };
+    const Case cases[] = {
+        {"5", true, 5},
+        {"-5", true, -5},
+        {"3.0", true, 3},
+        {"2147483647", true, 2147483647},
+        {"-2147483648", true, INT32_MIN},
+        {"1.5", false, 0},
+        {"2147483648", false, 0},
+        {"-2147483649", false, 0},
+        {"1e300", false, 0},
+        {"\"5\"", false, 0},
+        {"true", false, 0},
+        {"null", false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        JsonValue v = JsonValue::Parse(c.text);
+        if (c.ok) {
+            EXPECT_EQ(v.asInt(), c.value);
+        } else {
+            ErrorOf([&] { v.asInt(); });
+        }
+    }
+}
+
+TEST(JsonQuery, TypedReadersNest) {
+    JsonValue doc = JsonValue::Parse(R"({"list": ["a", "b"], "scores": [{"status": "1"}, {}]})");
+    EXPECT_EQ(doc["list"].get<std::vector<std::string>>(), (std::vector<std::string>{"a", "b"}));
+    auto scores = doc["scores"].get<std::vector<records::SaveScoreVo>>();
+    ASSERT_EQ(scores.size(), 2u);
+    EXPECT_EQ(scores[0].status, "1");
+    EXPECT_EQ(scores[1].status, "");
+    EXPECT_EQ(ErrorOf([&] { doc["list"].get<std::vector<int>>(); }),
+              R"(json: "list"[0] is string, expected a number)");
+}
+
+TEST(JsonRecord, WritesFieldsInDeclarationOrder) {
+    records::SaveScoreVo vo;
+    vo.status = "1";
+    vo.info = "ok";
+    EXPECT_EQ(sv::ToJson(vo), R"({"status":"1","info":"ok"})");
+    EXPECT_EQ(sv::ToJson(records::StartGameVo{3, "zh"}), R"({"num":3,"language":"zh"})");
+}
+
+TEST(JsonRecord, RecordsWithoutFieldsWriteAnEmptyObject) {
+    EXPECT_EQ(sv::ToJson(records::BaseVo{}), "{}");
+    EXPECT_EQ(sv::ToJson(records::LoginVo{}), "{}");
+    sv::FromJson<records::LoginVo>(R"({"token": "x"})");
+}
+
+TEST(JsonRecord, RoundTripKeepsEveryValue) {
+    records::AllTypes in;
+    in.s = "引号\" 反斜杠\\ 换行\n 制表\t";
+    in.i = -2147483647 - 1;
+    in.f = 0.1f;
+    in.d = 1e-300;
+    in.b = true;
+    const std::string text = sv::ToJson(in);
+    EXPECT_EQ(text.find('\n'), std::string::npos) << text;
+    records::AllTypes out = sv::FromJson<records::AllTypes>(text);
+    EXPECT_EQ(out.s, in.s);
+    EXPECT_EQ(out.i, in.i);
+    EXPECT_EQ(out.f, in.f);
+    EXPECT_EQ(out.d, in.d);
+    EXPECT_EQ(out.b, in.b);
+    EXPECT_EQ(sv::ToJson(out), text);
+}
+
+TEST(JsonRecord, MissingMembersKeepDefaultsAndUnknownOnesAreIgnored) {
+    auto vo = sv::FromJson<records::AllTypes>(R"({"i": 9, "unknown": [1, 2]})");
+    EXPECT_EQ(vo.s, "keep");
+    EXPECT_EQ(vo.i, 9);
+    EXPECT_EQ(vo.f, 0.5f);
+    EXPECT_EQ(vo.d, 0.25);
+    EXPECT_FALSE(vo.b);
+    auto save = sv::FromJson<records::SaveScoreVo>(R"({"status": "1", "info": "ok"})");
+    EXPECT_EQ(save.status, "1");
+    EXPECT_EQ(save.info, "ok");
+}
+
+TEST(JsonRecord, BadTextOrWrongMemberTypesThrow) {
+    struct Case {
+        const char* text;
+        const char* expected;  // empty: any one-line JsonError
+    };
+    const Case cases[] = {
+        {"not json", ""},
+        {"", ""},
+        {"[]", "json: document is array, expected an object"},
+        {"\"s\"", "json: document is string, expected an object"},
+        {"null", "json: document is null, expected an object"},
+        {R"({"status": 1})", R"(json: "status" is number, expected a string)"},
+        {R"({"info": null})", R"(json: "info" is null, expected a string)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::string m = ErrorOf([&] { sv::FromJson<records::SaveScoreVo>(c.text); });
+        if (*c.expected) {
+            EXPECT_EQ(m, c.expected);
+        }
+    }
+    ErrorOf([] { sv::FromJson<records::StartGameVo>(R"({"num": 4294967296})"); });
+    ErrorOf([] { sv::FromJson<records::AllTypes>(R"({"b": 1})"); });
+}
+
+// JSON has no text for these; writing null would read back as a type error later.
+TEST(JsonRecord, NonFiniteNumbersAreRefusedWhenWriting) {
+    for (float f : {std::numeric_limits<float>::infinity(), std::nanf("")}) {
+        records::AllTypes vo;
+        vo.f = f;
+        EXPECT_EQ(ErrorOf([&] { sv::ToJson(vo); }), R"(json: field "f" is not a finite number)");
+    }
+}
+
+TEST(JsonRecord, InvalidUtf8IsRefusedWhenWriting) {
+    records::SaveScoreVo vo;
+    vo.info = "\xff\xfe";
+    EXPECT_EQ(ErrorOf([&] { sv::ToJson(vo); }), R"(json: field "info" is not valid UTF-8)");
+}
+
+}  // namespace
