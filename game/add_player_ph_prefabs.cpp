@@ -1,0 +1,39 @@
+#include "game/add_player_ph_prefabs.h"
+
+#include "game/game_count.h"
+#include "platform/core/game_object.h"
+#include "platform/core/log.h"
+
+namespace sv {
+
+AddPlayerPHPrefabs::AddPlayerPHPrefabs() {
+    ReactTo({GameCount::player});
+}
+
+void AddPlayerPHPrefabs::Start() {
+    rb = GetComponent<Body2D>();
+    if (!rb) {
+        Log::Info("未添加刚体");
+        return;
+    }
+    player = GameObject::FindWithTag(GameCount::player);
+    if (player) playerSr = player->GetComponent<SpriteRenderer>();
+}
+
+void AddPlayerPHPrefabs::Update() {
+    foodMoves();
+}
+
+void AddPlayerPHPrefabs::foodMoves() {
+    if (Body2D* body = rb.get()) body->setVelocity({0, -foodSpeed});
+}
+
+void AddPlayerPHPrefabs::OnTriggerEnter2D(Collider2D& other) {
+    GameObject& o = other.gameObject();
+    if (!o.CompareTag(GameCount::player)) return;
+    Destroy(gameObject());
+    Destroy(Spawn(foodEffect, o.transform().position(), transform().rotation()), 1.0f);
+    AudioSource::PlayClipAtPoint(foodDestorAudio, transform().position());
+}
+
+}  // namespace sv

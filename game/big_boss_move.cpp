@@ -1,0 +1,76 @@
+#include "game/big_boss_move.h"
+
+#include "game/game_count.h"
+#include "game/game_manager.h"
+#include "game/main_ui_controller.h"
+#include "platform/core/game_object.h"
+#include "platform/core/time.h"
+#include "platform/physics/physics.h"
+
+namespace sv {
+
+BigBossMove::BigBossMove() {
+    ReactTo({GameCount::shot, GameCount::bigshot});
+}
+
+void BigBossMove::Start() {
+    IE = StartTask(EscortsAndVolleys());
+    player = GameObject::FindWithTag(GameCount::player);
+    if (player) playerSr = player->GetComponent<SpriteRenderer>();
+}
+
+void BigBossMove::Update() {
+    Transform& t = transform();
+    t.setPosition(
+        Vec3::MoveTowards(t.position(), endPosition->position(), moveSpeed * Time::deltaTime()));
+    if (playerSr && !playerSr->enabled()) StopTask(IE);
+}
+
+Task BigBossMove::EscortsAndVolleys() {
+    while (true) {
+        co_await WaitForSeconds{3.0f};
+        Quat turned = Quat::Euler(0, 0, 180);
+        Spawn(enemy, leftPos->position(), turned);
+        Spawn(enemy, rightPos->position(), turned);
+        for (int volley = 0; volley < 5; ++volley) {
+            // Each bullet template is anchored where it leaves: it takes that object's pose.
+            Spawn(arrayZD.at(0));
+            Spawn(arrayZD.at(1));
+            Spawn(arrayZD.at(2));
+            co_await WaitForSeconds{0.3f};
+        }
+        co_await WaitForSeconds{1.0f};
+    }
+}
+
+void BigBossMove::OnTriggerEnter2D(Collider2D& other) {
+    const GameObject& o = other.gameObject();
+    if (o.CompareTag(GameCount::enemy)) return;
+    if (o.CompareTag(GameCount::shot))
+        Hit(1, 20);
+    else if (o.CompareTag(GameCount::bigshot))
+        Hit(5, 40);
+}
+
+void BigBossMove::Hit(int damage, int deathBonus) {
+    // Destruction waits for the end of the frame; further shots in that frame must not kill
+    // the boss, and pay its bonus, a second time.
+    if (dead_) return;
+    Transform& t = transform();
+    AudioSource::PlayClipAtPoint(enemydissAudio, t.position());
+    GameManager& gm = *GameManager::_instance;
+    gm.BigBossHpLessen(damage);
+    if (gm.bigBossHP >= 0) return;
+    dead_ = true;
+    AudioSource::PlayClipAtPoint(bigEnemyDestorAudio, t.position());
+    Destroy(Spawn(qian, t.position(), t.rotation()), 1.0f);
+    Destroy(gameObject());
+    MainUIController& ui = *MainUIController::_instance;
+    ui.AddMyScore(5);
+    if (playerSr && playerSr->enabled()) {
+        Destroy(Spawn(bigBossEffect, t.position(), t.rotation()), 3.0f);
+        ui.AddMyScore(deathBonus);
+    }
+}
+
+}  // namespace sv

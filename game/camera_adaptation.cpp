@@ -1,0 +1,33 @@
+#include "game/camera_adaptation.h"
+
+#include "platform/core/log.h"
+#include "platform/core/scene.h"
+
+namespace sv {
+
+CameraAdaptation::CameraAdaptation() {
+    ReactToNothing();
+}
+
+void CameraAdaptation::Awake() {
+    CanvasScaler* scaler = FindObjectOfType<CanvasScaler>();
+    Camera* camera = Camera::main();
+    if (!scaler || !camera) {
+        Log::Error("CameraAdaptation: the scene has no canvas scaler or no main camera");
+        return;
+    }
+    cs = scaler;
+    cameras = camera;
+    width = cs->referenceResolution.x;
+    height = cs->referenceResolution.y;
+    scaleSize = cameras->orthographicSize / (height / 100 * 0.5f);
+    CameraCast();
+}
+
+void CameraAdaptation::CameraCast() {
+    float screen = static_cast<float>(Screen::width()) / static_cast<float>(Screen::height());
+    float reference = width / height;
+    cs->matchWidthOrHeight = screen > reference ? 1.0f : 0.0f;
+}
+
+}  // namespace sv

@@ -1,0 +1,92 @@
+#include "game/player_move.h"
+
+#include <algorithm>
+
+#include "game/game_count.h"
+#include "game/game_manager.h"
+#include "platform/core/game_object.h"
+#include "platform/input/input.h"
+#include "platform/physics/physics.h"
+#include "platform/render/camera.h"
+
+namespace sv {
+
+PlayerMove::PlayerMove() {
+    ReactTo({GameCount::enemy, GameCount::bigboss, GameCount::bigEnemy, GameCount::food,
+             GameCount::bigshot});
+}
+
+void PlayerMove::Awake() {
+    _instance = this;
+    sr = GetComponent<SpriteRenderer>();
+    if (dun) {
+        pre = Spawn(dun, transform());
+        pre->SetActive(false);
+    }
+}
+
+void PlayerMove::Update() {
+    PlayerMoves();
+}
+
+void PlayerMove::PlayerMoves() {
+    Camera* cam = Camera::main();
+    if (!cam) return;
+    Vec3 corner = cam->ScreenToWorldPoint(
+        {static_cast<float>(Screen::width()), static_cast<float>(Screen::height()), 0});
+    float cx = corner.x, cy = corner.y;
+    if (Input::GetPointerDown()) {
+        mousePos = cam->ScreenToWorldPoint(Input::pointerPosition()).xy();
+        Vec3 ship = transform().position();
+        x = mousePos.x - ship.x;
+        y = mousePos.y - ship.y;
+    }
+    if (Input::GetPointer()) {
+        mousePos = cam->ScreenToWorldPoint(Input::pointerPosition()).xy();
+        Vec3 size = sr->bounds().size;
+        // 1.8 rather than 2 leaves a little room between the sprite and the edge.
+        float mx = size.x / 1.8f, my = size.y / 1.8f;
+        float nx = std::clamp(mousePos.x - x, mx - cx, cx - mx);
+        float ny = std::clamp(mousePos.y - y, my - cy, cy - my);
+        transform().setPosition({nx, ny, 0});
+    }
+}
+
+void PlayerMove::OnTriggerEnter2D(Collider2D& other) {
+    const GameObject& o = other.gameObject();
+    if (o.CompareTag(GameCount::shot)) return;
+    if (o.CompareTag(GameCount::cube)) return;
+    GameManager& gm = *GameManager::_instance;
+    if (o.CompareTag(GameCount::enemy)) {
+        // The check comes before the loss: a ram that takes the last hit points leaves the
+        // ship alive at 0 until the next check.
+        HitEffectAndCheck();
+        gm.HPChange(0.05f, 5);
+        IsOpenPre(false);
+    } else if (o.CompareTag(GameCount::bigboss)) {
+        gm.HPChange(0.1f, 10);
+        HitEffectAndCheck();
+    } else if (o.CompareTag(GameCount::bigEnemy)) {
+        gm.HPChange(0.1f, 10);
+    } else if (o.CompareTag(GameCount::food)) {
+        gm.HPChange(-0.1f, -10);
+    } else if (o.CompareTag(GameCount::bigshot)) {
+        isBigShot = true;
+    }
+}
+
+void PlayerMove::HitEffectAndCheck() {
+    GameObject& effect = Spawn(playerEffect, transform().position(), transform().rotation());
+    Destroy(effect, 2.0f);
+    GameManager::_instance->PlayerDestory();
+}
+
+void PlayerMove::IsOpenPre(bool isOpen) {
+    if (GameObject* shield = pre.get()) shield->SetActive(isOpen);
+}
+
+void PlayerMove::HidePlayendEffect() {
+    playerEnd->SetActive(false);
+}
+
+}  // namespace sv
