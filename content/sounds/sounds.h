@@ -1,0 +1,24 @@
+#pragma once
+// The game's sound set: effects made by the synthesiser and two music loops made by the
+// sequencer. Each is built on first use and then shared; building is thread-safe, so scene
+// preparation on a worker thread may call these.
+
+#include "platform/audio/audio.h"
+
+namespace sv::sounds {
+
+AudioClipRef Click();           // a UI button
+AudioClipRef EnemyExplosion();  // an enemy or escort shot down
+AudioClipRef BulletHit();       // a shot striking
+AudioClipRef PlayerDeath();     // the ship destroyed
+AudioClipRef BossHit();         // every hit on the boss
+AudioClipRef BossDeath();       // the boss destroyed
+AudioClipRef PickupHealth();    // hit points collected
+AudioClipRef PickupBigShot();   // the heavy shot collected
+AudioClipRef GameMusic();       // the "Main" scene's loop
+AudioClipRef MenuMusic();       // the "Start" scene's loop
+
+// Builds every clip above (what a loading screen calls ahead of the scenes).
+void PrepareAll();
+
+}  // namespace sv::sounds
