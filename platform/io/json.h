@@ -48,6 +48,8 @@ class JsonValue {
     // Member of an object / element of an array; throws when missing or of the wrong kind.
     JsonValue operator[](std::string_view key) const;
     JsonValue at(std::size_t index) const;
+    // doc[0] would otherwise read as a null key; elements go through at().
+    JsonValue operator[](std::size_t) const = delete;
     // Elements of an array or members of an object; 0 for anything else.
     std::size_t size() const;
     // Member names of an object in document order.
@@ -73,6 +75,7 @@ class JsonValue {
 
     // Where this value sits in its document, e.g. `"Banner"[1]`; empty for the root.
     const std::string& where() const { return path_; }
+    // Throws JsonError "json: <where> <problem>"; for readers built on top of this view.
     [[noreturn]] void Fail(const std::string& problem) const;
 
   private:
