@@ -1,7 +1,490 @@
-// Placeholder until the Box2D binding lands.
 #include "platform/physics/physics.h"
 
+#include <box2d/box2d.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/game_object.h"
+#include "platform/core/log.h"
+#include "platform/core/runtime.h"
+
 namespace sv {
-void Physics::Simulate(float) {}
-void Physics::Reset() {}
+
+namespace {
+
+// Smallest collider extent: Box2D's linear slop. Degenerate shapes are not allowed in Box2D.
+constexpr float kMinExtent = b2_linearSlop;
+// Lets a run of exact 1/60 s frames give one step each despite rounding in the accumulator.
+constexpr double kStepEpsilon = 1e-6;
+
+// One Box2D body the runtime keeps in step with a transform: a Body2D's body, or the static
+// body of a collider whose object has none.
+struct BodyEntry {
+    b2Body* body;
+    Transform* transform;
+    Body2D* rb;       // owner when this is a Body2D's body
+    Collider2D* col;  // owner when this is a collider's own static body
+    b2Vec2 last;      // the position last written to or read from the body
+    Vec2 scale;       // the lossy scale the shapes were built for
+    uint32_t* slot;   // the owner's copy of this entry's index
+    bool readBack;
+};
+
+struct RecordedContact {
+    Ref<Collider2D> a, b;
+};
+
+Collider2D* ColliderOf(b2Fixture* f) {
+    return reinterpret_cast<Collider2D*>(f->GetUserData().pointer);
+}
+
+class ContactRecorder final : public b2ContactListener {
+  public:
+    explicit ContactRecorder(std::vector<RecordedContact>& out) : out_(out) {}
+    // Only records: behaviours run after the step, when the world may be changed again.
+    void BeginContact(b2Contact* contact) override {
+        out_.push_back({Ref<Collider2D>(ColliderOf(contact->GetFixtureA())),
+                        Ref<Collider2D>(ColliderOf(contact->GetFixtureB()))});
+    }
+
+  private:
+    std::vector<RecordedContact>& out_;
+};
+
+class TagFilter final : public b2ContactFilter {
+  public:
+    bool ShouldCollide(b2Fixture* fa, b2Fixture* fb) override {
+        const GameObject& a = ColliderOf(fa)->gameObject();
+        const GameObject& b = ColliderOf(fb)->gameObject();
+        return ((a.reactMask() >> b.tagId()) & 1u) != 0 || ((b.reactMask() >> a.tagId()) & 1u) != 0;
+    }
+};
+
+struct State {
+    State() : recorder(contacts) { Runtime::AddResetHook(&Physics::Reset); }
+    std::unique_ptr<b2World> world;
+    std::vector<BodyEntry> entries;
+    std::vector<RecordedContact> contacts;  // begin contacts of the current step
+    std::vector<uint32_t> moved;            // reused by the pose write
+    ContactRecorder recorder;
+    TagFilter filter;
+    double accumulator = 0;
+};
+
+State& S() {
+    static State* s = new State();  // lives for the process, like the runtime
+    return *s;
+}
+
+b2World& World() {
+    State& s = S();
+    if (!s.world) {
+        s.world = std::make_unique<b2World>(b2Vec2(0, 0));
+        s.world->SetAllowSleeping(false);
+        s.world->SetContactListener(&s.recorder);
+        s.world->SetContactFilter(&s.filter);
+    }
+    return *s.world;
+}
+
+void AddEntry(b2Body* body, Transform& t, Body2D* rb, Collider2D* col, Vec3 scale, uint32_t* slot) {
+    State& s = S();
+    bool readBack = rb != nullptr && body->GetType() != b2_staticBody;
+    s.entries.push_back({body, &t, rb, col, body->GetPosition(), scale.xy(), slot, readBack});
+    *slot = static_cast<uint32_t>(s.entries.size() - 1);
+}
+
+void RemoveEntry(uint32_t index) {
+    auto& entries = S().entries;
+    if (index >= entries.size()) return;
+    if (index + 1 != entries.size()) {
+        entries[index] = entries.back();
+        *entries[index].slot = index;
+    }
+    entries.pop_back();
+}
+
+b2BodyType ToBox2D(BodyType t) {
+    switch (t) {
+        case BodyType::Static:
+            return b2_staticBody;
+        case BodyType::Kinematic:
+            return b2_kinematicBody;
+        case BodyType::Dynamic:
+            break;
+    }
+    return b2_dynamicBody;
+}
+
+// The angle a 2D body takes from a full 3D rotation: its z Euler angle.
+float PlanarAngle(Quat q) {
+    if (q == Quat::Identity()) return 0;
+    return q.EulerAngles().z * kDegToRad;
+}
+
+// Box2D recomputes the mass from densities when fixtures change; sensors have none, so the
+// explicit mass is set again after every change.
+void ApplyMass(b2Body* body, float mass) {
+    if (body->GetType() != b2_dynamicBody) return;
+    b2MassData md;
+    md.mass = mass;
+    md.center.SetZero();
+    md.I = 0;
+    body->SetMassData(&md);
+}
+
+float CheckedExtent(float value, const char* what, const Component& c) {
+    if (std::isfinite(value) && value > 0) return value;
+    Log::Error(std::string("physics: ") + what + " of the collider on '" + c.name() +
+               "' must be a positive number; using " + std::to_string(kMinExtent));
+    return kMinExtent;
+}
+
+template <class T>
+void ForEachCollider(GameObject& go, const T& visit) {
+    const auto& comps = go.components();
+    for (size_t i = 0; i < comps.size(); ++i)
+        if (auto* c = dynamic_cast<Collider2D*>(comps[i].get())) visit(*c);
+}
+
+}  // namespace
+
+// Private helpers that need the components' internals.
+class PhysicsAccess {
+  public:
+    static void CreateFixture(Collider2D& c, b2Body& body, Vec3 scale) {
+        std::unique_ptr<b2Shape> shape(static_cast<b2Shape*>(c.CreateShape(scale)));
+        b2FixtureDef def;
+        def.shape = shape.get();
+        def.isSensor = true;
+        def.density = 0;
+        def.userData.pointer = reinterpret_cast<uintptr_t>(&c);
+        c.fixture_ = body.CreateFixture(&def);
+    }
+
+    // Rewrites the shape in place, so overlaps in progress stay one contact; the transform
+    // write that follows moves the broad-phase proxy.
+    static void Refit(Collider2D& c, Vec3 scale) {
+        auto* fixture = static_cast<b2Fixture*>(c.fixture_);
+        if (!fixture) return;
+        std::unique_ptr<b2Shape> fresh(static_cast<b2Shape*>(c.CreateShape(scale)));
+        b2Shape* shape = fixture->GetShape();
+        if (shape->GetType() != fresh->GetType()) return;
+        if (shape->GetType() == b2Shape::e_circle)
+            *static_cast<b2CircleShape*>(shape) = *static_cast<b2CircleShape*>(fresh.get());
+        else if (shape->GetType() == b2Shape::e_polygon)
+            *static_cast<b2PolygonShape*>(shape) = *static_cast<b2PolygonShape*>(fresh.get());
+    }
+
+    static void AttachOwnBody(Collider2D& c) {
+        Transform& t = c.transform();
+        Vec3 p = t.position();
+        b2BodyDef def;
+        def.type = b2_staticBody;
+        def.position.Set(p.x, p.y);
+        def.angle = PlanarAngle(t.rotation());
+        def.userData.pointer = reinterpret_cast<uintptr_t>(&c);
+        b2Body* body = World().CreateBody(&def);
+        Vec3 scale = t.lossyScale();
+        CreateFixture(c, *body, scale);
+        c.ownBody_ = body;
+        c.body2d_ = nullptr;
+        AddEntry(body, t, nullptr, &c, scale, &c.entry_);
+    }
+
+    static void AttachTo(Collider2D& c, Body2D& rb) {
+        auto* body = static_cast<b2Body*>(rb.body_);
+        CreateFixture(c, *body, S().entries[rb.entry_].scale);
+        c.body2d_ = &rb;
+        ApplyMass(body, rb.mass_);
+    }
+
+    static void Detach(Collider2D& c) {
+        if (!c.fixture_) return;
+        if (c.ownBody_) {
+            RemoveEntry(c.entry_);
+            World().DestroyBody(static_cast<b2Body*>(c.ownBody_));
+        } else if (c.body2d_ && c.body2d_->body_) {
+            auto* body = static_cast<b2Body*>(c.body2d_->body_);
+            body->DestroyFixture(static_cast<b2Fixture*>(c.fixture_));
+            ApplyMass(body, c.body2d_->mass_);
+        }
+        Forget(c);
+    }
+
+    static void Forget(Collider2D& c) {
+        c.fixture_ = nullptr;
+        c.ownBody_ = nullptr;
+        c.body2d_ = nullptr;
+        c.entry_ = UINT32_MAX;
+    }
+
+    static void RefitEntry(BodyEntry& e, Vec3 scale) {
+        if (e.col) {
+            Refit(*e.col, scale);
+        } else {
+            Body2D* rb = e.rb;
+            ForEachCollider(rb->gameObject(), [&](Collider2D& c) {
+                if (c.body2d_ == rb) Refit(c, scale);
+            });
+        }
+        e.scale = scale.xy();
+    }
+
+    static bool Live(const Collider2D* c) { return c && c->fixture_; }
+
+    static void ForgetBody(Body2D& rb) {
+        ForEachCollider(rb.gameObject(), [&](Collider2D& c) {
+            if (c.body2d_ == &rb) Forget(c);
+        });
+        rb.body_ = nullptr;
+        rb.entry_ = UINT32_MAX;
+    }
+};
+
+// --- Body2D ---
+
+Body2D::Body2D(BodyType type, float mass) : type_(type), mass_(1.0f) {
+    setMass(mass);
+}
+
+Body2D::~Body2D() {
+    // Normally OnDisable has run. If not, the object is being torn down with all its
+    // components, so the siblings are not touched: their fixtures die with this body.
+    if (body_ && S().world) {
+        RemoveEntry(entry_);
+        S().world->DestroyBody(static_cast<b2Body*>(body_));
+    }
+}
+
+void Body2D::setMass(float mass) {
+    if (!(std::isfinite(mass) && mass > 0)) {
+        Log::Error("physics: mass " + std::to_string(mass) + " of the body on '" +
+                   (hasOwner() ? name() : std::string("?")) +
+                   "' must be a positive number; keeping " + std::to_string(mass_));
+        return;
+    }
+    mass_ = mass;
+    if (body_) ApplyMass(static_cast<b2Body*>(body_), mass_);
+}
+
+Vec2 Body2D::velocity() const {
+    if (!body_) return pendingVelocity_;
+    const b2Vec2& v = static_cast<b2Body*>(body_)->GetLinearVelocity();
+    return {v.x, v.y};
+}
+
+void Body2D::setVelocity(Vec2 v) {
+    if (body_)
+        static_cast<b2Body*>(body_)->SetLinearVelocity({v.x, v.y});
+    else
+        pendingVelocity_ = v;
+}
+
+void Body2D::AddForce(Vec2 force) {
+    if (body_)
+        static_cast<b2Body*>(body_)->ApplyForceToCenter({force.x, force.y}, true);
+    else
+        pendingForce_ = pendingForce_ + force;
+}
+
+void Body2D::OnEnable() {
+    if (body_) return;
+    Transform& t = transform();
+    Vec3 p = t.position();
+    b2BodyDef def;
+    def.type = ToBox2D(type_);
+    def.position.Set(p.x, p.y);
+    def.angle = PlanarAngle(t.rotation());
+    def.fixedRotation = true;
+    def.gravityScale = 0;
+    def.allowSleep = false;
+    def.userData.pointer = reinterpret_cast<uintptr_t>(this);
+    auto* body = World().CreateBody(&def);
+    body_ = body;
+    AddEntry(body, t, this, nullptr, t.lossyScale(), &entry_);
+    ApplyMass(body, mass_);
+    if (type_ != BodyType::Static)
+        body->SetLinearVelocity({pendingVelocity_.x, pendingVelocity_.y});
+    if (pendingForce_ != Vec2{}) body->ApplyForceToCenter({pendingForce_.x, pendingForce_.y}, true);
+    pendingForce_ = {};
+    // Colliders enabled before this body (their own static bodies, or waiting for it) move on.
+    ForEachCollider(gameObject(), [this](Collider2D& c) {
+        if (!c.wantsFixture_ || c.body2d_ == this) return;
+        PhysicsAccess::Detach(c);
+        PhysicsAccess::AttachTo(c, *this);
+    });
+}
+
+void Body2D::OnDisable() {
+    DestroyBody(gameObject().activeInHierarchy());
+}
+
+void Body2D::DestroyBody(bool rehomeColliders) {
+    if (!body_) return;
+    auto* body = static_cast<b2Body*>(body_);
+    const b2Vec2& v = body->GetLinearVelocity();
+    pendingVelocity_ = {v.x, v.y};
+    RemoveEntry(entry_);
+    PhysicsAccess::ForgetBody(*this);  // the fixtures go with the body
+    World().DestroyBody(body);
+    // Colliders that stay enabled on an active object fall back to static bodies of their own.
+    if (rehomeColliders)
+        ForEachCollider(gameObject(), [](Collider2D& c) {
+            if (c.wantsFixture_ && !c.fixture_) PhysicsAccess::AttachOwnBody(c);
+        });
+}
+
+// --- Collider2D ---
+
+Collider2D::~Collider2D() {
+    // Only a body of our own is ours to remove; a Body2D's fixtures die with its body.
+    if (ownBody_ && S().world) {
+        RemoveEntry(entry_);
+        S().world->DestroyBody(static_cast<b2Body*>(ownBody_));
+    }
+}
+
+void Collider2D::OnEnable() {
+    wantsFixture_ = true;
+    if (fixture_) return;
+    Body2D* rb = GetComponent<Body2D>();
+    if (rb && rb->body_) {
+        PhysicsAccess::AttachTo(*this, *rb);
+    } else if (rb && rb->isActiveAndEnabled()) {
+        // The Body2D comes later in this activation pass; its OnEnable attaches us.
+    } else {
+        PhysicsAccess::AttachOwnBody(*this);
+    }
+}
+
+void Collider2D::OnDisable() {
+    wantsFixture_ = false;
+    PhysicsAccess::Detach(*this);
+}
+
+void* BoxCollider2D::CreateShape(Vec3 s) const {
+    float w = CheckedExtent(size.x, "the width", *this) * std::fabs(s.x);
+    float h = CheckedExtent(size.y, "the height", *this) * std::fabs(s.y);
+    auto* shape = new b2PolygonShape();
+    shape->SetAsBox(std::max(w, kMinExtent) * 0.5f, std::max(h, kMinExtent) * 0.5f,
+                    b2Vec2(offset.x * s.x, offset.y * s.y), 0);
+    return shape;
+}
+
+void* CircleCollider2D::CreateShape(Vec3 s) const {
+    float r = CheckedExtent(radius, "the radius", *this) * std::max(std::fabs(s.x), std::fabs(s.y));
+    auto* shape = new b2CircleShape();
+    shape->m_radius = std::max(r, kMinExtent);
+    shape->m_p.Set(offset.x * s.x, offset.y * s.y);
+    return shape;
+}
+
+// --- the world ---
+
+namespace {
+
+// Moved transforms first go to their bodies; flags are cleared afterwards, since an object
+// may own several bodies (one per collider without a Body2D).
+void WriteMovedPoses(State& s) {
+    s.moved.clear();
+    for (uint32_t i = 0; i < s.entries.size(); ++i)
+        if (s.entries[i].transform->poseChanged()) s.moved.push_back(i);
+    for (uint32_t i : s.moved) {
+        BodyEntry& e = s.entries[i];
+        Transform& t = *e.transform;
+        Vec3 scale = t.lossyScale();
+        if (scale.x != e.scale.x || scale.y != e.scale.y) PhysicsAccess::RefitEntry(e, scale);
+        Vec3 p = t.position();
+        e.last.Set(p.x, p.y);
+        e.body->SetTransform(e.last, PlanarAngle(t.rotation()));
+    }
+    for (uint32_t i : s.moved)
+        s.entries[i].transform->ClearPoseChanged();
+}
+
+void ReadBackBodies(State& s) {
+    for (BodyEntry& e : s.entries) {
+        if (!e.readBack) continue;
+        const b2Vec2& p = e.body->GetPosition();
+        if (p.x == e.last.x && p.y == e.last.y) continue;
+        e.last = p;
+        e.transform->SetPositionFromPhysics({p.x, p.y});
+    }
+}
+
+// Both sides hear of every contact, even when the first side's handler asked to destroy the
+// other (destroys wait for the end of the frame). A collider disabled meanwhile hears nothing.
+void DispatchContacts(State& s) {
+    Runtime& rt = Runtime::Get();
+    for (size_t i = 0; i < s.contacts.size(); ++i) {
+        Collider2D* a = s.contacts[i].a.get();
+        Collider2D* b = s.contacts[i].b.get();
+        if (!PhysicsAccess::Live(a) || !PhysicsAccess::Live(b)) continue;
+        rt.DispatchTriggerEnter(a->gameObject(), *b);
+        if (i >= s.contacts.size()) break;  // a handler reset the physics
+        a = s.contacts[i].a.get();
+        b = s.contacts[i].b.get();
+        if (!PhysicsAccess::Live(a) || !PhysicsAccess::Live(b)) continue;
+        rt.DispatchTriggerEnter(b->gameObject(), *a);
+    }
+    s.contacts.clear();
+}
+
+}  // namespace
+
+void Physics::StepOnce() {
+    State& s = S();
+    if (!s.world) return;
+    WriteMovedPoses(s);
+    s.contacts.clear();
+    s.world->Step(kFixedStep, 8, 3);
+    ReadBackBodies(s);
+    DispatchContacts(s);
+}
+
+void Physics::Simulate(float scaledDt) {
+    if (!(scaledDt > 0) || !std::isfinite(scaledDt)) return;  // time scale 0: nothing moves
+    State& s = S();
+    s.accumulator += scaledDt;
+    int steps = 0;
+    while (s.accumulator + kStepEpsilon >= kFixedStep) {
+        if (steps == kMaxStepsPerFrame) {
+            // A long stall drops the steps it cannot afford instead of piling them up.
+            s.accumulator = std::fmod(s.accumulator, static_cast<double>(kFixedStep));
+            break;
+        }
+        s.accumulator -= kFixedStep;
+        StepOnce();
+        ++steps;
+    }
+}
+
+size_t Physics::BodyCount() {
+    State& s = S();
+    return s.world ? static_cast<size_t>(s.world->GetBodyCount()) : 0;
+}
+
+size_t Physics::ContactCount() {
+    State& s = S();
+    return s.world ? static_cast<size_t>(s.world->GetContactCount()) : 0;
+}
+
+void Physics::Reset() {
+    State& s = S();
+    for (BodyEntry& e : s.entries) {
+        if (e.rb)
+            PhysicsAccess::ForgetBody(*e.rb);
+        else
+            PhysicsAccess::Forget(*e.col);
+    }
+    s.entries.clear();
+    s.contacts.clear();
+    s.world.reset();
+    s.accumulator = 0;
+}
+
 }  // namespace sv

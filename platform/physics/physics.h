@@ -5,6 +5,15 @@
 // a static body of its own. Objects moved by their transform are written to their bodies
 // before each fixed step; dynamic bodies are read back after it. Trigger-contact begins are
 // recorded during a step and delivered after it, once to each side's behaviours.
+//
+// A pair of colliders makes a contact only where one side's object reacts to the other's tag
+// (Behaviour::ReactTo) and at least one side has a dynamic body. The shape of a collider takes
+// its object's lossy scale (x, y), and follows it when the scale changes. Bodies exist only
+// while their component is enabled on an active object; values set before (velocity, force,
+// mass) are kept and applied when the body is created.
+
+#include <cstddef>
+#include <cstdint>
 
 #include "platform/core/behaviour.h"
 #include "platform/core/math.h"
@@ -14,12 +23,13 @@ namespace sv {
 enum class BodyType { Static, Kinematic, Dynamic };
 
 class Body2D final : public Component {
-public:
+  public:
     explicit Body2D(BodyType type = BodyType::Dynamic, float mass = 1.0f);
     ~Body2D() override;
 
     BodyType bodyType() const { return type_; }
     float mass() const { return mass_; }
+    // A mass that is not a positive finite number is refused with a log line.
     void setMass(float mass);
     Vec2 velocity() const;
     void setVelocity(Vec2 v);
@@ -28,65 +38,76 @@ public:
     // The Box2D body while the object is active (opaque to game code).
     void* nativeBody() const { return body_; }
 
-private:
+  private:
     void OnEnable() override;
     void OnDisable() override;
+    void DestroyBody(bool rehomeColliders);
     friend class Physics;
+    friend class PhysicsAccess;
     friend class Collider2D;
     BodyType type_;
     float mass_;
     Vec2 pendingVelocity_{};
     Vec2 pendingForce_{};
     void* body_ = nullptr;
+    uint32_t entry_ = UINT32_MAX;  // index in the physics body table while body_ exists
 };
 
 class Collider2D : public Component {
-public:
+  public:
     ~Collider2D() override;
     Vec2 offset{};
     // The body this collider is attached to (its object's Body2D), or nullptr.
-    Body2D* attachedBody() const;
+    Body2D* attachedBody() const { return fixture_ ? body2d_ : nullptr; }
 
-protected:
+  protected:
     Collider2D() = default;
 
-private:
+  private:
     void OnEnable() override;
     void OnDisable() override;
     virtual void* CreateShape(Vec3 lossyScale) const = 0;  // returns a heap b2Shape*
     friend class Physics;
+    friend class PhysicsAccess;
     friend class Body2D;
     void* fixture_ = nullptr;
-    void* ownBody_ = nullptr;  // static body used when the object has no Body2D
+    void* ownBody_ = nullptr;      // static body used when the object has no Body2D
+    Body2D* body2d_ = nullptr;     // set while the fixture sits on that Body2D's body
+    uint32_t entry_ = UINT32_MAX;  // index in the physics body table while ownBody_ exists
+    bool wantsFixture_ = false;    // between OnEnable and OnDisable
 };
 
 class BoxCollider2D final : public Collider2D {
-public:
+  public:
     explicit BoxCollider2D(Vec2 size = {1, 1}) : size(size) {}
     Vec2 size;
 
-private:
+  private:
     void* CreateShape(Vec3 lossyScale) const override;
 };
 
 class CircleCollider2D final : public Collider2D {
-public:
+  public:
     explicit CircleCollider2D(float radius = 0.5f) : radius(radius) {}
     float radius;
 
-private:
+  private:
     void* CreateShape(Vec3 lossyScale) const override;
 };
 
 class Physics {
-public:
+  public:
     static constexpr float kFixedStep = 1.0f / 60.0f;
+    static constexpr int kMaxStepsPerFrame = 8;
     // Consumes `scaledDt` in fixed steps (none at time scale 0), dispatching contacts after
     // each step. Installed as the frame's physics phase.
     static void Simulate(float scaledDt);
+    // One fixed step: write moved poses, step, read bodies back, dispatch contact begins.
     static void StepOnce();
     static size_t BodyCount();
+    // Contacts Box2D keeps (pairs whose bounding boxes overlap and that passed the filter).
     static size_t ContactCount();
+    // Destroys the world and forgets every body; run by Runtime::Reset as well.
     static void Reset();
 };
 
