@@ -1,0 +1,109 @@
+// Rendering cost: 2,000 sprites (shared procedural images, some turned) drawn by SDL's software
+// renderer off-screen at 540 x 960, the path a headless screenshot takes, and the draw-list
+// build on its own.
+
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "platform/core/game_object.h"
+#include "platform/core/log.h"
+#include "platform/core/runtime.h"
+#include "platform/render/camera.h"
+#include "platform/render/renderer.h"
+
+namespace {
+
+using namespace sv;
+
+std::shared_ptr<const Bitmap> Disc(int size, Color32 c) {
+    auto b = std::make_shared<Bitmap>(size, size);
+    const float r = size * 0.5f;
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            float d = std::hypot(x + 0.5f - r, y + 0.5f - r);
+            float a = std::clamp(r - d, 0.0f, 1.0f);
+            b->at(x, y) = {c.r, c.g, c.b, static_cast<uint8_t>(a * c.a)};
+        }
+    return b;
+}
+
+void BuildScene(int count) {
+    Runtime::Reset();
+    Screen::SetSize(540, 960);
+    GameObject& cam = GameObject::Create("Main Camera");
+    cam.setTag("MainCamera");
+    cam.AddComponent<Camera>();
+    std::vector<std::shared_ptr<const Bitmap>> images;
+    for (int i = 0; i < 8; ++i)
+        images.push_back(Disc(16 + 8 * i, {uint8_t(60 + 24 * i), 200, uint8_t(255 - 24 * i), 255}));
+    for (int i = 0; i < count; ++i) {
+        GameObject& go = GameObject::Create("s");
+        // A fixed scatter over the view (±3.6 x ±6.4 units).
+        go.transform().setPosition(
+            {std::fmod(i * 0.737f, 7.2f) - 3.6f, std::fmod(i * 1.913f, 12.8f) - 6.4f, 0});
+        if (i % 3 == 0) go.transform().setEulerAngles({0, 0, float(i % 360)});
+        if (i % 7 == 0) go.transform().setEulerAngles({0, float(i % 180), 0});
+        Sprite s;
+        s.image = images[i % images.size()];
+        auto& sr = go.AddComponent<SpriteRenderer>(s);
+        sr.sortingOrder = i % 4;
+    }
+}
+
+struct OffScreen {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 540, 960, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+    OffScreen() { Renderer::Attach(renderer); }
+    ~OffScreen() {
+        Renderer::Attach(nullptr);
+        SDL_DestroyRenderer(renderer);
+        SDL_FreeSurface(surface);
+    }
+};
+
+void BM_SoftwareFrame(benchmark::State& state) {
+    BuildScene(static_cast<int>(state.range(0)));
+    OffScreen target;
+    for (auto _ : state) {
+        Renderer::RenderFrame();
+        SDL_RenderFlush(target.renderer);  // the software renderer rasterises here
+    }
+    state.counters["quads"] = static_cast<double>(Renderer::lastDrawList().batches.size());
+    Runtime::Reset();
+}
+BENCHMARK(BM_SoftwareFrame)->Arg(2000)->Unit(benchmark::kMillisecond);
+
+void BM_BuildDrawList(benchmark::State& state) {
+    BuildScene(static_cast<int>(state.range(0)));
+    DrawList list;
+    for (auto _ : state) {
+        Renderer::BuildDrawList(list);
+        benchmark::DoNotOptimize(list.vertices.data());
+    }
+    Runtime::Reset();
+}
+BENCHMARK(BM_BuildDrawList)->Arg(2000)->Unit(benchmark::kMicrosecond);
+
+// A screenshot: a fresh off-screen surface, renderer and texture uploads each time.
+void BM_OffScreenScreenshotFrame(benchmark::State& state) {
+    BuildScene(static_cast<int>(state.range(0)));
+    Bitmap frame;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Renderer::RenderToBitmap(frame));
+    Runtime::Reset();
+}
+BENCHMARK(BM_OffScreenScreenshotFrame)->Arg(2000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Log::SetStderr(false);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,498 @@
+// The renderer: the camera's screen/world mapping, sprite quads posed by the full 3D
+// transform, draw order, overlay passes, textures, off-screen frames and the window.
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/app/frame.h"
+#include "platform/core/application.h"
+#include "platform/core/game_object.h"
+#include "platform/core/log.h"
+#include "platform/core/runtime.h"
+#include "platform/core/scene.h"
+#include "platform/input/input.h"
+#include "platform/render/camera.h"
+#include "platform/render/draw_list.h"
+#include "platform/render/renderer.h"
+#include "platform/render/window.h"
+
+namespace sv {
+namespace {
+
+constexpr Color32 kRed{255, 0, 0, 255}, kGreen{0, 255, 0, 255}, kBlue{0, 0, 255, 255};
+
+std::shared_ptr<const Bitmap> Solid(int w, int h, Color32 c = {255, 255, 255, 255}) {
+    return std::make_shared<const Bitmap>(w, h, c);
+}
+
+class RenderTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        Runtime::Reset();
+        Log::Clear();
+        Screen::SetSize(540, 960);
+        GameObject& cam = GameObject::Create("Main Camera");
+        cam.setTag("MainCamera");
+        camera = &cam.AddComponent<Camera>();
+        camera->backgroundColor = {0, 0, 0, 1};
+    }
+    void TearDown() override {
+        Renderer::Attach(nullptr);
+        Runtime::Reset();
+        Screen::SetSize(540, 960);
+    }
+
+    // A sprite of `px` x `px` image pixels at 100 pixels per unit.
+    SpriteRenderer& AddSprite(const std::string& name, Vec3 pos, Color32 color = kRed, int px = 100,
+                              std::shared_ptr<const Bitmap> image = nullptr) {
+        GameObject& go = GameObject::Create(name);
+        go.transform().setPosition(pos);
+        Sprite s;
+        s.image = image ? image : Solid(px, px, color);
+        return go.AddComponent<SpriteRenderer>(s);
+    }
+
+    static DrawList Build() {
+        DrawList list;
+        Renderer::BuildDrawList(list);
+        return list;
+    }
+
+    static Color32 PixelAtWorld(const Bitmap& frame, const Camera& cam, Vec3 world) {
+        Vec3 s = cam.WorldToScreenPoint(world);
+        return frame.at(static_cast<int>(s.x), Screen::height() - 1 - static_cast<int>(s.y));
+    }
+
+    Camera* camera = nullptr;
+};
+
+// --- the camera's mapping ---------------------------------------------------------------
+
+TEST_F(RenderTest, ScreenAndWorldMapAtPhoneSizes) {
+    struct Case {
+        int w, h;
+    };
+    for (Case c : {Case{540, 960}, Case{1080, 2340}}) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        Screen::SetSize(c.w, c.h);
+        const float halfW = 6.4f * c.w / c.h;  // the view is 12.8 units tall
+        struct Point {
+            Vec3 screen, world;
+        };
+        for (Point p :
+             {Point{{0, 0}, {-halfW, -6.4f}}, Point{{float(c.w), float(c.h)}, {halfW, 6.4f}},
+              Point{{float(c.w), 0}, {halfW, -6.4f}}, Point{{c.w / 2.0f, c.h / 2.0f}, {0, 0}}}) {
+            Vec3 w = camera->ScreenToWorldPoint(p.screen);
+            EXPECT_NEAR(w.x, p.world.x, 1e-4f);
+            EXPECT_NEAR(w.y, p.world.y, 1e-4f);
+            Vec3 s = camera->WorldToScreenPoint(p.world);
+            EXPECT_NEAR(s.x, p.screen.x, 1e-2f);
+            EXPECT_NEAR(s.y, p.screen.y, 1e-2f);
+        }
+    }
+}
+
+TEST_F(RenderTest, SpriteLandsWhereTheCameraSeesIt) {
+    AddSprite("s", {1, 2, 0});  // 1 x 1 unit
+    for (auto [w, h] : {std::pair{540, 960}, std::pair{1080, 2340}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        Screen::SetSize(w, h);
+        const float ppu = h / 12.8f;
+        DrawList list = Build();
+        ASSERT_EQ(list.vertices.size(), 4u);
+        const DrawVertex* q = list.vertices.data();
+        // Window pixels: origin top-left, y down; world y up.
+        EXPECT_NEAR(q[0].position.x, w / 2.0f + 0.5f * ppu, 0.01f);
+        EXPECT_NEAR(q[0].position.y, h / 2.0f - 2.5f * ppu, 0.01f);
+        EXPECT_NEAR(q[2].position.x, w / 2.0f + 1.5f * ppu, 0.01f);
+        EXPECT_NEAR(q[2].position.y, h / 2.0f - 1.5f * ppu, 0.01f);
+    }
+}
+
+// --- the quad follows the 3D pose -----------------------------------------------------------
+
+TEST_F(RenderTest, QuadTurnsWithTheFullRotation) {
+    struct Case {
+        const char* name;
+        Vec3 euler;
+        float width, height;  // screen extent, in units of the unrotated side
+        int topLeftX,
+            topLeftY;  // where the image's top-left corner went: -1 left/top, +1 right/bottom
+    };
+    const Case cases[] = {
+        {"unrotated", {0, 0, 0}, 1, 1, -1, -1},
+        {"y 60: narrower", {0, 60, 0}, 0.5f, 1, -1, -1},
+        {"y 90: edge on", {0, 90, 0}, 0, 1, 0, -1},
+        {"y 180: mirrored", {0, 180, 0}, 1, 1, +1, -1},
+        {"x 180: upside down", {180, 0, 0}, 1, 1, -1, +1},
+        {"z 90: quarter turn", {0, 0, 90}, 1, 1, -1, +1},
+        {"z 180: flipped", {0, 0, 180}, 1, 1, +1, +1},
+    };
+    SpriteRenderer& sr = AddSprite("s", {0, 0, 0});
+    const float side = 960 / 12.8f;  // one unit in pixels
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sr.transform().setEulerAngles(c.euler);
+        DrawList list = Build();
+        ASSERT_EQ(list.vertices.size(), 4u);
+        float minX = 1e9f, maxX = -1e9f, minY = 1e9f, maxY = -1e9f;
+        for (const DrawVertex& v : list.vertices) {
+            minX = std::min(minX, v.position.x), maxX = std::max(maxX, v.position.x);
+            minY = std::min(minY, v.position.y), maxY = std::max(maxY, v.position.y);
+        }
+        EXPECT_NEAR(maxX - minX, c.width * side, 0.05f);
+        EXPECT_NEAR(maxY - minY, c.height * side, 0.05f);
+        const Vec2 tl = list.vertices[0].position - Vec2{270, 480};
+        auto sign = [](float v) { return std::fabs(v) < 0.05f ? 0 : (v < 0 ? -1 : 1); };
+        EXPECT_EQ(sign(tl.x), c.topLeftX);
+        EXPECT_EQ(sign(tl.y), c.topLeftY);
+        EXPECT_EQ(list.vertices[0].uv, (Vec2{0, 0}));  // the image's top-left texel
+    }
+}
+
+TEST_F(RenderTest, ChildSpriteFollowsItsParentsPose) {
+    GameObject& parent = GameObject::Create("parent");
+    parent.transform().setPosition({2, 0, 0});
+    parent.transform().setLocalScale({2, 2, 1});
+    parent.transform().setEulerAngles({0, 0, 90});
+    GameObject& child = parent.AddChild("child");
+    child.transform().setLocalPosition({1, 0, 0});  // world (2, 2): turned and scaled
+    Sprite s;
+    s.image = Solid(100, 100);
+    child.AddComponent<SpriteRenderer>(s);
+    DrawList list = Build();
+    ASSERT_EQ(list.vertices.size(), 4u);
+    Vec2 centre = (list.vertices[0].position + list.vertices[2].position) * 0.5f;
+    const float ppu = 960 / 12.8f;
+    EXPECT_NEAR(centre.x, 270 + 2 * ppu, 0.05f);
+    EXPECT_NEAR(centre.y, 480 - 2 * ppu, 0.05f);
+    EXPECT_NEAR(std::fabs(list.vertices[2].position.x - list.vertices[0].position.x), 2 * ppu,
+                0.05f);
+}
+
+TEST_F(RenderTest, FlipAndRegionChooseTheTexels) {
+    auto sheet = Solid(200, 100);
+    struct Case {
+        bool flipX, flipY;
+        Vec2 topLeftUv, bottomRightUv;
+    };
+    SpriteRenderer& sr = AddSprite("s", {0, 0, 0}, kRed, 0, sheet);
+    sr.sprite.x = 100;  // the right half of the sheet
+    sr.sprite.w = 100;
+    for (Case c : {Case{false, false, {0.5f, 0}, {1, 1}}, Case{true, false, {1, 0}, {0.5f, 1}},
+                   Case{false, true, {0.5f, 1}, {1, 0}}}) {
+        sr.flipX = c.flipX;
+        sr.flipY = c.flipY;
+        DrawList list = Build();
+        ASSERT_EQ(list.vertices.size(), 4u);
+        EXPECT_EQ(list.vertices[0].uv, c.topLeftUv);
+        EXPECT_EQ(list.vertices[2].uv, c.bottomRightUv);
+    }
+}
+
+// --- what is drawn, and in which order ----------------------------------------------------
+
+TEST_F(RenderTest, OnlyEnabledSpritesOnActiveObjectsDraw) {
+    SpriteRenderer& a = AddSprite("a", {0, 0, 0});
+    SpriteRenderer& b = AddSprite("b", {1, 0, 0});
+    SpriteRenderer& c = AddSprite("c", {-1, 0, 0});
+    AddSprite("offscreen", {50, 0, 0});
+    AddSprite("clear", {0, 1, 0}).color.a = 0;
+    EXPECT_EQ(Build().vertices.size(), 12u);
+
+    a.setEnabled(false);
+    b.gameObject().SetActive(false);
+    Destroy(c.gameObject());
+    RunFrame(1.0f / 60);
+    EXPECT_EQ(Build().vertices.size(), 0u);
+
+    a.setEnabled(true);
+    b.gameObject().SetActive(true);
+    EXPECT_EQ(Build().vertices.size(), 8u);
+}
+
+TEST_F(RenderTest, HigherSortingOrderDrawsOnTopWhateverTheCreationOrder) {
+    struct Case {
+        int red, green, blue;
+        Color32 expected;
+    };
+    const Case cases[] = {
+        {0, 1, 2, kBlue},
+        {2, 1, 0, kRed},
+        {-5, 7, 3, kGreen},
+        {1, 1, 1, kBlue},  // a tie: the one enabled last is on top
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.red << "," << c.green << "," << c.blue);
+        SetUp();
+        AddSprite("red", {0, 0, 0}, kRed).sortingOrder = c.red;
+        AddSprite("green", {0, 0, 0}, kGreen).sortingOrder = c.green;
+        AddSprite("blue", {0, 0, 0}, kBlue).sortingOrder = c.blue;
+        Bitmap frame;
+        ASSERT_TRUE(Renderer::RenderToBitmap(frame));
+        EXPECT_EQ(PixelAtWorld(frame, *camera, {0, 0, 0}), c.expected);
+    }
+}
+
+TEST_F(RenderTest, ReEnabledSpriteJoinsTheEndOfItsSortingOrder) {
+    SpriteRenderer& red = AddSprite("red", {0, 0, 0}, kRed);
+    AddSprite("green", {0, 0, 0}, kGreen);
+    red.setEnabled(false);
+    red.setEnabled(true);
+    Bitmap frame;
+    ASSERT_TRUE(Renderer::RenderToBitmap(frame));
+    EXPECT_EQ(PixelAtWorld(frame, *camera, {0, 0, 0}), kRed);
+}
+
+TEST_F(RenderTest, OverlayPassesDrawAboveTheWorldInTheOrderAdded) {
+    AddSprite("world", {0, 0, 0}, kRed).sortingOrder = 30000;
+    auto fullScreen = [](Color32 c) {
+        return [c](DrawList& list) {
+            DrawVertex q[4] = {{{0, 0}, c, {0, 0}},
+                               {{540, 0}, c, {1, 0}},
+                               {{540, 960}, c, {1, 1}},
+                               {{0, 960}, c, {0, 1}}};
+            list.AddQuad(nullptr, kUiLayer, 0, q);
+        };
+    };
+    int green = Renderer::AddOverlayPass(fullScreen(kGreen));
+    int failing = Renderer::AddOverlayPass([](DrawList&) { throw std::runtime_error("oops"); });
+    int blue = Renderer::AddOverlayPass(fullScreen(kBlue));
+    Bitmap frame;
+    ASSERT_TRUE(Renderer::RenderToBitmap(frame));
+    EXPECT_EQ(PixelAtWorld(frame, *camera, {0, 0, 0}), kBlue);
+    EXPECT_TRUE(Log::Contains("render: overlay pass failed: oops"));
+
+    Renderer::RemoveOverlayPass(blue);
+    ASSERT_TRUE(Renderer::RenderToBitmap(frame));
+    EXPECT_EQ(PixelAtWorld(frame, *camera, {0, 0, 0}), kGreen);
+    Renderer::RemoveOverlayPass(green);
+    Renderer::RemoveOverlayPass(failing);
+    ASSERT_TRUE(Renderer::RenderToBitmap(frame));
+    EXPECT_EQ(PixelAtWorld(frame, *camera, {0, 0, 0}), kRed);
+}
+
+TEST(DrawListTest, BadTriangleIndicesAreDroppedAndRunsOfOneImageMerge) {
+    Log::Clear();
+    DrawList list;
+    auto img = Solid(4, 4);
+    DrawVertex v[3] = {};
+    const int good[] = {0, 1, 2}, bad[] = {0, 1, 3};
+    list.AddTriangles(img, 0, 0, v, 3, bad, 3);
+    EXPECT_TRUE(list.vertices.empty());
+    EXPECT_TRUE(Log::Contains("render: triangle index out of range; geometry dropped"));
+    list.AddTriangles(img, 0, 0, v, 3, good, 3);
+    list.AddTriangles(img, 0, 0, v, 3, good, 3);
+    list.AddTriangles(img, 0, 1, v, 3, good, 3);
+    ASSERT_EQ(list.batches.size(), 2u);
+    EXPECT_EQ(list.batches[0].indexCount, 6u);
+    EXPECT_EQ(list.indices[3], 3);  // the second call's indices point at its own vertices
+}
+
+// --- off-screen frames and screenshots ---------------------------------------------------------
+
+TEST_F(RenderTest, OffScreenFrameShowsTheSpriteWhereItIs) {
+    for (auto [w, h] : {std::pair{540, 960}, std::pair{300, 700}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        Screen::SetSize(w, h);
+        camera->backgroundColor = {0, 0, 1, 1};
+        SpriteRenderer& sr = AddSprite("s", {-2, 3, 0}, {255, 255, 255, 255});
+        sr.color = {0, 1, 0, 1};  // tints the white image
+        Bitmap frame;
+        ASSERT_TRUE(Renderer::RenderToBitmap(frame));
+        EXPECT_EQ(frame.width, w);
+        EXPECT_EQ(frame.height, h);
+        EXPECT_EQ(PixelAtWorld(frame, *camera, {-2, 3, 0}), kGreen);
+        EXPECT_EQ(PixelAtWorld(frame, *camera, {2, -3, 0}), kBlue);
+        EXPECT_EQ(frame.at(0, 0), kBlue);
+        Destroy(sr.gameObject());
+        RunFrame(1.0f / 60);
+    }
+}
+
+TEST_F(RenderTest, HalfTransparentSpriteBlendsOverTheBackground) {
+    camera->backgroundColor = {0, 0, 0, 1};
+    AddSprite("s", {0, 0, 0}, {255, 255, 255, 255}).color = {1, 1, 1, 0.5f};
+    Bitmap frame;
+    ASSERT_TRUE(Renderer::RenderToBitmap(frame));
+    Color32 c = PixelAtWorld(frame, *camera, {0, 0, 0});
+    EXPECT_NEAR(c.r, 127, 2);
+    EXPECT_EQ(c.a, 255);
+}
+
+TEST_F(RenderTest, ScreenshotWritesAPngOfTheScreenSize) {
+    Screen::SetSize(320, 480);
+    AddSprite("s", {0, 0, 0});
+    const std::string path = testing::TempDir() + "render_test_shot.png";
+    ASSERT_TRUE(Renderer::Screenshot(path));
+    std::ifstream in(path, std::ios::binary);
+    std::vector<unsigned char> head(24);
+    in.read(reinterpret_cast<char*>(head.data()), 24);
+    ASSERT_TRUE(in);
+    EXPECT_EQ(head[1], 'P');
+    auto be32 = [&](int at) {
+        return head[at] << 24 | head[at + 1] << 16 | head[at + 2] << 8 | head[at + 3];
+    };
+    EXPECT_EQ(be32(16), 320);
+    EXPECT_EQ(be32(20), 480);
+    std::remove(path.c_str());
+}
+
+TEST_F(RenderTest, ScreenshotFailuresAreReportedNotHidden) {
+    EXPECT_FALSE(Renderer::Screenshot("/nonexistent-dir/x.png"));
+    EXPECT_TRUE(Log::Contains("png: cannot write /nonexistent-dir/x.png"));
+    Screen::SetSize(0, 960);  // e.g. a minimised window reported no size
+    Bitmap frame;
+    EXPECT_FALSE(Renderer::RenderToBitmap(frame));
+    EXPECT_TRUE(Log::Contains("render: cannot render a frame of 0x960 pixels"));
+}
+
+TEST_F(RenderTest, FrameWithoutACameraShowsOnlyOverlays) {
+    Destroy(camera->gameObject());
+    RunFrame(1.0f / 60);
+    AddSprite("s", {0, 0, 0});
+    EXPECT_EQ(Build().vertices.size(), 0u);
+    Bitmap frame;
+    ASSERT_TRUE(Renderer::RenderToBitmap(frame));
+    EXPECT_EQ(frame.at(270, 480), (Color32{0, 0, 0, 255}));
+}
+
+// --- an attached target: the render phase and the texture cache -----------------------------
+
+class AttachedRenderTest : public RenderTest {
+  protected:
+    void SetUp() override {
+        RenderTest::SetUp();
+        surface = SDL_CreateRGBSurfaceWithFormat(0, 540, 960, 32, SDL_PIXELFORMAT_RGBA32);
+        target = SDL_CreateSoftwareRenderer(surface);
+        ASSERT_NE(target, nullptr);
+        Renderer::Attach(target);
+    }
+    void TearDown() override {
+        RenderTest::TearDown();  // detaches before the SDL renderer goes
+        SDL_DestroyRenderer(target);
+        SDL_FreeSurface(surface);
+    }
+    SDL_Surface* surface = nullptr;
+    SDL_Renderer* target = nullptr;
+};
+
+TEST_F(AttachedRenderTest, RenderPhaseIsInstalledOnlyWhileAttached) {
+    EXPECT_NE(FramePhases::render, nullptr);
+    AddSprite("s", {0, 0, 0});
+    RunFrame(1.0f / 60);
+    EXPECT_EQ(Renderer::lastDrawList().vertices.size(), 4u);
+    Renderer::Attach(nullptr);
+    EXPECT_EQ(FramePhases::render, nullptr);
+}
+
+TEST_F(AttachedRenderTest, ImagesUploadOnceAndTheirTexturesGoWithThem) {
+    auto shared = Solid(8, 8);
+    AddSprite("a", {0, 0, 0}, kRed, 0, shared);
+    AddSprite("b", {1, 0, 0}, kRed, 0, shared);
+    SpriteRenderer& own = AddSprite("c", {-1, 0, 0});
+    shared.reset();  // the sprites hold the only owners now
+    RunFrame(1.0f / 60);
+    RunFrame(1.0f / 60);
+    EXPECT_EQ(Renderer::textureCount(), 2u);
+
+    Destroy(own.gameObject());
+    RunFrame(1.0f / 60);  // the last frame's draw list still held the image
+    RunFrame(1.0f / 60);
+    EXPECT_EQ(Renderer::textureCount(), 1u);
+}
+
+// --- the window -------------------------------------------------------------------------------
+
+class WindowTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "dummy", 0);
+        Application::ResetQuit();
+        window = Window::Open();
+        if (!window) GTEST_SKIP() << "no video driver";
+    }
+    void TearDown() override {
+        window.reset();
+        Application::ResetQuit();
+        Screen::SetSize(540, 960);
+        Input::Reset();
+    }
+    std::unique_ptr<Window> window;
+};
+
+TEST_F(WindowTest, OpensPortraitAndReportsItsDrawableSize) {
+    EXPECT_GT(Screen::height(), Screen::width());
+    EXPECT_NEAR(static_cast<float>(Screen::width()) / Screen::height(), 540.0f / 960, 0.01f);
+    EXPECT_NE(FramePhases::render, nullptr);
+    window.reset();
+    EXPECT_EQ(FramePhases::render, nullptr);
+}
+
+TEST_F(WindowTest, MinimisingAndBackgroundSuspendUntilRestored) {
+    struct Step {
+        uint32_t type;  // SDL_WINDOWEVENT: `windowEvent` applies
+        uint8_t windowEvent;
+        bool suspended;
+    };
+    const Step steps[] = {
+        {SDL_WINDOWEVENT, SDL_WINDOWEVENT_MINIMIZED, true},
+        {SDL_WINDOWEVENT, SDL_WINDOWEVENT_RESTORED, false},
+        {SDL_APP_WILLENTERBACKGROUND, 0, true},
+        {SDL_WINDOWEVENT, SDL_WINDOWEVENT_RESTORED, true},  // still in the background
+        {SDL_APP_DIDENTERFOREGROUND, 0, false},
+    };
+    for (const Step& s : steps) {
+        SDL_Event e{};
+        e.type = s.type;
+        e.window.event = s.windowEvent;
+        e.window.windowID = window->id();
+        window->HandleEvent(e);
+        EXPECT_EQ(window->suspended(), s.suspended)
+            << "after event " << s.type << "/" << int(s.windowEvent);
+    }
+}
+
+TEST_F(WindowTest, WaitReturnsOnceTheWindowIsRestored) {
+    SDL_Event e{};
+    e.type = SDL_APP_WILLENTERBACKGROUND;
+    window->HandleEvent(e);
+    ASSERT_TRUE(window->suspended());
+    e.type = SDL_APP_DIDENTERFOREGROUND;
+    SDL_PushEvent(&e);
+    window->WaitUntilResumed();
+    EXPECT_FALSE(window->suspended());
+}
+
+TEST_F(WindowTest, MinimisingLiftsAHeldPointerAndCloseQuits) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = 10;
+    e.button.y = 10;
+    window->HandleEvent(e);
+    Input::BeginFrame();
+    ASSERT_TRUE(Input::GetPointer());
+    e = {};
+    e.type = SDL_APP_WILLENTERBACKGROUND;
+    window->HandleEvent(e);
+    Input::BeginFrame();
+    EXPECT_TRUE(Input::GetPointerUp());
+    EXPECT_FALSE(Input::GetPointer());
+
+    e = {};
+    e.type = SDL_QUIT;
+    window->HandleEvent(e);
+    EXPECT_TRUE(Application::quitRequested());
+}
+
+}  // namespace
+}  // namespace sv
