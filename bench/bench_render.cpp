@@ -31,7 +31,7 @@ std::shared_ptr<const Bitmap> Disc(int size, Color32 c) {
     return b;
 }
 
-void BuildScene(int count) {
+void BuildScene(int count, bool turned = true) {
     Runtime::Reset();
     Screen::SetSize(540, 960);
     GameObject& cam = GameObject::Create("Main Camera");
@@ -45,8 +45,8 @@ void BuildScene(int count) {
         // A fixed scatter over the view (±3.6 x ±6.4 units).
         go.transform().setPosition(
             {std::fmod(i * 0.737f, 7.2f) - 3.6f, std::fmod(i * 1.913f, 12.8f) - 6.4f, 0});
-        if (i % 3 == 0) go.transform().setEulerAngles({0, 0, float(i % 360)});
-        if (i % 7 == 0) go.transform().setEulerAngles({0, float(i % 180), 0});
+        if (turned && i % 3 == 0) go.transform().setEulerAngles({0, 0, float(i % 360)});
+        if (turned && i % 7 == 0) go.transform().setEulerAngles({0, float(i % 180), 0});
         Sprite s;
         s.image = images[i % images.size()];
         auto& sr = go.AddComponent<SpriteRenderer>(s);
@@ -65,8 +65,9 @@ struct OffScreen {
     }
 };
 
+// Second argument 1: about 40% of the sprites turned (about z or y), 0: all upright.
 void BM_SoftwareFrame(benchmark::State& state) {
-    BuildScene(static_cast<int>(state.range(0)));
+    BuildScene(static_cast<int>(state.range(0)), state.range(1) != 0);
     OffScreen target;
     for (auto _ : state) {
         Renderer::RenderFrame();
@@ -75,7 +76,7 @@ void BM_SoftwareFrame(benchmark::State& state) {
     state.counters["quads"] = static_cast<double>(Renderer::lastDrawList().batches.size());
     Runtime::Reset();
 }
-BENCHMARK(BM_SoftwareFrame)->Arg(2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SoftwareFrame)->Args({2000, 1})->Args({2000, 0})->Unit(benchmark::kMillisecond);
 
 void BM_BuildDrawList(benchmark::State& state) {
     BuildScene(static_cast<int>(state.range(0)));

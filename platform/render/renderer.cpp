@@ -30,7 +30,8 @@ struct State {
     DrawList frame;
     // Reused every frame so drawing allocates nothing once warmed up.
     std::vector<uint32_t> order;
-    std::vector<int> sortedIndices;
+    std::vector<DrawVertex> runVertices;
+    std::vector<int> runIndices;
 };
 
 // Never destroyed: textures must not outlive their SDL renderer at process exit.
@@ -105,26 +106,29 @@ void Draw(SDL_Renderer* r, TextureCache& cache, const DrawList& list, Color clea
         return a < b;
     });
 
-    const DrawVertex* v = list.vertices.data();
+    // Each run gets its own compact vertex array: SDL checks every vertex it is handed on
+    // every call, so handing it the whole frame's vertices would cost O(vertices x runs).
     const int stride = static_cast<int>(sizeof(DrawVertex));
-    const int vcount = static_cast<int>(list.vertices.size());
-    st.sortedIndices.clear();
-    size_t runStart = 0;
-    const Bitmap* runImage = nullptr;
+    st.runVertices.clear();
+    st.runIndices.clear();
     SDL_Texture* runTexture = nullptr;
     bool runDrawable = false;
     auto flush = [&] {
-        const int n = static_cast<int>(st.sortedIndices.size() - runStart);
-        if (runDrawable && n > 0)
+        const DrawVertex* v = st.runVertices.data();
+        if (runDrawable && !st.runIndices.empty())
             SDL_RenderGeometryRaw(r, runTexture, &v->position.x, stride,
                                   reinterpret_cast<const SDL_Color*>(&v->color), stride, &v->uv.x,
-                                  stride, vcount, st.sortedIndices.data() + runStart, n,
+                                  stride, static_cast<int>(st.runVertices.size()),
+                                  st.runIndices.data(), static_cast<int>(st.runIndices.size()),
                                   sizeof(int));
-        runStart = st.sortedIndices.size();
+        st.runVertices.clear();
+        st.runIndices.clear();
     };
+    const Bitmap* runImage = nullptr;
     bool first = true;
     for (uint32_t bi : st.order) {
         const DrawBatch& b = list.batches[bi];
+        if (b.indexCount == 0) continue;
         if (first || b.image.get() != runImage) {
             flush();
             first = false;
@@ -133,8 +137,13 @@ void Draw(SDL_Renderer* r, TextureCache& cache, const DrawList& list, Color clea
             // An image whose upload failed is skipped rather than drawn as a solid block.
             runDrawable = !b.image || runTexture;
         }
-        st.sortedIndices.insert(st.sortedIndices.end(), list.indices.begin() + b.firstIndex,
-                                list.indices.begin() + b.firstIndex + b.indexCount);
+        const auto idx = list.indices.begin() + b.firstIndex;
+        const auto [lo, hi] = std::minmax_element(idx, idx + b.indexCount);
+        const int shift = static_cast<int>(st.runVertices.size()) - *lo;
+        st.runVertices.insert(st.runVertices.end(), list.vertices.begin() + *lo,
+                              list.vertices.begin() + *hi + 1);
+        for (auto it = idx; it != idx + b.indexCount; ++it)
+            st.runIndices.push_back(*it + shift);
     }
     flush();
 }
