@@ -3,13 +3,22 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/app/frame.h"
 #include "platform/audio/audio.h"
+#include "platform/audio/music.h"
+#include "platform/audio/synth.h"
+#include "platform/audio/wav.h"
 #include "platform/core/game_object.h"
 #include "platform/core/runtime.h"
 #include "platform/core/time.h"
@@ -151,6 +160,304 @@ TEST_F(AudioSourceTest, HeadlessRunOpensNoDevice) {
     AudioSource& s = Source(Clip("beep", 0.5f));
     s.Play();
     EXPECT_TRUE(s.isPlaying());
+}
+
+// --- synthesiser -----------------------------------------------------------------------------
+
+int PeakOf(const AudioClip& c) {
+    int peak = 0;
+    for (int16_t s : c.samples)
+        peak = std::max(peak, std::abs(static_cast<int>(s)));
+    return peak;
+}
+
+// Rising zero crossings per second within [from, to) seconds: the pitch of a plain tone.
+double PitchBetween(const AudioClip& c, double from, double to) {
+    const size_t a = static_cast<size_t>(from * c.sampleRate),
+                 b = static_cast<size_t>(to * c.sampleRate);
+    int crossings = 0;
+    for (size_t i = a + 1; i < b && i < c.samples.size(); ++i)
+        if (c.samples[i - 1] < 0 && c.samples[i] >= 0) ++crossings;
+    return crossings / (to - from);
+}
+
+SynthParams Tone(Waveform wave, float frequency, float volume = 0.5f) {
+    SynthParams p;
+    p.wave = wave;
+    p.frequency = frequency;
+    p.attack = 0.01f;
+    p.sustain = 0.5f;
+    p.decay = 0.1f;
+    p.volume = volume;
+    return p;
+}
+
+struct NamedParams {
+    const char* what;
+    SynthParams params;
+};
+
+std::vector<NamedParams> SynthCases() {
+    SynthParams punchy = Tone(Waveform::Square, 300, 0.8f);
+    punchy.punch = 1.0f;
+    punchy.attack = 0;
+    SynthParams sweep = Tone(Waveform::Saw, 200, 0.7f);
+    sweep.slide = 3;
+    sweep.deltaSlide = -2;
+    sweep.vibratoDepth = 0.2f;
+    sweep.vibratoRate = 12;
+    sweep.lowPass = 3000;
+    sweep.lowPassSweep = -1;
+    SynthParams hissy = Tone(Waveform::Noise, 800, 0.9f);
+    hissy.highPass = 2000;
+    hissy.decay = 0;
+    SynthParams arp = Tone(Waveform::Triangle, 500, 0.6f);
+    arp.arpeggioTime = 0.1f;
+    arp.arpeggioRatio = 1.5f;
+    arp.delay = 0.05f;
+    return {{"square", Tone(Waveform::Square, 440)},
+            {"thin square",
+             [] {
+                 SynthParams p = Tone(Waveform::Square, 880);
+                 p.duty = 0.1f;
+                 p.dutySweep = 2;
+                 return p;
+             }()},
+            {"saw", Tone(Waveform::Saw, 110)},
+            {"sine", Tone(Waveform::Sine, 1000)},
+            {"triangle", Tone(Waveform::Triangle, 60)},
+            {"noise", Tone(Waveform::Noise, 100)},
+            {"overdriven sine", Tone(Waveform::Sine, 300, 4.0f)},
+            {"overdriven noise", Tone(Waveform::Noise, 3000, 6.0f)},
+            {"punch without attack", punchy},
+            {"slide, vibrato, filters", sweep},
+            {"high-passed noise, no decay", hissy},
+            {"delayed arpeggio", arp}};
+}
+
+TEST(SynthTest, RendersStayBelowFullScaleAndHaveTheirLength) {
+    for (const auto& [what, p] : SynthCases()) {
+        AudioClipRef c = Synthesize(what, p);
+        EXPECT_EQ(c->sampleRate, kAudioSampleRate) << what;
+        EXPECT_NEAR(c->lengthSeconds(), SynthLength(p), 2.0 / kAudioSampleRate) << what;
+        EXPECT_LE(PeakOf(*c), static_cast<int>(kMaxClipPeak * 32767) + 1) << what;
+        EXPECT_GT(PeakOf(*c), 1000) << what << " is silent";
+        // Starting or stopping on a non-zero sample is heard as a click.
+        EXPECT_LT(std::abs(c->samples.front()), 200) << what;
+        EXPECT_LT(std::abs(c->samples.back()), 400) << what;
+    }
+}
+
+TEST(SynthTest, RendersAreDeterministic) {
+    for (const auto& [what, p] : SynthCases()) {
+        EXPECT_EQ(Synthesize("a", p)->samples, Synthesize("b", p)->samples) << what;
+    }
+    SynthParams other = Tone(Waveform::Noise, 100);
+    other.seed = 2;
+    EXPECT_NE(Synthesize("a", Tone(Waveform::Noise, 100))->samples,
+              Synthesize("b", other)->samples);
+}
+
+TEST(SynthTest, PitchFollowsFrequencySlideAndArpeggio) {
+    SynthParams slide = Tone(Waveform::Sine, 300);
+    slide.sustain = 1.0f;
+    slide.slide = 1.0f;  // one octave up per second
+    SynthParams arp = Tone(Waveform::Square, 200);
+    arp.arpeggioTime = 0.25f;
+    arp.arpeggioRatio = 2.0f;
+    struct Case {
+        const char* what;
+        SynthParams p;
+        double from, to, hz;
+    } cases[] = {
+        {"sine", Tone(Waveform::Sine, 441), 0.1, 0.5, 441},
+        {"square", Tone(Waveform::Square, 220), 0.1, 0.5, 220},
+        {"saw", Tone(Waveform::Saw, 330), 0.1, 0.5, 330},
+        {"slide start", slide, 0.0, 0.1, 300 * std::exp2(0.05)},
+        {"slide after 0.9 s", slide, 0.9, 1.0, 300 * std::exp2(0.95)},
+        {"before the arpeggio", arp, 0.05, 0.25, 200},
+        {"after the arpeggio", arp, 0.25, 0.5, 400},
+    };
+    for (const Case& c : cases) {
+        EXPECT_NEAR(PitchBetween(*Synthesize(c.what, c.p), c.from, c.to), c.hz, c.hz * 0.03 + 10)
+            << c.what;
+    }
+}
+
+TEST(SynthTest, DelayedLayerIsSilentUntilItsDelay) {
+    SynthParams p = Tone(Waveform::Square, 500);
+    p.delay = 0.2f;
+    AudioClipRef c = Synthesize("late", p);
+    const size_t onset = static_cast<size_t>(0.2f * kAudioSampleRate);
+    EXPECT_TRUE(std::all_of(c->samples.begin(), c->samples.begin() + onset,
+                            [](int16_t s) { return s == 0; }));
+    EXPECT_GT(PitchBetween(*c, 0.3, 0.6), 400);
+}
+
+TEST(SynthTest, LoudMixIsScaledDownNotClipped) {
+    AudioClipRef c = Synthesize("loud", Tone(Waveform::Sine, 200, 5.0f));
+    const int peak = PeakOf(*c);
+    // A clipped sine sits at its peak for long flat runs; a scaled one touches it once a cycle.
+    const long nearPeak = std::count_if(c->samples.begin(), c->samples.end(),
+                                        [&](int16_t s) { return std::abs(s) >= peak - 2; });
+    EXPECT_LT(nearPeak, 4 * 200 * c->lengthSeconds());
+}
+
+TEST(SynthTest, NormalisedClipPeaksWhereAsked) {
+    const std::vector<float> mix = {0.0f, 0.1f, -0.25f, 0.2f, 0.0f};
+    struct Case {
+        float normalizeTo;
+        int peak;
+    } cases[] = {
+        {0.5f, 16384}, {0.0f, 8192}, {2.0f, static_cast<int>(kMaxClipPeak * 32767 + 0.5f)}};
+    for (Case c : cases)
+        EXPECT_NEAR(PeakOf(*MakeClip("m", mix, c.normalizeTo)), c.peak, 1) << c.normalizeTo;
+}
+
+// --- music sequencer -------------------------------------------------------------------------
+
+Instrument Pluck(Waveform wave, float release) {
+    Instrument in;
+    in.wave = wave;
+    in.attack = 0.005f;
+    in.decay = 0.1f;
+    in.sustainLevel = 0.7f;
+    in.release = release;
+    in.volume = 0.4f;
+    return in;
+}
+
+// Two bars at 120 beats a minute: 32 steps of 5512.5 samples.
+Song TwoBars() {
+    Song s;
+    s.name = "test";
+    s.tempo = 120;
+    s.bars = 2;
+    return s;
+}
+
+TEST(MusicTest, LoopIsExactlyItsBarsLong) {
+    struct Case {
+        float tempo;
+        int bars, stepsPerBeat;
+        size_t samples;
+    } cases[] = {
+        {120, 2, 4, 176400}, {140, 16, 4, 1209600}, {96, 8, 4, 882000}, {100, 1, 3, 105840}};
+    for (Case c : cases) {
+        Song s = TwoBars();
+        s.tempo = c.tempo;
+        s.bars = c.bars;
+        s.stepsPerBeat = c.stepsPerBeat;
+        s.tracks = {{Pluck(Waveform::Square, 0.1f), {{60, 0, 2}}}};
+        EXPECT_EQ(RenderSong(s)->samples.size(), c.samples)
+            << c.tempo << " bpm, " << c.bars << " bars";
+    }
+}
+
+TEST(MusicTest, NoteRingingPastTheEndJoinsTheStart) {
+    // A note held over the loop's end: cutting it there would jump from full level to silence.
+    Song s = TwoBars();
+    s.tracks = {{Pluck(Waveform::Triangle, 0.4f), {{57, 26, 6}, {64, 0, 4}, {60, 8, 8}}},
+                {Pluck(Waveform::Sine, 0.3f), {{45, 24, 8}}}};
+    AudioClipRef c = RenderSong(s);
+    const auto& x = c->samples;
+    int inner = 0;
+    for (size_t i = 1; i < x.size(); ++i)
+        inner = std::max(inner, std::abs(x[i] - x[i - 1]));
+    EXPECT_LE(std::abs(x.front() - x.back()), inner + 2);
+    EXPECT_GT(std::abs(x.back()), 1000) << "the fixture must still sound at the end";
+}
+
+TEST(MusicTest, NotesStartOnTheirStep) {
+    Song s = TwoBars();
+    s.tracks = {{Pluck(Waveform::Square, 0.05f), {{69, 8, 4}}}};
+    AudioClipRef c = RenderSong(s);
+    const size_t onset = static_cast<size_t>(8 * s.samplesPerStep());
+    EXPECT_TRUE(std::all_of(c->samples.begin(), c->samples.begin() + onset,
+                            [](int16_t v) { return v == 0; }));
+    const double t = onset / static_cast<double>(kAudioSampleRate);
+    EXPECT_NEAR(PitchBetween(*c, t + 0.05, t + 0.45), 440, 15);
+}
+
+TEST(MusicTest, RenderIsDeterministicAndPeaksWhereAsked) {
+    Song s = TwoBars();
+    s.peak = 0.5f;
+    Track drums{Pluck(Waveform::Noise, 0.05f), {}};
+    for (int i = 0; i < 32; i += 2)
+        drums.notes.push_back({110, i, 1});
+    s.tracks = {drums, {Pluck(Waveform::Saw, 0.2f), {{40, 0, 16}, {43, 16, 16}}}};
+    AudioClipRef a = RenderSong(s), b = RenderSong(s);
+    EXPECT_EQ(a->samples, b->samples);
+    EXPECT_NEAR(PeakOf(*a), 16384, 1);
+}
+
+TEST(MusicTest, SongWithoutTempoOrStepsIsAnEmptyClip) {
+    Song noTempo = TwoBars();
+    noTempo.tempo = 0;
+    Song noBars = TwoBars();
+    noBars.bars = 0;
+    for (const Song& s : {noTempo, noBars}) {
+        Song withNote = s;
+        withNote.tracks = {{Pluck(Waveform::Sine, 0.1f), {{60, 0, 1}}}};
+        EXPECT_TRUE(RenderSong(withNote)->samples.empty());
+    }
+}
+
+TEST(MusicTest, NoteNumbersAreEqualTemperedFromA440) {
+    EXPECT_FLOAT_EQ(NoteFrequency(69), 440.0f);
+    EXPECT_FLOAT_EQ(NoteFrequency(81), 880.0f);
+    EXPECT_NEAR(NoteFrequency(60), 261.626f, 0.01f);
+}
+
+// --- WAV -------------------------------------------------------------------------------------
+
+uint32_t Le32(const std::vector<uint8_t>& b, size_t at) {
+    return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<uint32_t>(b[at + 3]) << 24;
+}
+uint16_t Le16(const std::vector<uint8_t>& b, size_t at) {
+    return static_cast<uint16_t>(b[at] | b[at + 1] << 8);
+}
+
+TEST(WavTest, HeaderDescribesSixteenBitMonoPcm) {
+    AudioClip c;
+    c.sampleRate = 22050;
+    c.samples = {0, 1, -1, 32767, -32768};
+    const std::vector<uint8_t> b = EncodeWav(c);
+    ASSERT_EQ(b.size(), 44u + 10u);
+    EXPECT_EQ(std::string(b.begin(), b.begin() + 4), "RIFF");
+    EXPECT_EQ(Le32(b, 4), 36u + 10u);
+    EXPECT_EQ(std::string(b.begin() + 8, b.begin() + 16), "WAVEfmt ");
+    EXPECT_EQ(Le16(b, 20), 1);       // PCM
+    EXPECT_EQ(Le16(b, 22), 1);       // mono
+    EXPECT_EQ(Le32(b, 24), 22050u);  // rate
+    EXPECT_EQ(Le32(b, 28), 44100u);  // bytes per second
+    EXPECT_EQ(Le16(b, 34), 16);
+    EXPECT_EQ(std::string(b.begin() + 36, b.begin() + 40), "data");
+    EXPECT_EQ(Le32(b, 40), 10u);
+    for (size_t i = 0; i < c.samples.size(); ++i)
+        EXPECT_EQ(static_cast<int16_t>(Le16(b, 44 + 2 * i)), c.samples[i]);
+}
+
+TEST(WavTest, WritesTheFileAndReportsAFailureByPath) {
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "sv_wav_test";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    AudioClip c;
+    c.samples = {5, -5, 100};
+    const std::string good = (dir / "a.wav").string();
+    std::string error;
+    ASSERT_TRUE(WriteWav(good, c, &error)) << error;
+    std::ifstream in(good, std::ios::binary);
+    const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+    EXPECT_EQ(bytes, EncodeWav(c));
+
+    const std::string bad = (dir / "missing" / "b.wav").string();
+    EXPECT_FALSE(WriteWav(bad, c, &error));
+    EXPECT_NE(error.find(bad), std::string::npos) << error;
+    EXPECT_EQ(error.find('\n'), std::string::npos);
+    // Nothing left behind beside the good file.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1);
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace
