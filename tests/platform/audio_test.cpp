@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +13,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/app/frame.h"
@@ -19,6 +21,7 @@
 #include "platform/audio/music.h"
 #include "platform/audio/synth.h"
 #include "platform/audio/wav.h"
+#include "platform/core/application.h"
 #include "platform/core/game_object.h"
 #include "platform/core/runtime.h"
 #include "platform/core/time.h"
@@ -160,6 +163,59 @@ TEST_F(AudioSourceTest, HeadlessRunOpensNoDevice) {
     AudioSource& s = Source(Clip("beep", 0.5f));
     s.Play();
     EXPECT_TRUE(s.isPlaying());
+}
+
+// With a device (SDL's dummy driver under ctest) the same calls go through the mixer, and the
+// clip reaches it as a WAV image that SDL's own reader must accept.
+class AudioDeviceTest : public AudioSourceTest {
+  protected:
+    void SetUp() override {
+        AudioSourceTest::SetUp();
+        Application::setHeadless(false);
+        if (!Audio::Open()) GTEST_SKIP() << "no audio device here";
+    }
+    void TearDown() override {
+        Audio::Close();
+        Application::setHeadless(true);
+        AudioSourceTest::TearDown();
+    }
+    static AudioClipRef Beep(float seconds) {
+        SynthParams p;
+        p.sustain = seconds;
+        p.decay = 0.01f;
+        return Synthesize("beep", p);
+    }
+};
+
+TEST_F(AudioDeviceTest, SourcePlaysOnAChannelUntilStopped) {
+    AudioSource& s = Source(Beep(0.5f), true);
+    s.setVolume(0.5f);
+    s.Play();
+    EXPECT_TRUE(s.isPlaying());
+    Audio::PauseAll(true);
+    EXPECT_TRUE(s.isPlaying());
+    Audio::PauseAll(false);
+    s.Stop();
+    EXPECT_FALSE(s.isPlaying());
+    EXPECT_EQ(s.playCount(), 1);
+}
+
+TEST_F(AudioDeviceTest, FinishedChannelReadsAsStopped) {
+    AudioSource& s = Source(Beep(0.05f));
+    s.Play();
+    for (int i = 0; i < 200 && s.isPlaying(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_FALSE(s.isPlaying());
+}
+
+TEST_F(AudioDeviceTest, OneShotsDoNotTakeOverAPlayingSource) {
+    AudioSource& music = Source(Beep(0.5f), true);
+    music.Play();
+    AudioClipRef boom = Beep(0.2f);
+    for (int i = 0; i < 40; ++i)
+        AudioSource::PlayClipAtPoint(boom, {static_cast<float>(i % 7 - 3), 0, 0});
+    EXPECT_EQ(AudioSource::OneShotCount("beep"), 40);
+    EXPECT_TRUE(music.isPlaying());
 }
 
 // --- synthesiser -----------------------------------------------------------------------------
