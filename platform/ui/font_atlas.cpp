@@ -1,0 +1,222 @@
+#include "platform/ui/font_atlas.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <map>
+#include <mutex>
+#include <utility>
+
+#include "platform/core/log.h"
+
+namespace sv {
+namespace {
+
+constexpr int kMinPixelSize = 1, kMaxPixelSize = 200;
+constexpr char32_t kFallback = U'?';
+
+struct Cache {
+    std::mutex mutex;
+    std::string folder = "/usr/share/fonts/truetype/dejavu";
+    std::map<std::pair<bool, int>, std::shared_ptr<const FontAtlas>> atlases;
+    bool failed[2] = {false, false};  // per face: logged once, not retried
+};
+Cache& TheCache() {
+    static Cache c;
+    return c;
+}
+
+std::vector<char32_t> CodePoints() {
+    std::vector<char32_t> codes;
+    for (char32_t c = 32; c < 127; ++c)
+        codes.push_back(c);
+    for (char32_t c = 160; c < 256; ++c)
+        codes.push_back(c);
+    // Marks that English labels use: dashes, quotes, bullet, ellipsis, arrows, star.
+    for (char32_t c : {0x2013, 0x2014, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2026, 0x2190,
+                       0x2191, 0x2192, 0x2193, 0x2605, 0x2606})
+        codes.push_back(c);
+    return codes;
+}
+
+struct Raster {
+    char32_t code;
+    Glyph glyph;
+    std::vector<uint8_t> alpha;  // w × h coverage of the ink box
+};
+
+// Renders one glyph and crops it to its ink; the surface's row 0 is the ascent line.
+Raster RasteriseGlyph(TTF_Font* font, char32_t code, int ascent) {
+    Raster r{code, {}, {}};
+    int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
+    if (TTF_GlyphMetrics32(font, code, &minx, &maxx, &miny, &maxy, &advance) == 0)
+        r.glyph.advance = static_cast<float>(advance);
+    SDL_Surface* s = TTF_RenderGlyph32_Blended(font, code, SDL_Color{255, 255, 255, 255});
+    if (!s) return r;
+    SDL_LockSurface(s);
+    auto alphaAt = [s](int x, int y) {
+        const auto* row = static_cast<const uint8_t*>(s->pixels) + y * s->pitch;
+        Uint32 px = 0;
+        SDL_memcpy(&px, row + x * s->format->BytesPerPixel, s->format->BytesPerPixel);
+        Uint8 cr, cg, cb, ca;
+        SDL_GetRGBA(px, s->format, &cr, &cg, &cb, &ca);
+        return ca;
+    };
+    int x0 = s->w, y0 = s->h, x1 = -1, y1 = -1;
+    for (int y = 0; y < s->h; ++y)
+        for (int x = 0; x < s->w; ++x)
+            if (alphaAt(x, y) > 0) {
+                x0 = std::min(x0, x);
+                x1 = std::max(x1, x);
+                y0 = std::min(y0, y);
+                y1 = std::max(y1, y);
+            }
+    if (x1 >= x0) {
+        r.glyph.w = x1 - x0 + 1;
+        r.glyph.h = y1 - y0 + 1;
+        // A glyph reaching left of its pen is drawn shifted right by that much.
+        r.glyph.left = static_cast<float>(x0 - std::max(0, -minx));
+        r.glyph.top = static_cast<float>(ascent - y0);
+        r.alpha.resize(static_cast<size_t>(r.glyph.w) * r.glyph.h);
+        for (int y = 0; y < r.glyph.h; ++y)
+            for (int x = 0; x < r.glyph.w; ++x)
+                r.alpha[static_cast<size_t>(y) * r.glyph.w + x] = alphaAt(x0 + x, y0 + y);
+    }
+    SDL_UnlockSurface(s);
+    SDL_FreeSurface(s);
+    return r;
+}
+
+}  // namespace
+
+struct FontAtlasBuilder {
+    static std::shared_ptr<const FontAtlas> Build(TTF_Font* font, int pixelSize) {
+        auto atlas = std::make_shared<FontAtlas>();
+        atlas->pixelSize_ = pixelSize;
+        const int ascent = TTF_FontAscent(font);
+        atlas->ascent_ = static_cast<float>(ascent);
+        atlas->descent_ = static_cast<float>(TTF_FontDescent(font));
+        atlas->lineSkip_ = static_cast<float>(TTF_FontLineSkip(font));
+
+        std::vector<Raster> rasters;
+        for (char32_t c : CodePoints())
+            if (TTF_GlyphIsProvided32(font, c)) rasters.push_back(RasteriseGlyph(font, c, ascent));
+
+        // Shelf packing with a one-pixel gutter, so filtering never bleeds a neighbour in.
+        const int width = pixelSize <= 24    ? 256
+                          : pixelSize <= 64  ? 512
+                          : pixelSize <= 128 ? 1024
+                                             : 2048;
+        int penX = 1, penY = 1, shelf = 0;
+        for (Raster& r : rasters) {
+            if (r.glyph.w == 0) continue;
+            if (penX + r.glyph.w + 1 > width) {
+                penX = 1;
+                penY += shelf + 1;
+                shelf = 0;
+            }
+            r.glyph.x = penX;
+            r.glyph.y = penY;
+            penX += r.glyph.w + 1;
+            shelf = std::max(shelf, r.glyph.h);
+        }
+        auto image = std::make_shared<Bitmap>(width, penY + shelf + 1, Color32{255, 255, 255, 0});
+        for (const Raster& r : rasters)
+            for (int y = 0; y < r.glyph.h; ++y)
+                for (int x = 0; x < r.glyph.w; ++x)
+                    image->at(r.glyph.x + x, r.glyph.y + y).a =
+                        r.alpha[static_cast<size_t>(y) * r.glyph.w + x];
+        atlas->image_ = std::move(image);
+
+        std::sort(rasters.begin(), rasters.end(),
+                  [](const Raster& a, const Raster& b) { return a.code < b.code; });
+        for (const Raster& r : rasters) {
+            atlas->codes_.push_back(r.code);
+            atlas->glyphs_.push_back(r.glyph);
+        }
+        atlas->asciiKerning_.assign(95 * 95, 0);
+        for (char32_t a = 32; a < 127; ++a)
+            for (char32_t b = 32; b < 127; ++b) {
+                const int k = TTF_GetFontKerningSizeGlyphs32(font, a, b);
+                atlas->asciiKerning_[(a - 32) * 95 + (b - 32)] =
+                    static_cast<signed char>(std::clamp(k, -127, 127));
+            }
+        return atlas;
+    }
+};
+
+std::shared_ptr<const FontAtlas> FontAtlas::Get(bool bold, int pixelSize) {
+    pixelSize = std::clamp(pixelSize, kMinPixelSize, kMaxPixelSize);
+    Cache& cache = TheCache();
+    std::lock_guard lock(cache.mutex);
+    auto key = std::make_pair(bold, pixelSize);
+    if (auto it = cache.atlases.find(key); it != cache.atlases.end()) return it->second;
+    if (cache.failed[bold]) return nullptr;
+
+    const std::string path = cache.folder + (bold ? "/DejaVuSans-Bold.ttf" : "/DejaVuSans.ttf");
+    if (!TTF_WasInit() && TTF_Init() != 0) {
+        Log::Error(std::string("ui: cannot start the font engine: ") + TTF_GetError());
+        cache.failed[bold] = true;
+        return nullptr;
+    }
+    TTF_Font* font = TTF_OpenFont(path.c_str(), pixelSize);
+    if (!font) {
+        Log::Error("ui: cannot load font " + path + ": " + TTF_GetError() +
+                   "; labels in it stay empty");
+        cache.failed[bold] = true;
+        return nullptr;
+    }
+    auto atlas = FontAtlasBuilder::Build(font, pixelSize);
+    TTF_CloseFont(font);
+    cache.atlases.emplace(key, atlas);
+    return atlas;
+}
+
+void FontAtlas::SetFontFolder(std::string folder) {
+    Cache& cache = TheCache();
+    std::lock_guard lock(cache.mutex);
+    cache.folder = std::move(folder);
+    cache.atlases.clear();
+    cache.failed[0] = cache.failed[1] = false;
+}
+
+const Glyph& FontAtlas::glyph(char32_t c) const {
+    auto it = std::lower_bound(codes_.begin(), codes_.end(), c);
+    if (it != codes_.end() && *it == c) return glyphs_[it - codes_.begin()];
+    if (c != kFallback) return glyph(kFallback);
+    static const Glyph kNone{};
+    return kNone;
+}
+
+float FontAtlas::kerning(char32_t left, char32_t right) const {
+    if (left < 32 || left > 126 || right < 32 || right > 126 || asciiKerning_.empty()) return 0;
+    return asciiKerning_[(left - 32) * 95 + (right - 32)];
+}
+
+char32_t NextCodePoint(const std::string& text, size_t& i) {
+    const auto byte = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
+    const unsigned char b0 = byte(i);
+    int extra = b0 < 0x80           ? 0
+                : (b0 >> 5) == 0x6  ? 1
+                : (b0 >> 4) == 0xE  ? 2
+                : (b0 >> 3) == 0x1E ? 3
+                                    : -1;
+    if (extra < 0 || i + extra >= text.size()) {
+        ++i;
+        return 0xFFFD;
+    }
+    char32_t c = extra == 0 ? b0 : b0 & (0x3F >> extra);
+    for (int k = 1; k <= extra; ++k) {
+        const unsigned char b = byte(i + k);
+        if ((b & 0xC0) != 0x80) {
+            ++i;
+            return 0xFFFD;
+        }
+        c = (c << 6) | (b & 0x3F);
+    }
+    i += extra + 1;
+    return c;
+}
+
+}  // namespace sv

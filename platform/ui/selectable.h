@@ -1,0 +1,44 @@
+#pragma once
+// The base of the pointer-driven widgets (Button, Toggle, Slider): the interactable switch and
+// the state tints shown on the widget's image.
+
+#include "platform/core/behaviour.h"
+#include "platform/core/math.h"
+#include "platform/core/object.h"
+#include "platform/ui/image.h"
+
+namespace sv {
+
+class Selectable : public Behaviour {
+  public:
+    bool interactable = true;
+    // The image tinted by the widget's state; empty: the Image on the widget's own object.
+    Ref<Image> targetGraphic;
+    Color normalColor = Color::White();
+    Color highlightedColor{0.96f, 0.96f, 0.96f, 1};
+    Color pressedColor{0.78f, 0.78f, 0.78f, 1};
+    Color disabledColor{0.78f, 0.78f, 0.78f, 0.5f};
+
+    // Interactable, enabled and on an active object: what the pointer and scripts may drive.
+    bool IsInteractable() const { return interactable && isActiveAndEnabled(); }
+
+  protected:
+    Selectable() = default;
+
+    // Pointer hooks, called by the UI dispatch. Points are in canvas space.
+    virtual void OnPointerDown(Vec2 /*point*/) {}
+    virtual void OnDrag(Vec2 /*point*/) {}
+    virtual void OnPointerUp(Vec2 /*point*/) {}
+    // A release over the widget that was pressed.
+    virtual void OnPointerClick() {}
+
+  private:
+    friend class UI;
+    enum class State { Normal, Highlighted, Pressed };
+    // Applies the tint for `state` (or the disabled tint) to the target image.
+    void ShowState(State state);
+    Image* graphic() const;
+    State state_ = State::Normal;
+};
+
+}  // namespace sv
