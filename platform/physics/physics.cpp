@@ -2,6 +2,7 @@
 
 #include <box2d/box2d.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -454,7 +455,8 @@ void Physics::Simulate(float scaledDt) {
     while (s.accumulator + kStepEpsilon >= kFixedStep) {
         if (steps == kMaxStepsPerFrame) {
             // A long stall drops the steps it cannot afford instead of piling them up.
-            s.accumulator = std::fmod(s.accumulator, static_cast<double>(kFixedStep));
+            double owed = std::floor((s.accumulator + kStepEpsilon) / kFixedStep);
+            s.accumulator = std::max(0.0, s.accumulator - owed * kFixedStep);
             break;
         }
         s.accumulator -= kFixedStep;

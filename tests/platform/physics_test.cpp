@@ -1,0 +1,444 @@
+// The physics binding: force mode, fixed steps, pose write and read-back, the tag contact
+// filter and the trigger dispatch to both sides.
+
+#include <box2d/box2d.h>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/app/frame.h"
+#include "platform/core/behaviour.h"
+#include "platform/core/log.h"
+#include "platform/core/runtime.h"
+#include "platform/core/scene.h"
+#include "platform/core/time.h"
+#include "platform/physics/physics.h"
+
+namespace sv {
+namespace {
+
+constexpr float kDt = 1.0f / 60.0f;
+
+// Records the tag of every collider it touches; optionally reacts to one tag only, or none.
+class Hits : public Behaviour {
+  public:
+    // `only`: "" reacts to every tag, "-" to none, otherwise to that one tag.
+    explicit Hits(const std::string& only = "") {
+        if (only == "-")
+            ReactToNothing();
+        else if (!only.empty())
+            ReactTo({only});
+    }
+    std::vector<std::string> tags;
+    std::function<void(Collider2D&)> onHit;
+
+  private:
+    void OnTriggerEnter2D(Collider2D& other) override {
+        tags.push_back(other.tag());
+        if (onHit) onHit(other);
+    }
+};
+
+bool Logged(std::string_view prefix) {
+    for (const LogEntry& e : Log::Entries())
+        if (e.text.starts_with(prefix)) return true;
+    return false;
+}
+
+class PhysicsTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        Runtime::Reset();
+        Log::Clear();
+    }
+    void TearDown() override { Runtime::Reset(); }
+    static void Frame(float dt = kDt) { RunFrame(dt); }
+
+    // An object with a circle trigger, a Hits recorder and, unless static, a Body2D.
+    static GameObject& Make(const std::string& tag, Vec2 at, bool dynamic = true,
+                            const std::string& reactsTo = "") {
+        GameObject& go = GameObject::Create(tag);
+        go.setTag(tag);
+        go.transform().setPosition(at);
+        if (dynamic) go.AddComponent<Body2D>();
+        go.AddComponent<CircleCollider2D>(0.5f);
+        go.AddComponent<Hits>(reactsTo);
+        return go;
+    }
+    static Hits& HitsOf(GameObject& go) { return *go.GetComponent<Hits>(); }
+};
+
+// --- forces and velocity ---
+
+TEST_F(PhysicsTest, ForceActsOverOneStepNotAsAnImpulse) {
+    for (float mass : {1.0f, 2.0f}) {
+        SCOPED_TRACE("mass " + std::to_string(mass));
+        Runtime::Reset();
+        GameObject& go = Make("Shot", {0, 0});
+        Body2D& rb = *go.GetComponent<Body2D>();
+        rb.setMass(mass);
+        rb.AddForce({0, 60});
+        Frame();
+        // F·dt/m; an impulse would give F/m = 60/m.
+        EXPECT_NEAR(rb.velocity().y, 1.0f / mass, 1e-4f);
+        Frame();
+        EXPECT_NEAR(rb.velocity().y, 1.0f / mass, 1e-4f) << "the force lasted past its step";
+    }
+}
+
+TEST_F(PhysicsTest, ExplicitMassSurvivesCollidersComingAndGoing) {
+    // Box2D recomputes the mass from fixture densities when fixtures change.
+    GameObject& go = GameObject::Create("a");
+    Body2D& rb = go.AddComponent<Body2D>(BodyType::Dynamic, 2.0f);
+    auto& c1 = go.AddComponent<CircleCollider2D>();
+    go.AddComponent<BoxCollider2D>();
+    Destroy(c1);
+    Frame();
+    rb.AddForce({60, 0});
+    Frame();
+    EXPECT_NEAR(rb.velocity().x, 0.5f, 1e-4f);
+}
+
+TEST_F(PhysicsTest, BadMassIsRefusedAndLogged) {
+    GameObject& go = GameObject::Create("a");
+    Body2D& rb = go.AddComponent<Body2D>(BodyType::Dynamic, 3.0f);
+    for (float bad : {0.0f, -1.0f, std::nanf("")})
+        rb.setMass(bad);
+    EXPECT_EQ(rb.mass(), 3.0f);
+    EXPECT_TRUE(Logged("physics: mass"));
+}
+
+TEST_F(PhysicsTest, VelocityAndForceSetBeforeTheBodyExistsAreApplied) {
+    GameObject& go = GameObject::Create("a");
+    go.SetActive(false);
+    Body2D& rb = go.AddComponent<Body2D>();
+    go.AddComponent<CircleCollider2D>();
+    ASSERT_EQ(rb.nativeBody(), nullptr);
+    rb.setVelocity({1, 0});
+    rb.AddForce({0, 60});
+    EXPECT_EQ(rb.velocity(), Vec2(1, 0));
+    go.SetActive(true);
+    ASSERT_NE(rb.nativeBody(), nullptr);
+    Frame();
+    EXPECT_NEAR(rb.velocity().x, 1.0f, 1e-5f);
+    EXPECT_NEAR(rb.velocity().y, 1.0f, 1e-4f);
+}
+
+TEST_F(PhysicsTest, VelocityIsKeptWhileTheObjectIsInactive) {
+    GameObject& go = Make("a", {0, 0});
+    Body2D& rb = *go.GetComponent<Body2D>();
+    rb.setVelocity({2, 3});
+    go.SetActive(false);
+    EXPECT_EQ(rb.nativeBody(), nullptr);
+    EXPECT_EQ(rb.velocity(), Vec2(2, 3));
+    go.SetActive(true);
+    EXPECT_EQ(rb.velocity(), Vec2(2, 3));
+}
+
+// --- fixed steps ---
+
+TEST_F(PhysicsTest, FrameTimeIsConsumedInFixedSteps) {
+    struct Case {
+        const char* name;
+        float dt;
+        int frames;
+        float timeScale;
+        int steps;
+    };
+    const Case cases[] = {
+        {"one step per 1/60 frame", kDt, 30, 1, 30},
+        {"two steps per 1/30 frame", 2 * kDt, 10, 1, 20},
+        {"one step every other 1/120 frame", kDt / 2, 10, 1, 5},
+        {"time scale 0 runs no step", kDt, 10, 0, 0},
+        {"half time scale halves the steps", kDt, 10, 0.5f, 5},
+        {"a stall runs at most 8 steps", 1.0f / 3.0f, 1, 1, Physics::kMaxStepsPerFrame},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Runtime::Reset();
+        Time::setTimeScale(c.timeScale);
+        GameObject& go = Make("a", {0, 0});
+        // 60 units/s: one unit per step.
+        go.GetComponent<Body2D>()->setVelocity({60, 0});
+        for (int i = 0; i < c.frames; ++i)
+            Frame(c.dt);
+        EXPECT_NEAR(go.transform().position().x, static_cast<float>(c.steps), 1e-3f);
+    }
+}
+
+TEST_F(PhysicsTest, NoContactBeginsAtTimeScaleZero) {
+    // The ship still steers while the game stands still; it must not hit anything meanwhile.
+    GameObject& enemy = Make("Enemy", {0, 0});
+    GameObject& ship = Make("Player", {5, 0}, /*dynamic=*/false);
+    Frame();
+    Time::setTimeScale(0);
+    ship.transform().setPosition({0.2f, 0});
+    for (int i = 0; i < 5; ++i)
+        Frame();
+    EXPECT_TRUE(HitsOf(enemy).tags.empty());
+    EXPECT_TRUE(HitsOf(ship).tags.empty());
+    Time::setTimeScale(1);
+    Frame();
+    EXPECT_EQ(HitsOf(enemy).tags, std::vector<std::string>{"Player"});
+}
+
+TEST_F(PhysicsTest, StallDoesNotLeaveStepsOwingForLaterFrames) {
+    GameObject& go = Make("a", {0, 0});
+    go.GetComponent<Body2D>()->setVelocity({60, 0});
+    Frame(1.0f / 3.0f);
+    Frame();
+    EXPECT_NEAR(go.transform().position().x, Physics::kMaxStepsPerFrame + 1.0f, 1e-3f);
+}
+
+// --- poses ---
+
+TEST_F(PhysicsTest, MovingBodiesAreReadBackIntoTheirTransforms) {
+    struct Case {
+        BodyType type;
+        float expectedX;
+    };
+    for (const Case& c : {Case{BodyType::Dynamic, 1.0f}, Case{BodyType::Kinematic, 1.0f},
+                          Case{BodyType::Static, 0.0f}}) {
+        SCOPED_TRACE(static_cast<int>(c.type));
+        Runtime::Reset();
+        GameObject& go = GameObject::Create("a");
+        go.transform().setPosition({0, 5, 2});
+        go.AddComponent<Body2D>(c.type).setVelocity({6, 0});
+        for (int i = 0; i < 10; ++i)
+            Frame();
+        EXPECT_NEAR(go.transform().position().x, c.expectedX, 1e-4f);
+        EXPECT_EQ(go.transform().position().y, 5.0f);
+        EXPECT_EQ(go.transform().position().z, 2.0f) << "depth is not physics' to change";
+        EXPECT_FALSE(go.transform().poseChanged());
+    }
+}
+
+TEST_F(PhysicsTest, BodyStartsAtTheObjectsWorldPosition) {
+    GameObject& parent = GameObject::Create("parent");
+    parent.transform().setPosition({3, 4});
+    GameObject& child = parent.AddChild("child");
+    child.transform().setLocalPosition({1, 1});
+    Body2D& rb = child.AddComponent<Body2D>();
+    auto* body = static_cast<b2Body*>(rb.nativeBody());
+    ASSERT_NE(body, nullptr);
+    EXPECT_FLOAT_EQ(body->GetPosition().x, 4);
+    EXPECT_FLOAT_EQ(body->GetPosition().y, 5);
+}
+
+TEST_F(PhysicsTest, StaticZoneMovedOntoARestingBodyTriggers) {
+    GameObject& ship = Make("Player", {0, 0});
+    GameObject& zone = Make("Cube", {10, 0}, /*dynamic=*/false);
+    Frame();
+    Frame();
+    ASSERT_TRUE(HitsOf(ship).tags.empty());
+    zone.transform().setPosition({0.2f, 0});
+    Frame();
+    EXPECT_EQ(HitsOf(ship).tags, std::vector<std::string>{"Cube"});
+    EXPECT_EQ(HitsOf(zone).tags, std::vector<std::string>{"Player"});
+}
+
+TEST_F(PhysicsTest, MovingAParentMovesItsChildsCollider) {
+    GameObject& ship = Make("Player", {0, 0});
+    GameObject& boss = GameObject::Create("boss");
+    boss.transform().setPosition({10, 0});
+    GameObject& arm = boss.AddChild("arm");
+    arm.setTag("BigBoss");
+    arm.transform().setLocalPosition({1, 0});
+    arm.AddComponent<BoxCollider2D>(Vec2{1, 1});
+    Frame();
+    ASSERT_TRUE(HitsOf(ship).tags.empty());
+    boss.transform().setPosition({-1, 0});
+    Frame();
+    EXPECT_EQ(HitsOf(ship).tags, std::vector<std::string>{"BigBoss"});
+}
+
+TEST_F(PhysicsTest, ColliderFollowsTheObjectsScale) {
+    // Circles 0.5 apart only overlap at these centres once one is scaled up.
+    GameObject& ship = Make("Player", {0, 0});
+    GameObject& zone = Make("Cube", {1.5f, 0}, /*dynamic=*/false);
+    Frame();
+    ASSERT_TRUE(HitsOf(ship).tags.empty());
+    zone.transform().setLocalScale({2.5f, 2.5f, 1});
+    Frame();
+    EXPECT_EQ(HitsOf(ship).tags, std::vector<std::string>{"Cube"});
+    zone.transform().setLocalScale({2.6f, 2.6f, 1});
+    Frame();
+    EXPECT_EQ(HitsOf(ship).tags.size(), 1u) << "a rescale is not a new contact";
+}
+
+// --- contacts ---
+
+TEST_F(PhysicsTest, ContactIsDeliveredOnceToEachSide) {
+    GameObject& shot = Make("Shot", {0, -3});
+    GameObject& enemy = Make("Enemy", {0, 0});
+    shot.GetComponent<Body2D>()->setVelocity({0, 30});  // crosses the enemy over a few steps
+    for (int i = 0; i < 30; ++i)
+        Frame();
+    EXPECT_EQ(HitsOf(shot).tags, std::vector<std::string>{"Enemy"});
+    EXPECT_EQ(HitsOf(enemy).tags, std::vector<std::string>{"Shot"});
+}
+
+TEST_F(PhysicsTest, BothSidesHearOfAContactEvenWhenEachDestroysTheOther) {
+    GameObject& shot = Make("Shot", {0, 0});
+    GameObject& enemy = Make("Enemy", {0, 0.5f});
+    Ref<GameObject> shotRef(shot), enemyRef(enemy);
+    for (GameObject* go : {&shot, &enemy})
+        HitsOf(*go).onHit = [](Collider2D& other) { Destroy(other.gameObject()); };
+    Frame();
+    EXPECT_FALSE(shotRef);
+    EXPECT_FALSE(enemyRef);
+    EXPECT_EQ(Physics::BodyCount(), 0u);
+}
+
+TEST_F(PhysicsTest, DestroyInAHandlerLeavesTheOtherSideItsContact) {
+    GameObject& shot = Make("Shot", {0, 0});
+    GameObject& enemy = Make("Enemy", {0, 0.5f});
+    std::vector<std::string> enemyHits;
+    HitsOf(shot).onHit = [](Collider2D& other) { Destroy(other.gameObject()); };
+    HitsOf(enemy).onHit = [&](Collider2D& other) { enemyHits.push_back(other.tag()); };
+    Frame();
+    EXPECT_EQ(enemyHits, std::vector<std::string>{"Shot"});
+}
+
+TEST_F(PhysicsTest, ColliderDeactivatedByTheFirstSideHearsNothing) {
+    GameObject& shot = Make("Shot", {0, 0});
+    GameObject& enemy = Make("Enemy", {0, 0.5f});
+    int shotHits = 0, enemyHits = 0;
+    HitsOf(shot).onHit = [&](Collider2D& other) {
+        ++shotHits;
+        other.gameObject().SetActive(false);
+    };
+    HitsOf(enemy).onHit = [&](Collider2D& other) {
+        ++enemyHits;
+        other.gameObject().SetActive(false);
+    };
+    Frame();
+    EXPECT_EQ(shotHits + enemyHits, 1);
+}
+
+TEST_F(PhysicsTest, ContactFilterFollowsTheTagsEachSideReactsTo) {
+    struct Case {
+        const char* name;
+        std::string shotReacts, enemyReacts;
+        bool contact;
+    };
+    const Case cases[] = {
+        {"both react to all", "", "", true},
+        {"only the shot reacts to enemies", "Enemy", "-", true},
+        {"only the enemy reacts to shots", "-", "Shot", true},
+        {"each reacts to a third tag", "Player", "Player", false},
+        {"neither reacts to anything", "-", "-", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Runtime::Reset();
+        GameObject& shot = Make("Shot", {0, 0}, true, c.shotReacts);
+        GameObject& enemy = Make("Enemy", {0, 0.5f}, true, c.enemyReacts);
+        Make("Player", {50, 50});  // keeps the tag known whatever the case
+        Frame();
+        Frame();
+        EXPECT_EQ(Physics::ContactCount(), c.contact ? 1u : 0u);
+        // Where a contact is made it reaches both sides, reacting or not.
+        EXPECT_EQ(HitsOf(shot).tags.size(), c.contact ? 1u : 0u);
+        EXPECT_EQ(HitsOf(enemy).tags.size(), c.contact ? 1u : 0u);
+    }
+}
+
+TEST_F(PhysicsTest, ObjectsWithoutBehavioursMakeNoContact) {
+    GameObject& a = GameObject::Create("a");
+    a.AddComponent<Body2D>();
+    a.AddComponent<CircleCollider2D>();
+    GameObject& b = GameObject::Create("b");
+    b.AddComponent<CircleCollider2D>();
+    Frame();
+    EXPECT_EQ(Physics::ContactCount(), 0u);
+}
+
+TEST_F(PhysicsTest, StaticPairsMakeNoContact) {
+    GameObject& a = Make("a", {0, 0}, /*dynamic=*/false);
+    GameObject& b = Make("b", {0, 0}, /*dynamic=*/false);
+    Frame();
+    EXPECT_EQ(Physics::ContactCount(), 0u);
+    EXPECT_TRUE(HitsOf(a).tags.empty());
+    EXPECT_TRUE(HitsOf(b).tags.empty());
+}
+
+// --- bodies and colliders ---
+
+TEST_F(PhysicsTest, ColliderAttachesToItsObjectsBodyInEitherOrder) {
+    struct Case {
+        const char* name;
+        bool bodyFirst;
+        bool viaTemplate;
+    };
+    const Case cases[] = {
+        {"body then collider, live", true, false},
+        {"collider then body, live", false, false},
+        {"body then collider, template", true, true},
+        {"collider then body, template", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Runtime::Reset();
+        auto build = [&](GameObject& g) {
+            if (c.bodyFirst) g.AddComponent<Body2D>();
+            g.AddComponent<CircleCollider2D>();
+            if (!c.bodyFirst) g.AddComponent<Body2D>();
+        };
+        GameObject* go = nullptr;
+        if (c.viaTemplate) {
+            go = &Spawn(Template("t", {}, build));
+        } else {
+            go = &GameObject::Create("t");
+            build(*go);
+        }
+        EXPECT_EQ(Physics::BodyCount(), 1u);
+        EXPECT_EQ(go->GetComponent<CircleCollider2D>()->attachedBody(), go->GetComponent<Body2D>());
+    }
+}
+
+TEST_F(PhysicsTest, DisabledBodyLeavesItsCollidersOnStaticBodies) {
+    GameObject& zone = Make("Cube", {0, 0});
+    Body2D& rb = *zone.GetComponent<Body2D>();
+    auto& collider = *zone.GetComponent<CircleCollider2D>();
+    rb.setEnabled(false);
+    EXPECT_EQ(collider.attachedBody(), nullptr);
+    EXPECT_EQ(Physics::BodyCount(), 1u);
+    GameObject& ship = Make("Player", {0.3f, 0});
+    Frame();
+    EXPECT_EQ(HitsOf(ship).tags, std::vector<std::string>{"Cube"});
+    rb.setEnabled(true);
+    EXPECT_EQ(collider.attachedBody(), &rb);
+    EXPECT_EQ(Physics::BodyCount(), 2u);
+}
+
+TEST_F(PhysicsTest, BodiesLiveWhileTheirObjectsAreActive) {
+    GameObject& a = Make("a", {0, 0});
+    Make("b", {5, 0}, /*dynamic=*/false);
+    EXPECT_EQ(Physics::BodyCount(), 2u);
+    a.SetActive(false);
+    EXPECT_EQ(Physics::BodyCount(), 1u);
+    a.SetActive(true);
+    EXPECT_EQ(Physics::BodyCount(), 2u);
+    Destroy(a);
+    Frame();
+    EXPECT_EQ(Physics::BodyCount(), 1u);
+    Runtime::Reset();
+    EXPECT_EQ(Physics::BodyCount(), 0u);
+}
+
+TEST_F(PhysicsTest, BadColliderSizeIsLoggedAndClamped) {
+    GameObject& go = GameObject::Create("crate");
+    go.AddComponent<BoxCollider2D>(Vec2{0, -1});
+    go.AddComponent<CircleCollider2D>(std::nanf(""));
+    EXPECT_TRUE(Logged("physics: the width of the collider on 'crate' must be a positive"));
+    EXPECT_TRUE(Logged("physics: the radius of the collider on 'crate' must be a positive"));
+    EXPECT_EQ(Physics::BodyCount(), 2u);
+    Frame();
+}
+
+}  // namespace
+}  // namespace sv
