@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -24,6 +25,7 @@ constexpr int kMaxFrameSide = 16384;
 
 struct State {
     SDL_Renderer* target = nullptr;
+    bool software = false;
     std::unique_ptr<TextureCache> cache;
     std::vector<std::pair<int, Renderer::OverlayPass>> passes;
     int nextPassId = 1;
@@ -85,8 +87,50 @@ Color ClearColor() {
     return cam ? cam->backgroundColor : Color::Black();
 }
 
+// SDL's software renderer draws a quad as a fast rectangle copy only when it is axis-aligned,
+// one colour, its first vertex the top-left and its texture running left to right, top to
+// bottom; otherwise it rasterises two triangles, about four times slower. A sprite turned
+// about y or by 180 degrees is such a rectangle seen mirrored, so it is rewritten in that
+// order and drawn from a mirrored copy of its image. False for quads that do not fit.
+bool UprightQuad(const DrawVertex* v, const int* idx, DrawVertex (&out)[4], int& flips) {
+    const int a = idx[0];
+    // Only the quads that AddQuad makes: (a, a+1, a+2) and (a, a+2, a+3).
+    if (idx[1] != a + 1 || idx[2] != a + 2 || idx[3] != a || idx[4] != a + 2 || idx[5] != a + 3)
+        return false;
+    const DrawVertex &p0 = v[a], &p1 = v[a + 1], &p2 = v[a + 2], &p3 = v[a + 3];
+    auto same = [](float x, float y) { return std::fabs(x - y) < 1e-3f; };
+    const bool aligned = same(p0.position.y, p1.position.y) && same(p2.position.y, p3.position.y) &&
+                         same(p0.position.x, p3.position.x) && same(p1.position.x, p2.position.x) &&
+                         same(p0.uv.y, p1.uv.y) && same(p0.uv.x, p3.uv.x);
+    if (!aligned || !(p0.color == p1.color && p0.color == p2.color && p0.color == p3.color))
+        return false;
+    const bool mirroredX = p1.position.x < p0.position.x, mirroredY = p3.position.y < p0.position.y;
+    const float left = mirroredX ? p1.position.x : p0.position.x;
+    const float right = mirroredX ? p0.position.x : p1.position.x;
+    const float top = mirroredY ? p3.position.y : p0.position.y;
+    const float bottom = mirroredY ? p0.position.y : p3.position.y;
+    float uL = mirroredX ? p1.uv.x : p0.uv.x, uR = mirroredX ? p0.uv.x : p1.uv.x;
+    float vT = mirroredY ? p3.uv.y : p0.uv.y, vB = mirroredY ? p0.uv.y : p3.uv.y;
+    flips = 0;
+    if (uL > uR) {
+        flips |= kFlipX;
+        uL = 1 - uL, uR = 1 - uR;
+    }
+    if (vT > vB) {
+        flips |= kFlipY;
+        vT = 1 - vT, vB = 1 - vB;
+    }
+    const Color32 c = p0.color;
+    out[0] = {{left, top}, c, {uL, vT}};
+    out[1] = {{right, top}, c, {uR, vT}};
+    out[2] = {{right, bottom}, c, {uR, vB}};
+    out[3] = {{left, bottom}, c, {uL, vB}};
+    return true;
+}
+
 // Draws `list` in (layer, order, insertion) order, one SDL call per run of one image.
-void Draw(SDL_Renderer* r, TextureCache& cache, const DrawList& list, Color clear) {
+// `unmirror`: for SDL's software renderer (see UprightQuad).
+void Draw(SDL_Renderer* r, TextureCache& cache, const DrawList& list, Color clear, bool unmirror) {
     State& st = S();
     const Color32 c = clear.ToColor32();
     SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
@@ -125,25 +169,46 @@ void Draw(SDL_Renderer* r, TextureCache& cache, const DrawList& list, Color clea
         st.runIndices.clear();
     };
     const Bitmap* runImage = nullptr;
+    int runFlips = 0;
     bool first = true;
+    auto begin = [&](const DrawBatch& b, int flips) {
+        if (!first && b.image.get() == runImage && flips == runFlips) return;
+        flush();
+        first = false;
+        runImage = b.image.get();
+        runFlips = flips;
+        runTexture = cache.Get(b.image, flips);
+        // An image whose upload failed is skipped rather than drawn as a solid block.
+        runDrawable = !b.image || runTexture;
+    };
+    auto append = [&](const DrawVertex* v, const int* idx, size_t n) {
+        const auto [lo, hi] = std::minmax_element(idx, idx + n);
+        const int shift = static_cast<int>(st.runVertices.size()) - *lo;
+        st.runVertices.insert(st.runVertices.end(), v + *lo, v + *hi + 1);
+        for (size_t i = 0; i < n; ++i)
+            st.runIndices.push_back(idx[i] + shift);
+    };
+    static constexpr int kQuad[6] = {0, 1, 2, 0, 2, 3};
     for (uint32_t bi : st.order) {
         const DrawBatch& b = list.batches[bi];
+        const int* idx = list.indices.data() + b.firstIndex;
         if (b.indexCount == 0) continue;
-        if (first || b.image.get() != runImage) {
-            flush();
-            first = false;
-            runImage = b.image.get();
-            runTexture = cache.Get(b.image);
-            // An image whose upload failed is skipped rather than drawn as a solid block.
-            runDrawable = !b.image || runTexture;
+        if (!unmirror || !b.image || b.indexCount % 6 != 0) {
+            begin(b, 0);
+            append(list.vertices.data(), idx, b.indexCount);
+            continue;
         }
-        const auto idx = list.indices.begin() + b.firstIndex;
-        const auto [lo, hi] = std::minmax_element(idx, idx + b.indexCount);
-        const int shift = static_cast<int>(st.runVertices.size()) - *lo;
-        st.runVertices.insert(st.runVertices.end(), list.vertices.begin() + *lo,
-                              list.vertices.begin() + *hi + 1);
-        for (auto it = idx; it != idx + b.indexCount; ++it)
-            st.runIndices.push_back(*it + shift);
+        for (uint32_t q = 0; q < b.indexCount; q += 6) {
+            DrawVertex upright[4];
+            int flips = 0;
+            if (UprightQuad(list.vertices.data(), idx + q, upright, flips)) {
+                begin(b, flips);
+                append(upright, kQuad, 6);
+            } else {
+                begin(b, 0);
+                append(list.vertices.data(), idx + q, 6);
+            }
+        }
     }
     flush();
 }
@@ -170,7 +235,12 @@ void Renderer::Attach(SDL_Renderer* target) {
     st.cache.reset();
     st.frame.Clear();
     st.target = target;
-    if (target) st.cache = std::make_unique<TextureCache>(target);
+    if (target) {
+        st.cache = std::make_unique<TextureCache>(target);
+        SDL_RendererInfo info;
+        st.software =
+            SDL_GetRendererInfo(target, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    }
     FramePhases::render = target ? &RenderPhase : nullptr;
 }
 
@@ -194,7 +264,7 @@ void Renderer::RenderFrame() {
     State& st = S();
     if (!st.target) return;
     BuildDrawList(st.frame);
-    Draw(st.target, *st.cache, st.frame, ClearColor());
+    Draw(st.target, *st.cache, st.frame, ClearColor(), st.software);
     st.cache->EvictExpired();
 }
 
@@ -216,7 +286,7 @@ bool Renderer::RenderToBitmap(Bitmap& out) {
         TextureCache cache(soft);
         DrawList list;
         BuildDrawList(list);
-        Draw(soft, cache, list, ClearColor());
+        Draw(soft, cache, list, ClearColor(), true);
         SDL_RenderFlush(soft);
     }
     SDL_DestroyRenderer(soft);

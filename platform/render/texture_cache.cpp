@@ -9,7 +9,7 @@
 namespace sv {
 namespace {
 
-SDL_Texture* Upload(SDL_Renderer* r, const Bitmap& b) {
+SDL_Texture* Upload(SDL_Renderer* r, const Bitmap& b, int flips) {
     if (b.width <= 0 || b.height <= 0 ||
         b.pixels.size() != static_cast<size_t>(b.width) * static_cast<size_t>(b.height)) {
         Log::Error("render: image of " + std::to_string(b.width) + "x" + std::to_string(b.height) +
@@ -23,7 +23,16 @@ SDL_Texture* Upload(SDL_Renderer* r, const Bitmap& b) {
                    std::to_string(b.height) + " texture: " + SDL_GetError());
         return nullptr;
     }
-    SDL_UpdateTexture(t, nullptr, b.pixels.data(), b.width * 4);
+    if (flips == 0) {
+        SDL_UpdateTexture(t, nullptr, b.pixels.data(), b.width * 4);
+    } else {
+        Bitmap m(b.width, b.height);
+        for (int y = 0; y < b.height; ++y)
+            for (int x = 0; x < b.width; ++x)
+                m.at(x, y) = b.at(flips & kFlipX ? b.width - 1 - x : x,
+                                  flips & kFlipY ? b.height - 1 - y : y);
+        SDL_UpdateTexture(t, nullptr, m.pixels.data(), m.width * 4);
+    }
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
     return t;
@@ -35,9 +44,9 @@ TextureCache::~TextureCache() {
     Clear();
 }
 
-SDL_Texture* TextureCache::Get(const std::shared_ptr<const Bitmap>& image) {
+SDL_Texture* TextureCache::Get(const std::shared_ptr<const Bitmap>& image, int flips) {
     if (!image) return nullptr;
-    auto [it, added] = entries_.try_emplace(image.get());
+    auto [it, added] = entries_.try_emplace(Key{image.get(), flips});
     Entry& e = it->second;
     if (!added && e.image.expired()) {
         // An old image died and a new one took its address.
@@ -47,7 +56,7 @@ SDL_Texture* TextureCache::Get(const std::shared_ptr<const Bitmap>& image) {
     }
     if (added) {
         e.image = image;
-        e.texture = Upload(renderer_, *image);
+        e.texture = Upload(renderer_, *image, flips);
     }
     return e.texture;
 }
@@ -61,10 +70,11 @@ void TextureCache::EvictExpired() {
 }
 
 void TextureCache::Invalidate(const Bitmap* image) {
-    auto it = entries_.find(image);
-    if (it == entries_.end()) return;
-    if (it->second.texture) SDL_DestroyTexture(it->second.texture);
-    entries_.erase(it);
+    std::erase_if(entries_, [image](auto& kv) {
+        if (kv.first.image != image) return false;
+        if (kv.second.texture) SDL_DestroyTexture(kv.second.texture);
+        return true;
+    });
 }
 
 void TextureCache::Clear() {

@@ -13,6 +13,8 @@ struct SDL_Texture;
 
 namespace sv {
 
+inline constexpr int kFlipX = 1, kFlipY = 2;
+
 class TextureCache {
   public:
     explicit TextureCache(SDL_Renderer* renderer) : renderer_(renderer) {}
@@ -20,10 +22,12 @@ class TextureCache {
     TextureCache(const TextureCache&) = delete;
     TextureCache& operator=(const TextureCache&) = delete;
 
-    // The texture of `image`, uploaded on first use; nullptr when it cannot be made (logged once).
-    SDL_Texture* Get(const std::shared_ptr<const Bitmap>& image);
+    // The texture of `image` (mirrored by `flips`, kFlipX | kFlipY), uploaded on first use;
+    // nullptr when it cannot be made (logged once).
+    SDL_Texture* Get(const std::shared_ptr<const Bitmap>& image, int flips = 0);
     // Frees textures whose Bitmap is gone.
     void EvictExpired();
+    // Frees the textures of `image` (every mirroring).
     void Invalidate(const Bitmap* image);
     void Clear();
     size_t size() const { return entries_.size(); }
@@ -33,9 +37,19 @@ class TextureCache {
         std::weak_ptr<const Bitmap> image;
         SDL_Texture* texture = nullptr;  // nullptr: the upload failed; not retried
     };
+    struct Key {
+        const Bitmap* image;
+        int flips;
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash {
+        size_t operator()(const Key& k) const {
+            return std::hash<const void*>()(k.image) ^ static_cast<size_t>(k.flips);
+        }
+    };
     SDL_Renderer* renderer_;
     // Keyed by address; the weak pointer tells a live image from a new one at a reused address.
-    std::unordered_map<const Bitmap*, Entry> entries_;
+    std::unordered_map<Key, Entry, KeyHash> entries_;
 };
 
 }  // namespace sv

@@ -74,6 +74,18 @@ class RenderTest : public ::testing::Test {
     Camera* camera = nullptr;
 };
 
+// The software rasteriser's triangle path interpolates texels, so colours may be off by a few.
+testing::AssertionResult Near(Color32 got, Color32 want) {
+    auto d = [](uint8_t a, uint8_t b) { return std::abs(int(a) - int(b)); };
+    if (d(got.r, want.r) <= 8 && d(got.g, want.g) <= 8 && d(got.b, want.b) <= 8 &&
+        d(got.a, want.a) <= 8)
+        return testing::AssertionSuccess();
+    return testing::AssertionFailure()
+           << "got (" << int(got.r) << "," << int(got.g) << "," << int(got.b) << "," << int(got.a)
+           << "), want (" << int(want.r) << "," << int(want.g) << "," << int(want.b) << ","
+           << int(want.a) << ")";
+}
+
 // --- the camera's mapping ---------------------------------------------------------------
 
 TEST_F(RenderTest, ScreenAndWorldMapAtPhoneSizes) {
@@ -315,6 +327,44 @@ TEST_F(RenderTest, OffScreenFrameShowsTheSpriteWhereItIs) {
         EXPECT_EQ(frame.at(0, 0), kBlue);
         Destroy(sr.gameObject());
         RunFrame(1.0f / 60);
+    }
+}
+
+// An image of four coloured quarters shows, in the frame's four quadrants, how the sprite was
+// turned; mirrored and quarter-turned quads take different paths through the software renderer.
+TEST_F(RenderTest, OffScreenFrameShowsTheImageTurnedAsTheSpriteIs) {
+    constexpr Color32 kWhite{255, 255, 255, 255};
+    auto image = std::make_shared<Bitmap>(8, 8);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            image->at(x, y) = y < 4 ? (x < 4 ? kRed : kGreen) : (x < 4 ? kBlue : kWhite);
+    SpriteRenderer& sr = AddSprite("s", {0, 0, 0}, kRed, 0, image);
+    sr.sprite.pixelsPerUnit = 4;  // a 2 x 2 unit square
+    struct Case {
+        const char* name;
+        Vec3 euler;
+        bool flipX;
+        Color32 topLeft, topRight, bottomLeft, bottomRight;  // as seen on screen
+    };
+    const Case cases[] = {
+        {"upright", {0, 0, 0}, false, kRed, kGreen, kBlue, kWhite},
+        {"y 180", {0, 180, 0}, false, kGreen, kRed, kWhite, kBlue},
+        {"x 180", {180, 0, 0}, false, kBlue, kWhite, kRed, kGreen},
+        {"z 180", {0, 0, 180}, false, kWhite, kBlue, kGreen, kRed},
+        {"z 90", {0, 0, 90}, false, kGreen, kWhite, kRed, kBlue},
+        {"flipX", {0, 0, 0}, true, kGreen, kRed, kWhite, kBlue},
+        {"flipX and y 180", {0, 180, 0}, true, kRed, kGreen, kBlue, kWhite},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sr.transform().setEulerAngles(c.euler);
+        sr.flipX = c.flipX;
+        Bitmap frame;
+        ASSERT_TRUE(Renderer::RenderToBitmap(frame));
+        EXPECT_TRUE(Near(PixelAtWorld(frame, *camera, {-0.5f, 0.5f, 0}), c.topLeft));
+        EXPECT_TRUE(Near(PixelAtWorld(frame, *camera, {0.5f, 0.5f, 0}), c.topRight));
+        EXPECT_TRUE(Near(PixelAtWorld(frame, *camera, {-0.5f, -0.5f, 0}), c.bottomLeft));
+        EXPECT_TRUE(Near(PixelAtWorld(frame, *camera, {0.5f, -0.5f, 0}), c.bottomRight));
     }
 }
 
