@@ -23,6 +23,8 @@
 #include "platform/io/assets.h"
 #include "platform/io/prefs.h"
 #include "platform/io/reachability.h"
+#include "platform/render/renderer.h"
+#include "platform/ui/ui_system.h"
 
 namespace sv {
 
@@ -215,8 +217,25 @@ std::string StateWriter::Dump() const { return impl_->root.dump(2); }
 
 namespace {
 
+// The commands whose work lives in the UI toolkit and the renderer; the ads SDK adds "ads".
 std::map<std::string, ScriptHandler>& Handlers() {
-    static std::map<std::string, ScriptHandler> h;
+    static std::map<std::string, ScriptHandler> h = {
+        {"click", [](const ScriptCommand& c, std::string& e) { return UI::ClickByName(c.args[0], e); }},
+        {"toggle",
+         [](const ScriptCommand& c, std::string& e) {
+             return UI::SetToggleByName(c.args[0], c.args[1] == "on", e);
+         }},
+        {"slider",
+         [](const ScriptCommand& c, std::string& e) {
+             return UI::SetSliderByName(c.args[0], std::stof(c.args[1]), e);
+         }},
+        {"screenshot",
+         [](const ScriptCommand& c, std::string& e) {
+             if (Renderer::Screenshot(c.args[0])) return true;
+             e = "screenshot: cannot write " + c.args[0];
+             return false;
+         }},
+    };
     return h;
 }
 

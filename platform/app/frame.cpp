@@ -7,6 +7,7 @@
 #include "platform/input/input.h"
 #include "platform/physics/physics.h"
 #include "platform/tween/tween.h"
+#include "platform/ui/ui_system.h"
 #include "platform/tasks/task.h"
 
 namespace sv {
@@ -16,6 +17,7 @@ void RunFrame(float unscaledDt) {
     AsyncWork::SettleForFrame();  // deterministic runs: background work finishes by now
     Time::BeginFrame(unscaledDt);
     Input::BeginFrame();
+    UI::ProcessPointer();
     Physics::Simulate(Time::deltaTime());
     rt.StartNewBehaviours();
     rt.UpdateBehaviours();

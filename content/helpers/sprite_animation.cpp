@@ -1,0 +1,32 @@
+#include "content/helpers/sprite_animation.h"
+
+#include "platform/core/game_object.h"
+#include "platform/core/scene.h"
+#include "platform/core/time.h"
+
+namespace sv::content {
+
+SpriteAnimation::SpriteAnimation(std::vector<Sprite> frames, float frameTime)
+    : frames_(std::move(frames)), frameTime_(frameTime) {
+    ReactToNothing();
+}
+
+void SpriteAnimation::Awake() {
+    sr_ = GetComponent<SpriteRenderer>();
+    if (sr_ && !frames_.empty()) sr_->sprite = frames_.front();
+}
+
+void SpriteAnimation::Update() {
+    if (!sr_ || frames_.empty()) return;
+    elapsed_ += Time::deltaTime();
+    size_t frame = static_cast<size_t>(elapsed_ / frameTime_);
+    if (frame < frames_.size()) {
+        sr_->sprite = frames_[frame];
+        if (fadeOut) sr_->color.a = 1.0f - elapsed_ / (frameTime_ * frames_.size());
+        return;
+    }
+    if (sr_->enabled()) sr_->setEnabled(false);
+    if (destroyAtEnd) Destroy(gameObject());
+}
+
+}  // namespace sv::content

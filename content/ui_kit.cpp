@@ -1,0 +1,130 @@
+#include "content/ui_kit.h"
+
+#include "content/art/art.h"
+#include "game/camera_adaptation.h"
+#include "platform/core/scene.h"
+
+namespace sv::content::ui {
+
+GameObject& MakeCanvas(Scene& scene, const std::string& name, int sortingOrder) {
+    GameObject& g = scene.Create(name);
+    g.AddComponent<RectTransform>();
+    g.AddComponent<Canvas>().sortingOrder = sortingOrder;
+    g.AddComponent<CanvasScaler>().referenceResolution = {720, 1280};
+    g.AddComponent<CameraAdaptation>();
+    return g;
+}
+
+GameObject& Node(GameObject& parent, const std::string& name, Vec2 anchor, Vec2 pos, Vec2 size) {
+    GameObject& g = parent.AddChild(name);
+    RectTransform::Of(g).Place(anchor, pos, size);
+    return g;
+}
+
+GameObject& Fill(GameObject& parent, const std::string& name) {
+    GameObject& g = parent.AddChild(name);
+    RectTransform::Of(g).Stretch();
+    return g;
+}
+
+Text& Label(GameObject& parent, const std::string& name, const std::string& text, int fontSize,
+            Vec2 anchor, Vec2 pos, Vec2 size, Color color, TextAnchor align, bool bold) {
+    GameObject& g = Node(parent, name, anchor, pos, size);
+    Text& t = g.AddComponent<Text>(text);
+    t.fontSize = fontSize;
+    t.color = color;
+    t.alignment = align;
+    t.bold = bold;
+    return t;
+}
+
+Image& Panel(GameObject& parent, const std::string& name, Vec2 anchor, Vec2 pos, Vec2 size) {
+    GameObject& g = Node(parent, name, anchor, pos, size);
+    Image& img = g.AddComponent<Image>(art::Panel());
+    float b = static_cast<float>(art::kPanelBorder);
+    img.border = {b, b, b, b};
+    return img;
+}
+
+Image& Dimmer(GameObject& parent, const std::string& name, Color color) {
+    GameObject& g = Fill(parent, name);
+    return g.AddComponent<Image>(Sprite{}, color);
+}
+
+Button& MakeButton(GameObject& parent, const std::string& name, const std::string& label,
+                   Vec2 anchor, Vec2 pos, Vec2 size, Sprite icon, int fontSize) {
+    GameObject& g = Node(parent, name, anchor, pos, size);
+    Image& skin = g.AddComponent<Image>(art::Button());
+    float b = static_cast<float>(art::kButtonBorder);
+    skin.border = {b, b, b, b};
+    Button& button = g.AddComponent<Button>();
+    button.targetGraphic = skin;
+    float textLeft = 0;
+    if (icon) {
+        float s = size.y * 0.62f;
+        GameObject& ic = Node(g, "Icon", Anchor::MiddleLeft, {size.y * 0.18f, 0}, {s, s});
+        ic.AddComponent<Image>(icon).raycastTarget = false;
+        textLeft = size.y * 0.5f;
+    }
+    Text& t = Label(g, "Label", label, fontSize, Anchor::Center, {textLeft * 0.5f, 0},
+                    {size.x - textLeft - 24, size.y}, kText, TextAnchor::MiddleCenter, true);
+    (void)t;
+    return button;
+}
+
+Button& IconButton(GameObject& parent, const std::string& name, Sprite icon, Vec2 anchor, Vec2 pos,
+                   float size) {
+    GameObject& g = Node(parent, name, anchor, pos, {size, size});
+    Image& skin = g.AddComponent<Image>(art::Button());
+    float b = static_cast<float>(art::kButtonBorder) * 0.6f;
+    skin.border = {b, b, b, b};
+    Button& button = g.AddComponent<Button>();
+    button.targetGraphic = skin;
+    GameObject& ic = Node(g, "Icon", Anchor::Center, {0, 0}, {size * 0.7f, size * 0.7f});
+    ic.AddComponent<Image>(icon).raycastTarget = false;
+    return button;
+}
+
+Toggle& MakeToggle(GameObject& parent, const std::string& name, const std::string& label,
+                   Vec2 anchor, Vec2 pos, bool isOn) {
+    GameObject& g = Node(parent, name, anchor, pos, {460, 80});
+    g.AddComponent<Image>(Sprite{}, Color{0, 0, 0, 0});  // the whole row takes the click
+    Label(g, "Label", label, 32, Anchor::MiddleLeft, {150, 0}, {300, 80}, kText,
+          TextAnchor::MiddleLeft);
+    GameObject& box = Node(g, "Box", Anchor::MiddleLeft, {40, 0}, {64, 64});
+    Image& boxImg = box.AddComponent<Image>(art::Button());
+    boxImg.raycastTarget = false;
+    GameObject& check = Node(box, "Checkmark", Anchor::Center, {0, 0}, {40, 40});
+    Image& mark = check.AddComponent<Image>(Sprite{}, kAccent);
+    mark.raycastTarget = false;
+    Toggle& t = g.AddComponent<Toggle>();
+    t.targetGraphic = boxImg;
+    t.graphic = check;
+    t.SetIsOnWithoutNotify(isOn);
+    check.SetActive(isOn);
+    return t;
+}
+
+Slider& MakeSlider(GameObject& parent, const std::string& name, const std::string& label,
+                   Vec2 anchor, Vec2 pos, float value) {
+    GameObject& row = Node(parent, name + "Row", anchor, pos, {460, 110});
+    Label(row, "Label", label, 30, Anchor::TopCenter, {0, 0}, {460, 36}, kText);
+    GameObject& g = Node(row, name, Anchor::BottomCenter, {0, 30}, {420, 36});
+    Image& track = g.AddComponent<Image>(art::HpBarFrame());
+    GameObject& fill = Fill(g, "Fill");
+    Image& fillImg = fill.AddComponent<Image>(art::HpBarFill());
+    fillImg.raycastTarget = false;
+    GameObject& handle = Node(g, "Handle", Anchor::MiddleLeft, {0, 0}, {48, 48});
+    Image& knob = handle.AddComponent<Image>(art::Button());
+    knob.raycastTarget = false;
+    Slider& s = g.AddComponent<Slider>();
+    s.targetGraphic = track;
+    s.fillRect = RectTransform::Of(fill);
+    s.handleRect = RectTransform::Of(handle);
+    s.minValue = 0;
+    s.maxValue = 1;
+    s.SetValueWithoutNotify(value);
+    return s;
+}
+
+}  // namespace sv::content::ui
