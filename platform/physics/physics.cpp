@@ -293,6 +293,7 @@ void Body2D::AddForce(Vec2 force) {
 }
 
 void Body2D::OnEnable() {
+    enableRan_ = true;
     if (body_) return;
     Transform& t = transform();
     Vec3 p = t.position();
@@ -321,6 +322,7 @@ void Body2D::OnEnable() {
 }
 
 void Body2D::OnDisable() {
+    enableRan_ = false;
     DestroyBody(gameObject().activeInHierarchy());
 }
 
@@ -355,7 +357,7 @@ void Collider2D::OnEnable() {
     Body2D* rb = GetComponent<Body2D>();
     if (rb && rb->body_) {
         PhysicsAccess::AttachTo(*this, *rb);
-    } else if (rb && rb->isActiveAndEnabled()) {
+    } else if (rb && rb->isActiveAndEnabled() && !rb->enableRan_) {
         // The Body2D comes later in this activation pass; its OnEnable attaches us.
     } else {
         PhysicsAccess::AttachOwnBody(*this);

@@ -3,14 +3,15 @@
 //
 // Every collider is a trigger (a Box2D sensor). A collider on an object without a Body2D gets
 // a static body of its own. Objects moved by their transform are written to their bodies
-// before each fixed step; dynamic bodies are read back after it. Trigger-contact begins are
-// recorded during a step and delivered after it, once to each side's behaviours.
+// before each fixed step; dynamic and kinematic bodies are read back after it. Trigger-contact
+// begins are recorded during a step and delivered after it, once to each side's behaviours.
 //
 // A pair of colliders makes a contact only where one side's object reacts to the other's tag
-// (Behaviour::ReactTo) and at least one side has a dynamic body. The shape of a collider takes
-// its object's lossy scale (x, y), and follows it when the scale changes. Bodies exist only
-// while their component is enabled on an active object; values set before (velocity, force,
-// mass) are kept and applied when the body is created.
+// (Behaviour::ReactTo, declared before the object's first step) and at least one side has a
+// dynamic body. A collider's shape takes its object's lossy scale (x, y) and follows it when the
+// scale changes. Bodies exist only while their component is enabled on an active object;
+// values set before (velocity, force, mass) are kept and applied when the body is created.
+// One Body2D per object; a collider attaches to the Body2D of its own object only.
 
 #include <cstddef>
 #include <cstdint>
@@ -51,6 +52,7 @@ class Body2D final : public Component {
     Vec2 pendingForce_{};
     void* body_ = nullptr;
     uint32_t entry_ = UINT32_MAX;  // index in the physics body table while body_ exists
+    bool enableRan_ = false;       // between OnEnable and OnDisable
 };
 
 class Collider2D : public Component {

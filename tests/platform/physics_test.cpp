@@ -430,6 +430,23 @@ TEST_F(PhysicsTest, BodiesLiveWhileTheirObjectsAreActive) {
     EXPECT_EQ(Physics::BodyCount(), 0u);
 }
 
+TEST_F(PhysicsTest, ResetWithLiveObjectsForgetsTheirBodies) {
+    GameObject& a = Make("a", {0, 0});
+    GameObject& b = Make("b", {0, 0}, /*dynamic=*/false);
+    Physics::Reset();
+    EXPECT_EQ(Physics::BodyCount(), 0u);
+    EXPECT_EQ(a.GetComponent<Body2D>()->nativeBody(), nullptr);
+    // Re-enabled parts build fresh bodies; the stale ones are never touched.
+    a.SetActive(false);
+    a.SetActive(true);
+    auto& collider = *b.GetComponent<CircleCollider2D>();
+    collider.setEnabled(false);
+    collider.setEnabled(true);
+    EXPECT_EQ(Physics::BodyCount(), 2u);
+    Frame();
+    EXPECT_EQ(HitsOf(a).tags, std::vector<std::string>{"b"});
+}
+
 TEST_F(PhysicsTest, BadColliderSizeIsLoggedAndClamped) {
     GameObject& go = GameObject::Create("crate");
     go.AddComponent<BoxCollider2D>(Vec2{0, -1});
