@@ -69,7 +69,7 @@ std::vector<Color> BuildNebulaGrid() {
     std::array<Cloud, 5> clouds;
     for (Cloud& c : clouds) {
         c.at = {rng.Uniform(60, kWidth - 60), rng.Uniform(0, kPeriod)};
-        c.radius = {rng.Uniform(200, 300), rng.Uniform(260, 420)};
+        c.radius = {rng.Uniform(220, 340), rng.Uniform(300, 460)};
     }
     const Color deep = Hex(0x040821), navy = Hex(0x0A1440);
     const std::array<Color, 4> hues = {Hex(0x5A2AA8), Hex(0x1F4AB0), Hex(0x157A8E), Hex(0x8A2A86)};
@@ -85,12 +85,12 @@ std::vector<Color> BuildNebulaGrid() {
                 mask += std::exp(-2.2f * (dx * dx + ny * ny));
             }
             float dust = Fbm(x, y, 4, 4, 7);
-            float cloud = SmoothStep(0.38f, 0.8f, Fbm(x, y, 6, 5, 1)) * std::min(mask, 1.0f);
-            float hue = Fbm(x, y, 3, 2, 29) * 3.0f;
+            float cloud = SmoothStep(0.34f, 0.78f, Fbm(x, y, 6, 5, 1)) * std::min(mask, 1.0f);
+            float hue = std::clamp((Fbm(x, y, 3, 2, 29) - 0.3f) / 0.4f, 0.0f, 0.999f) * 3.0f;
             int h0 = std::min(2, static_cast<int>(hue));
             Color tint = Mix(hues[h0], hues[h0 + 1], hue - h0);
             Color sky = Mix(deep, navy, dust * 0.8f);
-            Color c = Mix(sky, tint, cloud * 0.55f);
+            Color c = Mix(sky, tint, cloud * 0.7f);
             // Bright filaments inside the densest parts of a cloud.
             float core = SmoothStep(0.62f, 0.9f, Fbm(x, y, 12, 3, 53)) * cloud;
             c = Mix(c, Mix(tint, pal::kWhite, 0.35f), core * 0.35f);

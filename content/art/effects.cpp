@@ -60,6 +60,8 @@ Sprite BuildExplosionFrame(int size, float t, uint64_t seed) {
     }
     // The flash: a white-hot bloom in the first frames.
     if (heat > 0) c.Glow(Shape::Circle(m, R * 0.3f), R * 0.5f, WithAlpha(Hex(0xFFE0A0), heat));
+    c.Glow(Shape::Circle(m, R * 0.3f * (0.5f + grow)), R * 0.3f,
+           WithAlpha(Mix(pal::kOrange, pal::kRed, t), 0.55f * fade));
     // Fireball: overlapping blobs that swell, then shrink and cool from white to red.
     float swell = std::sin(std::min(t * 1.8f, 1.0f) * 3.14159f * 0.5f) * (1.0f - 0.6f * t * t);
     Color core = Mix(pal::kGold, pal::kWhite, heat);
@@ -69,9 +71,9 @@ Sprite BuildExplosionFrame(int size, float t, uint64_t seed) {
         Vec2 p = Polar(m, d, a);
         c.Fill(Shape::Circle(p, r),
                Paint::Radial(p, r,
-                             {{0, WithAlpha(core, std::min(1.0f, 0.4f + heat))},
-                              {0.45f, WithAlpha(pal::kGold, 0.8f * fade)},
-                              {0.8f, WithAlpha(pal::kOrange, 0.55f * fade)},
+                             {{0, WithAlpha(core, 0.25f + 0.6f * heat)},
+                              {0.35f, WithAlpha(pal::kGold, 0.5f * fade)},
+                              {0.75f, WithAlpha(pal::kOrange, 0.45f * fade)},
                               {1, WithAlpha(pal::kRed, 0)}}),
                Blend::Add);
     }

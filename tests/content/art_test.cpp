@@ -551,6 +551,7 @@ TEST(Background, IsOpaqueAndDark) {
             luminance += (0.2126 * c.r + 0.7152 * c.g + 0.0722 * c.b) / 255.0;
         }
         EXPECT_LT(luminance / b.pixels.size(), 0.12) << piece;
+        std::printf("background %d mean luminance %.3f\n", piece, luminance / b.pixels.size());
     }
 }
 
@@ -654,6 +655,29 @@ TEST(ReviewSheet, WritesWhenAsked) {
         zoomed(Enemy(i));
     zoomed(Escort());
     ASSERT_TRUE(WritePng(std::string(path) + ".zoom.png", zoom.ToBitmap()));
+    // Both pieces whole, stacked as they scroll, at a third of their size.
+    Bitmap overview(480, 1264);
+    for (int y = 0; y < overview.height; ++y) {
+        for (int x = 0; x < overview.width; ++x) {
+            int sum[3] = {0, 0, 0};
+            for (int k = 0; k < 9; ++k) {
+                int sx = x * 3 % 720 + k % 3, sy = y * 3 + k / 3;
+                const Bitmap& piece = *Background((x >= 240) ^ (sy >= 1895)).image;
+                Color32 c = piece.at(sx, std::min(sy % 1895, 1894));
+                sum[0] += c.r, sum[1] += c.g, sum[2] += c.b;
+            }
+            overview.at(x, y) = {static_cast<uint8_t>(sum[0] / 9), static_cast<uint8_t>(sum[1] / 9),
+                                 static_cast<uint8_t>(sum[2] / 9), 255};
+        }
+    }
+    ASSERT_TRUE(WritePng(std::string(path) + ".overview.png", overview));
+    Canvas booms(1440, 760);
+    booms.FillAll(Hex(0x060A24));
+    for (int f = 0; f < 8; ++f) {
+        booms.Draw(*ExplosionFrames(0)[f].image, 10 + f * 130, 10);
+        booms.Draw(*ExplosionFrames(1)[f].image, 10 + (f % 4) * 330, 120 + (f / 4) * 320);
+    }
+    ASSERT_TRUE(WritePng(std::string(path) + ".booms.png", booms.ToBitmap()));
 }
 
 }  // namespace
