@@ -85,6 +85,8 @@ b2World& World() {
     if (!s.world) {
         s.world = std::make_unique<b2World>(b2Vec2(0, 0));
         s.world->SetAllowSleeping(false);
+        // Every fixture is a sensor, which time-of-impact never handles: skip that pass.
+        s.world->SetContinuousPhysics(false);
         s.world->SetContactListener(&s.recorder);
         s.world->SetContactFilter(&s.filter);
     }
