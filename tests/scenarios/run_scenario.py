@@ -16,7 +16,11 @@ A scenario file:
     expect state isDie == true                        (the snapshot at exit)
     expect file $TMP/mid.json panels.ProgressBar == true
     expect same $TMP/a.json $TMP/b.json               (two snapshots identical)
+    expect match labels.ScoreText myScore             (two snapshot values, same text)
     run options...                                    (a further run; $TMP is shared)
+    file $TMP/prefs-high.json {"myScore": 99999}      (a file written before the runs)
+
+Run i's snapshot at exit is $TMP/state<i>.json and its log $TMP/log<i>.txt.
 
 Values are JSON literals; operators: == != < <= > >= contains.
 """
@@ -74,6 +78,10 @@ def main():
             continue
         if line.startswith("options:") or line.startswith("run "):
             runs.append(shlex.split(sub(line.split(":", 1)[1] if line.startswith("options:") else line[4:])))
+        elif line.startswith("file "):
+            path, content = line[5:].split(" ", 1)
+            with open(sub(path), "w", encoding="utf-8") as f:
+                f.write(content)
         elif line == "script:":
             in_script = True
         elif line.startswith("expect "):
@@ -131,6 +139,12 @@ def main():
                 fail("%s: no %s in the snapshot" % (path, key))
             if not compare(actual, op, json.loads(value)):
                 fail("%s: %s is %r, expected %s %s" % (os.path.basename(path), key, actual, op, value))
+        elif kind == "match":
+            a, b = rest.split()
+            doc = json.load(open(state, encoding="utf-8"))
+            (va, fa), (vb, fb) = lookup(doc, a), lookup(doc, b)
+            if not (fa and fb) or str(va) != str(vb):
+                fail("%s is %r but %s is %r" % (a, va, b, vb))
         elif kind == "same":
             a, b = rest.split()
             if json.load(open(a)) != json.load(open(b)):
