@@ -21,6 +21,8 @@ struct Cache {
     std::string folder = "/usr/share/fonts/truetype/dejavu";
     std::map<std::pair<bool, int>, std::shared_ptr<const FontAtlas>> atlases;
     bool failed[2] = {false, false};  // per face: logged once, not retried
+    // Face files held in memory: FreeType then reads glyphs without a seek and read per glyph.
+    std::vector<uint8_t> faces[2];
 };
 Cache& TheCache() {
     static Cache c;
@@ -55,12 +57,17 @@ Raster RasteriseGlyph(TTF_Font* font, char32_t code, int ascent) {
     SDL_Surface* s = TTF_RenderGlyph32_Blended(font, code, SDL_Color{255, 255, 255, 255});
     if (!s) return r;
     SDL_LockSurface(s);
-    auto alphaAt = [s](int x, int y) {
+    const SDL_PixelFormat* f = s->format;
+    auto alphaAt = [s, f](int x, int y) -> uint8_t {
         const auto* row = static_cast<const uint8_t*>(s->pixels) + y * s->pitch;
         Uint32 px = 0;
-        SDL_memcpy(&px, row + x * s->format->BytesPerPixel, s->format->BytesPerPixel);
+        if (f->BytesPerPixel == 4)
+            px = reinterpret_cast<const Uint32*>(row)[x];
+        else
+            SDL_memcpy(&px, row + x * f->BytesPerPixel, f->BytesPerPixel);
+        if (f->Amask) return static_cast<uint8_t>(((px & f->Amask) >> f->Ashift) << f->Aloss);
         Uint8 cr, cg, cb, ca;
-        SDL_GetRGBA(px, s->format, &cr, &cg, &cb, &ca);
+        SDL_GetRGBA(px, f, &cr, &cg, &cb, &ca);
         return ca;
     };
     int x0 = s->w, y0 = s->h, x1 = -1, y1 = -1;
@@ -160,7 +167,19 @@ std::shared_ptr<const FontAtlas> FontAtlas::Get(bool bold, int pixelSize) {
         cache.failed[bold] = true;
         return nullptr;
     }
-    TTF_Font* font = TTF_OpenFont(path.c_str(), pixelSize);
+    std::vector<uint8_t>& face = cache.faces[bold];
+    if (face.empty()) {
+        size_t size = 0;
+        if (void* data = SDL_LoadFile(path.c_str(), &size)) {
+            face.assign(static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + size);
+            SDL_free(data);
+        }
+    }
+    TTF_Font* font =
+        face.empty()
+            ? nullptr
+            : TTF_OpenFontRW(SDL_RWFromConstMem(face.data(), static_cast<int>(face.size())), 1,
+                             pixelSize);
     if (!font) {
         Log::Error("ui: cannot load font " + path + ": " + TTF_GetError() +
                    "; labels in it stay empty");
@@ -179,6 +198,8 @@ void FontAtlas::SetFontFolder(std::string folder) {
     cache.folder = std::move(folder);
     cache.atlases.clear();
     cache.failed[0] = cache.failed[1] = false;
+    cache.faces[0].clear();
+    cache.faces[1].clear();
 }
 
 const Glyph& FontAtlas::glyph(char32_t c) const {
