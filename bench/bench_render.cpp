@@ -5,8 +5,11 @@
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "platform/core/game_object.h"
@@ -14,6 +17,26 @@
 #include "platform/core/runtime.h"
 #include "platform/render/camera.h"
 #include "platform/render/renderer.h"
+
+// Counts the program's own heap allocations (SDL's C allocations are not seen), so the
+// benchmark can report allocations per frame once warmed up.
+std::atomic<long> g_allocations{0};
+
+void* operator new(std::size_t n) {
+    ++g_allocations;
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+// GCC pairs the replaced new's malloc with this free and takes them for mismatched.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+#pragma GCC diagnostic pop
 
 namespace {
 
@@ -69,11 +92,14 @@ struct OffScreen {
 void BM_SoftwareFrame(benchmark::State& state) {
     BuildScene(static_cast<int>(state.range(0)), state.range(1) != 0);
     OffScreen target;
+    Renderer::RenderFrame();  // warm up: textures and buffers
+    const long before = g_allocations;
     for (auto _ : state) {
         Renderer::RenderFrame();
         SDL_RenderFlush(target.renderer);  // the software renderer rasterises here
     }
-    state.counters["quads"] = static_cast<double>(Renderer::lastDrawList().batches.size());
+    state.counters["allocs/frame"] =
+        static_cast<double>(g_allocations - before) / static_cast<double>(state.iterations());
     Runtime::Reset();
 }
 BENCHMARK(BM_SoftwareFrame)->Args({2000, 1})->Args({2000, 0})->Unit(benchmark::kMillisecond);
