@@ -20,9 +20,17 @@ constexpr Threat kThreats[] = {
     {"ZD", 3.0f, 0.7f}, {"Enemy", 1.0f, 0.9f}, {"BigEnemy", 2.0f, 1.0f}, {"BigBoss", 2.0f, 1.8f}};
 constexpr const char* kPickups[] = {"Food", "BigShot"};
 
+struct Seen {
+    Vec2 position;
+    const Threat* threat;  // nullptr: something worth going for
+    float gain;
+};
+
 struct Bot {
     bool pressed = false;
     float pointerX = 0, pointerY = 0;  // window pixels
+    std::vector<Seen> seen;             // what is on screen this frame; reused
+    std::vector<GameObject*> found;
 };
 
 Bot& TheBot() {
@@ -30,39 +38,38 @@ Bot& TheBot() {
     return bot;
 }
 
-// How bad it is for the ship to stand at x, judged from what falls toward it.
-float Danger(float x, float shipY) {
-    float danger = 0;
+void Look(Bot& bot, float shipY) {
+    bot.seen.clear();
     for (const Threat& t : kThreats) {
-        for (GameObject* g : GameObject::FindGameObjectsWithTag(t.tag)) {
-            Vec3 p = g->transform().position();
-            float dy = p.y - shipY;
-            if (dy < -1.0f || dy > 6.0f) continue;
-            float dx = std::fabs(p.x - x);
-            if (dx < t.reach) danger += t.weight * (t.reach - dx) * (6.5f - dy);
-        }
-    }
-    return danger;
-}
-
-// How much there is to gain at x: enemies to shoot above, pickups to catch.
-float Gain(float x, float shipY) {
-    float gain = 0;
-    for (GameObject* g : GameObject::FindGameObjectsWithTag("Enemy")) {
-        Vec3 p = g->transform().position();
-        if (p.y > shipY + 2.5f) gain += std::max(0.0f, 0.6f - std::fabs(p.x - x));
-    }
-    for (GameObject* g : GameObject::FindGameObjectsWithTag("BigBoss")) {
-        gain += std::max(0.0f, 1.5f - std::fabs(g->transform().position().x - x));
+        GameObject::FindGameObjectsWithTag(t.tag, bot.found);
+        for (GameObject* g : bot.found) bot.seen.push_back({g->transform().position().xy(), &t, 0});
     }
     for (const char* tag : kPickups) {
-        for (GameObject* g : GameObject::FindGameObjectsWithTag(tag)) {
-            Vec3 p = g->transform().position();
-            if (p.y > shipY - 0.5f && p.y < shipY + 5.0f)
-                gain += 2.0f * std::max(0.0f, 1.0f - std::fabs(p.x - x));
+        GameObject::FindGameObjectsWithTag(tag, bot.found);
+        for (GameObject* g : bot.found) {
+            Vec2 p = g->transform().position().xy();
+            if (p.y > shipY - 0.5f && p.y < shipY + 5.0f) bot.seen.push_back({p, nullptr, 2.0f});
         }
     }
-    return gain;
+}
+
+// How good it is for the ship to stand at x: bullets and rams falling toward that column cost,
+// enemies and the boss above it and pickups about to arrive there gain.
+float Score(const Bot& bot, float x, float shipY) {
+    float score = 0;
+    for (const Seen& s : bot.seen) {
+        float dx = std::fabs(s.position.x - x), dy = s.position.y - shipY;
+        if (!s.threat) {
+            score += s.gain * std::max(0.0f, 1.0f - dx);
+            continue;
+        }
+        const Threat& t = *s.threat;
+        if (dy >= -1.0f && dy <= 6.0f && dx < t.reach)
+            score -= 2.5f * t.weight * (t.reach - dx) * (6.5f - dy);
+        if (t.tag[0] == 'E' && dy > 2.5f) score += std::max(0.0f, 0.6f - dx);   // Enemy: shoot it
+        if (t.tag[1] == 'i' && t.tag[3] == 'B') score += std::max(0.0f, 1.5f - dx);  // BigBoss
+    }
+    return score;
 }
 
 }  // namespace
@@ -78,10 +85,11 @@ void AutoplayStep() {
     }
     Vec3 pos = ship->transform().position();
     const float shipY = -3.5f;
+    Look(bot, shipY);
     // Candidate columns across the play field; take the best, favouring small moves.
     float bestX = pos.x, bestScore = -1e9f;
     for (float x = -3.0f; x <= 3.0f; x += 0.25f) {
-        float score = Gain(x, shipY) - 2.5f * Danger(x, shipY) - 0.15f * std::fabs(x - pos.x);
+        float score = Score(bot, x, shipY) - 0.15f * std::fabs(x - pos.x);
         if (score > bestScore) {
             bestScore = score;
             bestX = x;

@@ -205,19 +205,26 @@ GameObject* GameObject::FindWithTag(std::string_view tag) {
     return FindInLoaded([id](const GameObject& g) { return g.tagId() == id; });
 }
 
-std::vector<GameObject*> GameObject::FindGameObjectsWithTag(std::string_view tag) {
+namespace {
+void CollectTagged(GameObject& g, int id, std::vector<GameObject*>& out) {
+    if (!g.activeInHierarchy()) return;
+    if (g.tagId() == id) out.push_back(&g);
+    Transform& t = g.transform();
+    for (size_t i = 0; i < t.childCount(); ++i) CollectTagged(t.GetChild(i).gameObject(), id, out);
+}
+}  // namespace
+
+void GameObject::FindGameObjectsWithTag(std::string_view tag, std::vector<GameObject*>& out) {
+    out.clear();
     int id = Tags::Id(tag);
+    Runtime& rt = Runtime::Get();
+    for (Scene* s : {&rt.activeScene(), &rt.persistentScene()})
+        for (const auto& root : s->roots()) CollectTagged(*root, id, out);
+}
+
+std::vector<GameObject*> GameObject::FindGameObjectsWithTag(std::string_view tag) {
     std::vector<GameObject*> out;
-    std::function<void(GameObject&)> walk = [&](GameObject& g) {
-        if (!g.activeInHierarchy()) return;
-        if (g.tagId() == id) out.push_back(&g);
-        for (size_t i = 0; i < g.transform().childCount(); ++i)
-            walk(g.transform().GetChild(i).gameObject());
-    };
-    detail::ForEachLoadedRoot([&](GameObject& root) {
-        walk(root);
-        return true;
-    });
+    FindGameObjectsWithTag(tag, out);
     return out;
 }
 

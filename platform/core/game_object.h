@@ -79,6 +79,8 @@ public:
     // The first active object tagged `tag`; nullptr if none.
     static GameObject* FindWithTag(std::string_view tag);
     static std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag);
+    // The same into `out` (cleared first), for callers that look every frame.
+    static void FindGameObjectsWithTag(std::string_view tag, std::vector<GameObject*>& out);
     // A new empty object of that name in the active scene, live at once.
     static GameObject& Create(std::string name);
     // A new empty child object; it goes live with this object.

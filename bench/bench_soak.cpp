@@ -1,0 +1,89 @@
+// Soak: the "Main" scene under the autoplay bot for 30 simulated minutes, headless at 60 frames
+// a second. Each game that ends is followed by a fresh "Main" (as a player going round again),
+// so the run covers many games, their bosses and the scene reloads between them. A second pass
+// keeps the ship alive, so one game runs on into the flood of enemies that the quickening pace
+// brings. Reports, per simulated minute, the live-object count, the frame cost and the heap
+// allocations per frame; nothing is asserted.
+//
+//   bench_soak [minutes]      (default 30)
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <new>
+
+#include "content/autoplay.h"
+#include "content/game_setup.h"
+#include "game/game_manager.h"
+#include "platform/app/frame.h"
+#include "platform/core/application.h"
+#include "platform/core/async.h"
+#include "platform/core/log.h"
+#include "platform/core/random.h"
+#include "platform/core/runtime.h"
+#include "platform/core/scene_manager.h"
+#include "platform/io/prefs.h"
+
+namespace {
+std::atomic<long> g_allocations{0};
+}  // namespace
+
+void* operator new(std::size_t n) {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+void Soak(const char* title, int minutes, bool keepAlive) {
+    using Clock = std::chrono::steady_clock;
+    sv::Runtime::Reset();
+    sv::Random::Seed(1);
+    sv::content::ResetAutoplay();
+    sv::SceneManager::LoadSceneNow("Main");
+    std::printf("\n%s\n%6s %8s %8s %10s %10s %12s\n", title, "minute", "games", "objects",
+                "max objs", "us/frame", "allocs/frame");
+    int games = 1;
+    size_t maxObjects = 0;
+    const long framesPerMinute = 60 * 60;
+    for (int minute = 1; minute <= minutes; ++minute) {
+        long allocBefore = g_allocations.load();
+        auto start = Clock::now();
+        for (long f = 0; f < framesPerMinute; ++f) {
+            sv::GameManager* gm = sv::GameManager::_instance.get();
+            if (gm && keepAlive) gm->playerHP = 100;
+            if (gm && gm->isDie) {
+                sv::SceneManager::LoadScene("Main");
+                ++games;
+            }
+            sv::content::AutoplayStep();
+            sv::RunFrame(1.0f / 60.0f);
+            maxObjects = std::max(maxObjects, sv::Runtime::Get().LiveObjectCount());
+        }
+        double us = std::chrono::duration<double, std::micro>(Clock::now() - start).count() /
+                    framesPerMinute;
+        double allocs = static_cast<double>(g_allocations.load() - allocBefore) / framesPerMinute;
+        std::printf("%6d %8d %8zu %10zu %10.1f %12.2f\n", minute, games,
+                    sv::Runtime::Get().LiveObjectCount(), maxObjects, us, allocs);
+        std::fflush(stdout);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int minutes = argc > 1 ? std::atoi(argv[1]) : 30;
+    sv::Log::SetStderr(false);
+    sv::Application::setHeadless(true);
+    sv::AsyncWork::SetDeterministic(true);
+    sv::Prefs::SetPath("/tmp/skyvolley-soak-prefs.json");
+    sv::content::Setup();
+    Soak("autoplay, a new game after each game over", minutes, false);
+    Soak("autoplay, the ship kept alive: one game into the flood", minutes, true);
+    sv::Runtime::Reset();
+    return 0;
+}
