@@ -1,8 +1,9 @@
 #pragma once
 // The primary pointer: the mouse's left button or the first finger on a touch screen.
 // Positions are screen pixels with the origin at the bottom-left (y up), the convention of
-// Camera::ScreenToWorldPoint; scripts and SDL deliver window pixels (origin top-left), which
-// SetPointer converts.
+// Camera::ScreenToWorldPoint; scripts and SDL deliver window pixels (origin top-left, in the
+// drawable's pixels on a high-DPI screen), which PointerDown/PointerMove convert.
+// PointerEvents (pointer_events.h) turns SDL's mouse and touch events into these reports.
 
 #include "platform/core/math.h"
 
