@@ -30,7 +30,9 @@ class Slider final : public Selectable {
     float normalizedValue() const;
 
   private:
+    // Again at Start: a builder may wire the fill and handle after the slider woke.
     void Awake() override { UpdateVisuals(); }
+    void Start() override { UpdateVisuals(); }
     void OnPointerDown(Vec2 point) override { SetFromPoint(point); }
     void OnDrag(Vec2 point) override { SetFromPoint(point); }
     void SetFromPoint(Vec2 point);

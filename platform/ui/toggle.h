@@ -21,7 +21,9 @@ class Toggle final : public Selectable {
     void SetIsOnWithoutNotify(bool on);
 
   private:
+    // Again at Start: a builder may wire the checkmark after the toggle woke.
     void Awake() override { ShowGraphic(); }
+    void Start() override { ShowGraphic(); }
     void OnPointerClick() override { setIsOn(!isOn_); }
     void ShowGraphic();
     bool isOn_ = false;

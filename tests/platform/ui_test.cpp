@@ -640,6 +640,22 @@ TEST_F(UITest, SliderFollowsTheDragAndFiresOncePerChange) {
     EXPECT_EQ(events, (std::vector<float>{1.0f}));
 }
 
+TEST_F(UITest, WidgetsWiredAfterWakingShowTheirStateFromTheirFirstFrame) {
+    GameObject& canvas = MakeCanvas();
+    GameObject& tog = canvas.AddChild("Toggle");
+    Toggle& t = tog.AddComponent<Toggle>();  // live already: Awake has run
+    GameObject& check = tog.AddChild("Checkmark");
+    t.graphic = check;
+    GameObject& sld = canvas.AddChild("Slider");
+    Slider& s = sld.AddComponent<Slider>();
+    s.SetValueWithoutNotify(0.3f);
+    GameObject& fill = sld.AddChild("Fill");
+    s.fillRect = RectTransform::Of(fill);
+    Runtime::Get().StartNewBehaviours();
+    EXPECT_FALSE(check.activeSelf());
+    EXPECT_FLOAT_EQ(s.fillRect->anchorMax.x, 0.3f);
+}
+
 TEST(SliderTest, ValueKeepsToTheRange) {
     Slider s;
     struct Case {
