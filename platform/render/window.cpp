@@ -95,6 +95,10 @@ void Window::HandleEvent(const SDL_Event& e) {
         case SDL_APP_DIDENTERFOREGROUND:
             background_ = false;
             break;
+        case SDL_RENDER_DEVICE_RESET:
+            // Every texture is lost (a GPU context lost in the background): upload afresh.
+            Renderer::Attach(renderer_);
+            break;
         case SDL_KEYDOWN: {
             const SDL_Keycode key = e.key.keysym.sym;
             const bool alt = (e.key.keysym.mod & KMOD_ALT) != 0;

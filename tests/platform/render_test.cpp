@@ -487,6 +487,34 @@ TEST_F(WindowTest, OpensPortraitAndReportsItsDrawableSize) {
     EXPECT_EQ(FramePhases::render, nullptr);
 }
 
+TEST_F(WindowTest, ScreenFollowsResizes) {
+    SDL_SetWindowSize(SDL_GetWindowFromID(window->id()), 300, 600);
+    window->PumpEvents();
+    EXPECT_EQ(Screen::width(), 300);
+    EXPECT_EQ(Screen::height(), 600);
+}
+
+TEST_F(WindowTest, FullscreenKeysToggle) {
+    struct Key {
+        SDL_Keycode sym;
+        uint16_t mod;
+        bool toggles;
+    };
+    const Key keys[] = {
+        {SDLK_F11, 0, true},     {SDLK_RETURN, KMOD_LALT, true}, {SDLK_RETURN, KMOD_RALT, true},
+        {SDLK_RETURN, 0, false}, {SDLK_F10, 0, false},           {SDLK_F11, KMOD_LSHIFT, true}};
+    for (const Key& k : keys) {
+        SCOPED_TRACE(SDL_GetKeyName(k.sym));
+        const bool before = window->fullscreen();
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.sym = k.sym;
+        e.key.keysym.mod = k.mod;
+        window->HandleEvent(e);
+        EXPECT_EQ(window->fullscreen(), k.toggles ? !before : before);
+    }
+}
+
 TEST_F(WindowTest, MinimisingAndBackgroundSuspendUntilRestored) {
     struct Step {
         uint32_t type;  // SDL_WINDOWEVENT: `windowEvent` applies
