@@ -52,15 +52,6 @@ void BoxBlurLine(const float* in, float* out, int n, int stride, int k, float* t
 
 }  // namespace
 
-Color Mix(Color a, Color b, float t) {
-    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t,
-            a.a + (b.a - a.a) * t};
-}
-
-Color WithAlpha(Color c, float alpha) {
-    return {c.r, c.g, c.b, alpha};
-}
-
 // ---- Paint -------------------------------------------------------------------------------
 
 Paint::Paint(Color c) {
@@ -387,19 +378,6 @@ void Canvas::Draw(const Bitmap& image, int x, int y, float opacity, Blend blend)
     }
 }
 
-Color Canvas::Pixel(int x, int y) const {
-    const float* p = &rgba_[(static_cast<size_t>(y) * width_ + x) * 4];
-    return {p[0], p[1], p[2], p[3]};
-}
-
-void Canvas::SetPixel(int x, int y, Color c) {
-    float* p = &rgba_[(static_cast<size_t>(y) * width_ + x) * 4];
-    p[0] = c.r;
-    p[1] = c.g;
-    p[2] = c.b;
-    p[3] = c.a;
-}
-
 Bitmap Canvas::ToBitmap() const {
     Bitmap out(width_, height_);
     for (size_t i = 0; i < out.pixels.size(); ++i) {
@@ -409,6 +387,10 @@ Bitmap Canvas::ToBitmap() const {
         out.pixels[i] = {To8(p[0] * inv), To8(p[1] * inv), To8(p[2] * inv), To8(a)};
     }
     // Bleed visible colour one pixel into the transparent surround.
+    bool anyClear = false;
+    for (const Color32& c : out.pixels)
+        anyClear |= c.a == 0;
+    if (!anyClear) return out;
     std::vector<Color32> src = out.pixels;
     for (int y = 0; y < height_; ++y) {
         for (int x = 0; x < width_; ++x) {

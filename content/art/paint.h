@@ -22,8 +22,13 @@ constexpr Color Hex(unsigned rgb, float alpha = 1.0f) {
     return {((rgb >> 16) & 0xFF) / 255.0f, ((rgb >> 8) & 0xFF) / 255.0f, (rgb & 0xFF) / 255.0f,
             alpha};
 }
-Color Mix(Color a, Color b, float t);
-Color WithAlpha(Color c, float alpha);
+constexpr Color Mix(Color a, Color b, float t) {
+    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t,
+            a.a + (b.a - a.a) * t};
+}
+constexpr Color WithAlpha(Color c, float alpha) {
+    return {c.r, c.g, c.b, alpha};
+}
 
 struct Stop {
     float t;
@@ -110,8 +115,17 @@ class Canvas {
     void Draw(const Bitmap& image, int x, int y, float opacity = 1.0f, Blend blend = Blend::Over);
 
     // Premultiplied colour of one pixel.
-    Color Pixel(int x, int y) const;
-    void SetPixel(int x, int y, Color premultiplied);
+    Color Pixel(int x, int y) const {
+        const float* p = &rgba_[(static_cast<size_t>(y) * width_ + x) * 4];
+        return {p[0], p[1], p[2], p[3]};
+    }
+    void SetPixel(int x, int y, Color premultiplied) {
+        float* p = &rgba_[(static_cast<size_t>(y) * width_ + x) * 4];
+        p[0] = premultiplied.r;
+        p[1] = premultiplied.g;
+        p[2] = premultiplied.b;
+        p[3] = premultiplied.a;
+    }
 
     // Straight-alpha RGBA8. Fully transparent pixels take the colour of their visible
     // neighbours so that filtered sampling at edges shows no dark rim.
