@@ -91,7 +91,8 @@ Color ClearColor() {
 // one colour, its first vertex the top-left and its texture running left to right, top to
 // bottom; otherwise it rasterises two triangles, about four times slower. A sprite turned
 // about y or by 180 degrees is such a rectangle seen mirrored, so it is rewritten in that
-// order and drawn from a mirrored copy of its image. False for quads that do not fit.
+// order and drawn from a mirrored copy of its image. Its edges are put on whole pixels (see
+// below). False for quads that do not fit.
 bool UprightQuad(const DrawVertex* v, const int* idx, DrawVertex (&out)[4], int& flips) {
     const int a = idx[0];
     // Only the quads that AddQuad makes: (a, a+1, a+2) and (a, a+2, a+3).
@@ -105,10 +106,12 @@ bool UprightQuad(const DrawVertex* v, const int* idx, DrawVertex (&out)[4], int&
     if (!aligned || !(p0.color == p1.color && p0.color == p2.color && p0.color == p3.color))
         return false;
     const bool mirroredX = p1.position.x < p0.position.x, mirroredY = p3.position.y < p0.position.y;
-    const float left = mirroredX ? p1.position.x : p0.position.x;
-    const float right = mirroredX ? p0.position.x : p1.position.x;
-    const float top = mirroredY ? p3.position.y : p0.position.y;
-    const float bottom = mirroredY ? p0.position.y : p3.position.y;
+    // SDL truncates a rectangle's position and size separately, which opens a one-pixel gap
+    // where two quads meet at a fractional edge (nine-slice panels); whole pixels close it.
+    const float left = std::round(mirroredX ? p1.position.x : p0.position.x);
+    const float right = std::round(mirroredX ? p0.position.x : p1.position.x);
+    const float top = std::round(mirroredY ? p3.position.y : p0.position.y);
+    const float bottom = std::round(mirroredY ? p0.position.y : p3.position.y);
     float uL = mirroredX ? p1.uv.x : p0.uv.x, uR = mirroredX ? p0.uv.x : p1.uv.x;
     float vT = mirroredY ? p3.uv.y : p0.uv.y, vB = mirroredY ? p0.uv.y : p3.uv.y;
     flips = 0;
@@ -193,7 +196,7 @@ void Draw(SDL_Renderer* r, TextureCache& cache, const DrawList& list, Color clea
         const DrawBatch& b = list.batches[bi];
         const int* idx = list.indices.data() + b.firstIndex;
         if (b.indexCount == 0) continue;
-        if (!unmirror || !b.image || b.indexCount % 6 != 0) {
+        if (!unmirror || b.indexCount % 6 != 0) {
             begin(b, 0);
             append(list.vertices.data(), idx, b.indexCount);
             continue;
@@ -202,7 +205,7 @@ void Draw(SDL_Renderer* r, TextureCache& cache, const DrawList& list, Color clea
             DrawVertex upright[4];
             int flips = 0;
             if (UprightQuad(list.vertices.data(), idx + q, upright, flips)) {
-                begin(b, flips);
+                begin(b, b.image ? flips : 0);
                 append(upright, kQuad, 6);
             } else {
                 begin(b, 0);

@@ -292,6 +292,43 @@ TEST_F(RenderTest, OverlayPassesDrawAboveTheWorldInTheOrderAdded) {
     EXPECT_EQ(PixelAtWorld(frame, *camera, {0, 0, 0}), kRed);
 }
 
+// Panels and nine-slice images are quads that meet at fractional pixel edges; the frame must
+// show no background through the joins.
+TEST_F(RenderTest, QuadsMeetingAtFractionalEdgesLeaveNoSeam) {
+    Destroy(camera->gameObject());  // only the overlay below is drawn, over black
+    RunFrame(1.0f / 60);
+    struct Case {
+        const char* name;
+        bool textured;
+        float edge;
+    };
+    auto image = Solid(4, 4);
+    for (Case c : {Case{"solid, .5", false, 100.5f}, Case{"solid, .3", false, 100.3f},
+                   Case{"textured, .5", true, 100.5f}, Case{"textured, .7", true, 100.7f}}) {
+        SCOPED_TRACE(c.name);
+        auto quad = [&](DrawList& list, float x0, float x1, float y0, float y1) {
+            DrawVertex q[4] = {{{x0, y0}, kRed, {0, 0}},
+                               {{x1, y0}, kRed, {1, 0}},
+                               {{x1, y1}, kRed, {1, 1}},
+                               {{x0, y1}, kRed, {0, 1}}};
+            list.AddQuad(c.textured ? image : nullptr, kUiLayer, 0, q);
+        };
+        int id = Renderer::AddOverlayPass([&](DrawList& list) {
+            quad(list, 20.7f, c.edge, 20.7f, c.edge);  // four tiles meeting at (edge, edge)
+            quad(list, c.edge, 180.6f, 20.7f, c.edge);
+            quad(list, 20.7f, c.edge, c.edge, 180.6f);
+            quad(list, c.edge, 180.6f, c.edge, 180.6f);
+        });
+        Bitmap frame;
+        ASSERT_TRUE(Renderer::RenderToBitmap(frame));
+        Renderer::RemoveOverlayPass(id);
+        for (int i = 30; i < 170; ++i) {
+            ASSERT_EQ(frame.at(i, 100), kRed) << "row 100, x " << i;
+            ASSERT_EQ(frame.at(100, i), kRed) << "column 100, y " << i;
+        }
+    }
+}
+
 TEST(DrawListTest, BadTriangleIndicesAreDroppedAndRunsOfOneImageMerge) {
     Log::Clear();
     DrawList list;
