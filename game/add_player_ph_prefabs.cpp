@@ -1,8 +1,8 @@
 #include "game/add_player_ph_prefabs.h"
 
+#include "game/falling_start.h"
 #include "game/game_count.h"
 #include "platform/core/game_object.h"
-#include "platform/core/log.h"
 
 namespace sv {
 
@@ -11,13 +11,7 @@ AddPlayerPHPrefabs::AddPlayerPHPrefabs() {
 }
 
 void AddPlayerPHPrefabs::Start() {
-    rb = GetComponent<Body2D>();
-    if (!rb) {
-        Log::Info("未添加刚体");
-        return;
-    }
-    player = GameObject::FindWithTag(GameCount::player);
-    if (player) playerSr = player->GetComponent<SpriteRenderer>();
+    LookUpBodyAndShip(*this, rb, player, playerSr);
 }
 
 void AddPlayerPHPrefabs::Update() {

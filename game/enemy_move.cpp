@@ -1,9 +1,9 @@
 #include "game/enemy_move.h"
 
+#include "game/falling_start.h"
 #include "game/game_count.h"
 #include "game/game_manager.h"
 #include "platform/core/game_object.h"
-#include "platform/core/log.h"
 
 namespace sv {
 
@@ -12,13 +12,7 @@ EnemyMove::EnemyMove() {
 }
 
 void EnemyMove::Start() {
-    rb = GetComponent<Body2D>();
-    if (!rb) {
-        Log::Info("未添加刚体");
-        return;
-    }
-    player = GameObject::FindWithTag(GameCount::player);
-    if (player) playerSr = player->GetComponent<SpriteRenderer>();
+    LookUpBodyAndShip(*this, rb, player, playerSr);
 }
 
 void EnemyMove::Update() {
