@@ -29,7 +29,7 @@ struct Seen {
 struct Bot {
     bool pressed = false;
     float pointerX = 0, pointerY = 0;  // window pixels
-    std::vector<Seen> seen;             // what is on screen this frame; reused
+    std::vector<Seen> seen;            // what is on screen this frame; reused
     std::vector<GameObject*> found;
 };
 
@@ -42,7 +42,8 @@ void Look(Bot& bot, float shipY) {
     bot.seen.clear();
     for (const Threat& t : kThreats) {
         GameObject::FindGameObjectsWithTag(t.tag, bot.found);
-        for (GameObject* g : bot.found) bot.seen.push_back({g->transform().position().xy(), &t, 0});
+        for (GameObject* g : bot.found)
+            bot.seen.push_back({g->transform().position().xy(), &t, 0});
     }
     for (const char* tag : kPickups) {
         GameObject::FindGameObjectsWithTag(tag, bot.found);
@@ -66,7 +67,7 @@ float Score(const Bot& bot, float x, float shipY) {
         const Threat& t = *s.threat;
         if (dy >= -1.0f && dy <= 6.0f && dx < t.reach)
             score -= 2.5f * t.weight * (t.reach - dx) * (6.5f - dy);
-        if (t.tag[0] == 'E' && dy > 2.5f) score += std::max(0.0f, 0.6f - dx);   // Enemy: shoot it
+        if (t.tag[0] == 'E' && dy > 2.5f) score += std::max(0.0f, 0.6f - dx);  // Enemy: shoot it
         if (t.tag[1] == 'i' && t.tag[3] == 'B') score += std::max(0.0f, 1.5f - dx);  // BigBoss
     }
     return score;
@@ -120,6 +121,8 @@ void AutoplayStep() {
     }
 }
 
-void ResetAutoplay() { TheBot() = Bot{}; }
+void ResetAutoplay() {
+    TheBot() = Bot{};
+}
 
 }  // namespace sv::content

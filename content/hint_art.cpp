@@ -14,8 +14,13 @@ Sprite HintArrow(bool pointsRight) {
         Canvas c(72, 72);
         float d = pointsRight ? 1.0f : -1.0f;
         auto X = [d](float x) { return 36 + d * (x - 36); };
-        Shape head = Shape::Polygon({{X(56), 36}, {X(30), 14}, {X(30), 27}, {X(14), 27}, {X(14), 45},
-                                     {X(30), 45}, {X(30), 58}});
+        Shape head = Shape::Polygon({{X(56), 36},
+                                     {X(30), 14},
+                                     {X(30), 27},
+                                     {X(14), 27},
+                                     {X(14), 45},
+                                     {X(30), 45},
+                                     {X(30), 58}});
         c.Glow(head, 6, art::Hex(0x46E0FF, 0.8f));
         c.Fill(head, Paint::Linear({0, 14}, {0, 58}, art::Hex(0xE8FCFF), art::Hex(0x5CCBFF)));
         return art::detail::ToSprite(c);

@@ -2,9 +2,9 @@
 
 #include "content/art/art.h"
 #include "content/helpers/call_after.h"
-#include "content/hint_art.h"
 #include "content/helpers/leave_when_offscreen.h"
 #include "content/helpers/sprite_animation.h"
+#include "content/hint_art.h"
 #include "content/sounds/sounds.h"
 #include "content/tuning.h"
 #include "game/add_player_ph_prefabs.h"
@@ -28,7 +28,16 @@ namespace sv::content {
 namespace {
 
 // Sorting orders, back to front.
-enum Layer { kBack = -100, kPickup = 4, kEnemy = 5, kEnemyShot = 7, kShot = 8, kShip = 10, kShield = 11, kEffect = 20 };
+enum Layer {
+    kBack = -100,
+    kPickup = 4,
+    kEnemy = 5,
+    kEnemyShot = 7,
+    kShot = 8,
+    kShip = 10,
+    kShield = 11,
+    kEffect = 20
+};
 
 SpriteRenderer& AddSprite(GameObject& g, const Sprite& s, int order) {
     auto& sr = g.AddComponent<SpriteRenderer>(s);
@@ -88,7 +97,8 @@ Template BigShotTemplate() {
 }
 
 Template ShieldTemplate() {
-    return Template("Shield", {}, [](GameObject& g) { AddSprite(g, art::ShieldBubble(), kShield); });
+    return Template("Shield", {},
+                    [](GameObject& g) { AddSprite(g, art::ShieldBubble(), kShield); });
 }
 
 // Shapes of the five ships: collider radius and how far ahead the muzzles sit.
@@ -235,28 +245,29 @@ Template PickupTemplate(const char* name, std::string_view tag, Sprite sprite, f
 
 std::vector<Template> ShipTemplates() {
     std::vector<Template> ships;
-    for (int i = 0; i < 5; ++i) ships.push_back(ShipTemplate(i));
+    for (int i = 0; i < 5; ++i)
+        ships.push_back(ShipTemplate(i));
     return ships;
 }
 
-std::vector<Template> EnemyTemplates() { return {EnemyTemplate(0), EnemyTemplate(1), EnemyTemplate(2)}; }
+std::vector<Template> EnemyTemplates() {
+    return {EnemyTemplate(0), EnemyTemplate(1), EnemyTemplate(2)};
+}
 
 std::vector<Template> BossTemplates(Ref<Transform> rest) {
     return {BossTemplate(0, rest), BossTemplate(1, rest)};
 }
 
 Template HealthPickupTemplate() {
-    return PickupTemplate<AddPlayerPHPrefabs>("HealthPickup", GameCount::food, art::HealthPickup(),
-                                              tuning::kHealthPickupSpeed,
-                                              Sparkle("HealthSparkle", art::HealthSparkle()),
-                                              sounds::PickupHealth());
+    return PickupTemplate<AddPlayerPHPrefabs>(
+        "HealthPickup", GameCount::food, art::HealthPickup(), tuning::kHealthPickupSpeed,
+        Sparkle("HealthSparkle", art::HealthSparkle()), sounds::PickupHealth());
 }
 
 Template BigShotPickupTemplate() {
-    return PickupTemplate<BigShotPrefMove>("BigShotPickup", GameCount::bigshot, art::BigShotPickup(),
-                                           tuning::kBigShotPickupSpeed,
-                                           Sparkle("PowerSparkle", art::PowerSparkle()),
-                                           sounds::PickupBigShot());
+    return PickupTemplate<BigShotPrefMove>(
+        "BigShotPickup", GameCount::bigshot, art::BigShotPickup(), tuning::kBigShotPickupSpeed,
+        Sparkle("PowerSparkle", art::PowerSparkle()), sounds::PickupBigShot());
 }
 
 Template StartHintTemplate() {

@@ -29,11 +29,11 @@ inline constexpr float kBgSpriteDrop = 3.2f;
 inline constexpr float kBgSpriteStretch = 1.006f;
 
 // Player.
-inline constexpr float kShotSpeed = 75.0f;     // a shot flies at 10 × this / 60 units per second
+inline constexpr float kShotSpeed = 75.0f;  // a shot flies at 10 × this / 60 units per second
 inline constexpr float kAttackTime = 0.1f;
 inline constexpr float kBigShotTimed = 8.0f;
 inline constexpr float kShipY = -3.5f;
-inline constexpr float kMuzzleSide = 0.32f;    // left and right muzzles, from the centre
+inline constexpr float kMuzzleSide = 0.32f;  // left and right muzzles, from the centre
 inline constexpr float kMuzzleAhead = 0.55f;
 inline constexpr float kShipHitEffectLife = 2.0f;
 

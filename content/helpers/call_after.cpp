@@ -7,7 +7,9 @@ CallAfter::CallAfter(float seconds, std::function<void()> action)
     ReactToNothing();
 }
 
-void CallAfter::Start() { StartTask(Run()); }
+void CallAfter::Start() {
+    StartTask(Run());
+}
 
 Task CallAfter::Run() {
     co_await WaitForSeconds{seconds_};

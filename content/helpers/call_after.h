@@ -9,10 +9,10 @@
 namespace sv::content {
 
 class CallAfter final : public Behaviour {
-public:
+  public:
     CallAfter(float seconds, std::function<void()> action);
 
-private:
+  private:
     void Start() override;
     Task Run();
     float seconds_;

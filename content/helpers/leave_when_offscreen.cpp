@@ -8,7 +8,9 @@
 
 namespace sv::content {
 
-LeaveWhenOffscreen::LeaveWhenOffscreen() { ReactToNothing(); }
+LeaveWhenOffscreen::LeaveWhenOffscreen() {
+    ReactToNothing();
+}
 
 void LeaveWhenOffscreen::Update() {
     Vec3 p = transform().position();

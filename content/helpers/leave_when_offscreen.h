@@ -7,10 +7,10 @@
 namespace sv::content {
 
 class LeaveWhenOffscreen final : public Behaviour {
-public:
+  public:
     LeaveWhenOffscreen();
 
-private:
+  private:
     void Update() override;
 };
 

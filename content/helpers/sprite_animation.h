@@ -10,14 +10,14 @@
 namespace sv::content {
 
 class SpriteAnimation final : public Behaviour {
-public:
+  public:
     explicit SpriteAnimation(std::vector<Sprite> frames, float frameTime = 1.0f / 16.0f);
     // Destroy the object once the last frame has shown (for effects nothing else removes).
     bool destroyAtEnd = false;
     // Fade the renderer's alpha from 1 to 0 over the whole animation.
     bool fadeOut = false;
 
-private:
+  private:
     void Awake() override;
     void Update() override;
     std::vector<Sprite> frames_;

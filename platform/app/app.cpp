@@ -79,7 +79,8 @@ std::optional<std::string> ParseOptions(const std::vector<std::string>& args, Ap
         } else if (a == "--seed") {
             if (auto e = value(v)) return e;
             uint64_t seed = 0;
-            if (!ParseNumber(v, seed)) return "--seed needs a non-negative integer, got '" + v + "'";
+            if (!ParseNumber(v, seed))
+                return "--seed needs a non-negative integer, got '" + v + "'";
             o.seed = seed;
         } else if (a == "--dt") {
             if (auto e = value(v)) return e;
@@ -111,10 +112,9 @@ struct CommandShape {
 
 const std::map<std::string, CommandShape>& Shapes() {
     static const std::map<std::string, CommandShape> shapes = {
-        {"down", {2, 2}},  {"move", {2, 2}},       {"up", {0, 0}},
-        {"click", {1, 1}}, {"toggle", {2, 2}},     {"slider", {2, 2}},
-        {"send", {2, 3}},  {"ads", {1, 2}},        {"state", {1, 1}},
-        {"screenshot", {1, 1}}, {"quit", {0, 0}},
+        {"down", {2, 2}},   {"move", {2, 2}},       {"up", {0, 0}},   {"click", {1, 1}},
+        {"toggle", {2, 2}}, {"slider", {2, 2}},     {"send", {2, 3}}, {"ads", {1, 2}},
+        {"state", {1, 1}},  {"screenshot", {1, 1}}, {"quit", {0, 0}},
     };
     return shapes;
 }
@@ -130,7 +130,7 @@ std::optional<std::string> CheckArgs(const ScriptCommand& c) {
         if (!ParseNumber(a[1], f)) return "needs a number";
     } else if (c.name == "ads") {
         static const std::map<std::string, std::string> sub = {
-            {"network", "onoff"}, {"fill", "onoff"}, {"showfail", "onoff"},
+            {"network", "onoff"},   {"fill", "onoff"},    {"showfail", "onoff"},
             {"latency", "seconds"}, {"viewer", "viewer"}, {"close", ""}};
         auto it = sub.find(a[0]);
         if (it == sub.end()) return "unknown ads command '" + a[0] + "'";
@@ -208,19 +208,32 @@ struct StateWriter::Impl {
 };
 
 StateWriter::StateWriter() : impl_(new Impl) {}
-StateWriter::~StateWriter() { delete impl_; }
-void StateWriter::Set(const std::string& p, double v) { impl_->At(p) = v; }
-void StateWriter::Set(const std::string& p, long v) { impl_->At(p) = v; }
-void StateWriter::Set(const std::string& p, bool v) { impl_->At(p) = v; }
-void StateWriter::Set(const std::string& p, const std::string& v) { impl_->At(p) = v; }
-std::string StateWriter::Dump() const { return impl_->root.dump(2); }
+StateWriter::~StateWriter() {
+    delete impl_;
+}
+void StateWriter::Set(const std::string& p, double v) {
+    impl_->At(p) = v;
+}
+void StateWriter::Set(const std::string& p, long v) {
+    impl_->At(p) = v;
+}
+void StateWriter::Set(const std::string& p, bool v) {
+    impl_->At(p) = v;
+}
+void StateWriter::Set(const std::string& p, const std::string& v) {
+    impl_->At(p) = v;
+}
+std::string StateWriter::Dump() const {
+    return impl_->root.dump(2);
+}
 
 namespace {
 
 // The commands whose work lives in the UI toolkit and the renderer; the ads SDK adds "ads".
 std::map<std::string, ScriptHandler>& Handlers() {
     static std::map<std::string, ScriptHandler> h = {
-        {"click", [](const ScriptCommand& c, std::string& e) { return UI::ClickByName(c.args[0], e); }},
+        {"click",
+         [](const ScriptCommand& c, std::string& e) { return UI::ClickByName(c.args[0], e); }},
         {"toggle",
          [](const ScriptCommand& c, std::string& e) {
              return UI::SetToggleByName(c.args[0], c.args[1] == "on", e);
@@ -242,7 +255,8 @@ std::map<std::string, ScriptHandler>& Handlers() {
 void CountTags(GameObject& g, std::map<std::string, long>& counts) {
     ++counts[g.tag()];
     Transform& t = g.transform();
-    for (size_t i = 0; i < t.childCount(); ++i) CountTags(t.GetChild(i).gameObject(), counts);
+    for (size_t i = 0; i < t.childCount(); ++i)
+        CountTags(t.GetChild(i).gameObject(), counts);
 }
 
 }  // namespace
@@ -263,8 +277,10 @@ bool WriteState(const std::string& path, const AppHooks& hooks) {
         return true;
     });
     w.Set("objects.total", static_cast<long>(Runtime::Get().LiveObjectCount()));
-    for (auto& [tag, n] : counts) w.Set("objects." + tag, n);
-    for (auto& [key, value] : Prefs::All()) w.Set("prefs." + key, static_cast<long>(value));
+    for (auto& [tag, n] : counts)
+        w.Set("objects." + tag, n);
+    for (auto& [key, value] : Prefs::All())
+        w.Set("prefs." + key, static_cast<long>(value));
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << w.Dump() << "\n";
     out.close();
@@ -279,7 +295,9 @@ bool WriteState(const std::string& path, const AppHooks& hooks) {
 
 namespace {
 
-void Fail(const std::string& message) { std::fprintf(stderr, "skyvolley: %s\n", message.c_str()); }
+void Fail(const std::string& message) {
+    std::fprintf(stderr, "skyvolley: %s\n", message.c_str());
+}
 
 bool ReadFile(const std::string& path, std::string& out) {
     std::ifstream in(path, std::ios::binary);
@@ -334,7 +352,8 @@ int RunApp(int argc, char** argv, const AppHooks& hooks) {
     std::string scene = o.scene.empty() ? hooks.firstScene : o.scene;
     if (!SceneManager::Exists(scene)) {
         std::string known;
-        for (auto& n : SceneManager::Names()) known += (known.empty() ? "" : ", ") + n;
+        for (auto& n : SceneManager::Names())
+            known += (known.empty() ? "" : ", ") + n;
         Fail("unknown scene '" + scene + "' (known: " + known + ")");
         return 2;
     }
@@ -349,8 +368,9 @@ int RunApp(int argc, char** argv, const AppHooks& hooks) {
             Fail(*e);
             return 2;
         }
-        std::stable_sort(script.begin(), script.end(),
-                         [](const ScriptCommand& x, const ScriptCommand& y) { return x.frame < y.frame; });
+        std::stable_sort(
+            script.begin(), script.end(),
+            [](const ScriptCommand& x, const ScriptCommand& y) { return x.frame < y.frame; });
     }
     if (!o.assets.empty()) {
         if (!std::filesystem::is_directory(o.assets)) {
@@ -368,10 +388,11 @@ int RunApp(int argc, char** argv, const AppHooks& hooks) {
 
     Application::setHeadless(o.headless);
     AsyncWork::SetDeterministic(o.headless);
-    uint64_t seed = o.seed ? *o.seed
-                           : (o.headless ? 0
-                                         : static_cast<uint64_t>(
-                                               std::chrono::steady_clock::now().time_since_epoch().count()));
+    uint64_t seed =
+        o.seed ? *o.seed
+               : (o.headless ? 0
+                             : static_cast<uint64_t>(
+                                   std::chrono::steady_clock::now().time_since_epoch().count()));
     Random::Seed(seed);
     if (hooks.configure) hooks.configure(o);
 

@@ -47,7 +47,7 @@ std::optional<std::string> ParseScript(const std::string& text, const std::strin
 
 // A JSON object being filled, with dotted paths for nesting ("panels.startManager").
 class StateWriter {
-public:
+  public:
     StateWriter();
     ~StateWriter();
     void Set(const std::string& path, double value);
@@ -58,7 +58,7 @@ public:
     void Set(const std::string& path, const char* value) { Set(path, std::string(value)); }
     std::string Dump() const;
 
-private:
+  private:
     struct Impl;
     Impl* impl_;
 };

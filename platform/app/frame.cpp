@@ -6,9 +6,9 @@
 #include "platform/core/time.h"
 #include "platform/input/input.h"
 #include "platform/physics/physics.h"
+#include "platform/tasks/task.h"
 #include "platform/tween/tween.h"
 #include "platform/ui/ui_system.h"
-#include "platform/tasks/task.h"
 
 namespace sv {
 

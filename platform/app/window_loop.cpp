@@ -10,7 +10,7 @@ namespace sv {
 namespace {
 
 class SdlWindowLoop final : public WindowLoop {
-public:
+  public:
     explicit SdlWindowLoop(std::unique_ptr<Window> w) : window_(std::move(w)) {
         Audio::Open();
         last_ = SDL_GetPerformanceCounter();
@@ -45,7 +45,7 @@ public:
         window_->Pace();
     }
 
-private:
+  private:
     std::unique_ptr<Window> window_;
     uint64_t last_ = 0;
 };

@@ -7,7 +7,7 @@
 namespace sv {
 
 class WindowLoop {
-public:
+  public:
     virtual ~WindowLoop() = default;
     // Opens the window, renderer and audio device; nullptr when no window can be opened.
     static std::unique_ptr<WindowLoop> Create();

@@ -4,14 +4,14 @@
 namespace sv {
 
 class Application {
-public:
+  public:
     static void Quit() { quitRequested_ = true; }
     static bool quitRequested() { return quitRequested_; }
     static void ResetQuit() { quitRequested_ = false; }
     static bool isHeadless() { return headless_; }
     static void setHeadless(bool h) { headless_ = h; }
 
-private:
+  private:
     static inline bool quitRequested_ = false;
     static inline bool headless_ = true;
 };

@@ -47,7 +47,9 @@ std::shared_ptr<AsyncJob> AsyncJob::Run(std::function<void()> work) {
     return job;
 }
 
-bool AsyncJob::isDone() const { return impl_->done.load(std::memory_order_acquire); }
+bool AsyncJob::isDone() const {
+    return impl_->done.load(std::memory_order_acquire);
+}
 
 void AsyncJob::Wait() {
     std::lock_guard lock(impl_->joinMutex);
@@ -78,7 +80,8 @@ void AsyncWork::SettleForFrame() {
             return !job || job->isDone();
         });
     }
-    for (auto& job : pending) job->Wait();
+    for (auto& job : pending)
+        job->Wait();
 }
 
 }  // namespace sv

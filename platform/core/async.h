@@ -9,7 +9,7 @@
 namespace sv {
 
 class AsyncJob {
-public:
+  public:
     // Runs `work` on a worker thread. `work` must not touch scene objects.
     static std::shared_ptr<AsyncJob> Run(std::function<void()> work);
 
@@ -21,12 +21,12 @@ public:
     struct Impl;
     explicit AsyncJob(std::unique_ptr<Impl> impl);
 
-private:
+  private:
     std::unique_ptr<Impl> impl_;
 };
 
 class AsyncWork {
-public:
+  public:
     static void SetDeterministic(bool on);
     static bool deterministic();
     // Called by the frame loop before anything else in a frame: in deterministic mode, waits for

@@ -14,7 +14,8 @@ Behaviour::~Behaviour() {
 
 void Behaviour::ReactTo(std::initializer_list<std::string_view> tags) {
     reactMask_ = 0;
-    for (std::string_view t : tags) reactMask_ |= 1ull << Tags::Id(t);
+    for (std::string_view t : tags)
+        reactMask_ |= 1ull << Tags::Id(t);
     if (hasOwner()) gameObject().RecomputeReactMask();
 }
 

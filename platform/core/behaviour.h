@@ -18,7 +18,7 @@ namespace sv {
 class Collider2D;
 
 class Behaviour : public Component {
-public:
+  public:
     ~Behaviour() override;
 
     TaskHandle StartTask(Task task) { return Tasks::Start(*this, std::move(task)); }
@@ -32,13 +32,13 @@ public:
     // Calls the message handler registered under `method`; false if there is none.
     bool ReceiveMessage(std::string_view method, const std::string& text);
 
-protected:
+  protected:
     Behaviour();
     void ReactTo(std::initializer_list<std::string_view> tags);
     void ReactToNothing() { reactMask_ = 0; }
     void AddMessage(std::string method, std::function<void(const std::string&)> handler);
 
-private:
+  private:
     virtual void Start() {}
     virtual void Update() {}
     virtual void OnTriggerEnter2D(Collider2D& /*other*/) {}

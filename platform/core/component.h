@@ -15,7 +15,7 @@ class GameObject;
 class Transform;
 
 class Component : public Object {
-public:
+  public:
     GameObject& gameObject() const { return *owner_; }
     Transform& transform() const;
     const std::string& name() const;
@@ -30,11 +30,11 @@ public:
     template <class T>
     T* GetComponent() const;
 
-protected:
+  protected:
     Component() = default;
     bool hasOwner() const { return owner_ != nullptr; }
 
-private:
+  private:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void OnDisable() {}

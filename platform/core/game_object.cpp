@@ -38,14 +38,24 @@ int Tags::Id(std::string_view tag) {
     return t.count++;
 }
 
-const std::string& Tags::Name(int id) { return TagState().names[id]; }
+const std::string& Tags::Name(int id) {
+    return TagState().names[id];
+}
 
 // --- Component ---
 
-Transform& Component::transform() const { return owner_->transform(); }
-const std::string& Component::name() const { return owner_->name(); }
-const std::string& Component::tag() const { return owner_->tag(); }
-bool Component::CompareTag(std::string_view t) const { return owner_->CompareTag(t); }
+Transform& Component::transform() const {
+    return owner_->transform();
+}
+const std::string& Component::name() const {
+    return owner_->name();
+}
+const std::string& Component::tag() const {
+    return owner_->tag();
+}
+bool Component::CompareTag(std::string_view t) const {
+    return owner_->CompareTag(t);
+}
 
 bool Component::isActiveAndEnabled() const {
     return enabled_ && owner_ && owner_->activeInHierarchy();
@@ -66,7 +76,9 @@ void Component::setEnabled(bool on) {
 
 // --- GameObject ---
 
-GameObject::GameObject(std::string name) : name_(std::move(name)) { transform_.owner_ = this; }
+GameObject::GameObject(std::string name) : name_(std::move(name)) {
+    transform_.owner_ = this;
+}
 
 GameObject::~GameObject() {
     // Children and components go first (members are destroyed in reverse order anyway, but
@@ -141,12 +153,14 @@ void GameObject::GoLive(Scene* scene, bool parentActive) {
     scene_ = scene;
     activeInHierarchy_ = parentActive && activeSelf_;
     if (activeInHierarchy_) ActivateComponents();
-    for (size_t i = 0; i < children_.size(); ++i) children_[i]->GoLive(scene, activeInHierarchy_);
+    for (size_t i = 0; i < children_.size(); ++i)
+        children_[i]->GoLive(scene, activeInHierarchy_);
 }
 
 void GameObject::SetSceneRecursive(Scene* scene) {
     scene_ = scene;
-    for (auto& child : children_) child->SetSceneRecursive(scene);
+    for (auto& child : children_)
+        child->SetSceneRecursive(scene);
 }
 
 void GameObject::SetActive(bool active) {
@@ -169,7 +183,8 @@ void GameObject::RefreshActive(bool parentActive) {
         ActivateComponents();
     else
         DeactivateComponents();
-    for (size_t i = 0; i < children_.size(); ++i) children_[i]->RefreshActive(activeInHierarchy_);
+    for (size_t i = 0; i < children_.size(); ++i)
+        children_[i]->RefreshActive(activeInHierarchy_);
 }
 
 // --- scene queries ---
@@ -210,7 +225,8 @@ void CollectTagged(GameObject& g, int id, std::vector<GameObject*>& out) {
     if (!g.activeInHierarchy()) return;
     if (g.tagId() == id) out.push_back(&g);
     Transform& t = g.transform();
-    for (size_t i = 0; i < t.childCount(); ++i) CollectTagged(t.GetChild(i).gameObject(), id, out);
+    for (size_t i = 0; i < t.childCount(); ++i)
+        CollectTagged(t.GetChild(i).gameObject(), id, out);
 }
 }  // namespace
 
@@ -219,7 +235,8 @@ void GameObject::FindGameObjectsWithTag(std::string_view tag, std::vector<GameOb
     int id = Tags::Id(tag);
     Runtime& rt = Runtime::Get();
     for (Scene* s : {&rt.activeScene(), &rt.persistentScene()})
-        for (const auto& root : s->roots()) CollectTagged(*root, id, out);
+        for (const auto& root : s->roots())
+            CollectTagged(*root, id, out);
 }
 
 std::vector<GameObject*> GameObject::FindGameObjectsWithTag(std::string_view tag) {

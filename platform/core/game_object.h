@@ -17,7 +17,7 @@ class Behaviour;
 
 // Tags are interned: an object holds a small id, compared without string work.
 class Tags {
-public:
+  public:
     static constexpr int kMaxTags = 64;
     static int Id(std::string_view tag);
     static const std::string& Name(int id);
@@ -25,7 +25,7 @@ public:
 };
 
 class GameObject final : public Object {
-public:
+  public:
     explicit GameObject(std::string name);
     ~GameObject() override;
 
@@ -88,7 +88,7 @@ public:
 
     int runningTasks = 0;  // timed sequences owned by this object; maintained by the scheduler
 
-private:
+  private:
     friend class Transform;
     friend class Runtime;
     friend void DontDestroyOnLoad(GameObject&);

@@ -42,13 +42,17 @@ void ReleaseSlot(uint32_t index) {
     t.free.push_back(index);
 }
 
-Slot& SlotAt(uint32_t index) { return Table().slots[index]; }
+Slot& SlotAt(uint32_t index) {
+    return Table().slots[index];
+}
 
 }  // namespace sv::detail
 
 namespace sv {
 
 Object::Object() : slot_(detail::AcquireSlot(this)) {}
-Object::~Object() { detail::ReleaseSlot(slot_); }
+Object::~Object() {
+    detail::ReleaseSlot(slot_);
+}
 
 }  // namespace sv

@@ -28,12 +28,12 @@ Slot& SlotAt(uint32_t index);
 // Raised when an empty Ref is dereferenced; the runtime logs it and ends only the call it
 // escaped from.
 class NullRefError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
 class Object {
-public:
+  public:
     Object();
     virtual ~Object();
     Object(const Object&) = delete;
@@ -42,13 +42,13 @@ public:
     uint32_t slot() const { return slot_; }
     uint32_t generation() const { return detail::SlotAt(slot_).generation; }
 
-private:
+  private:
     uint32_t slot_;
 };
 
 template <class T>
 class Ref {
-public:
+  public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(T* target) { Reset(target); }
@@ -83,7 +83,7 @@ public:
         }
     }
 
-private:
+  private:
     T& Deref() const {
         T* t = get();
         if (!t) throw NullRefError("null reference: the object is empty or has been destroyed");

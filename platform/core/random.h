@@ -7,7 +7,7 @@
 namespace sv {
 
 class Random {
-public:
+  public:
     static void Seed(uint64_t seed);
     // A float in [min, max], both ends included.
     static float Range(float min, float max);

@@ -35,19 +35,23 @@ std::string TypeName(const Component* c) {
 }  // namespace
 
 Runtime::Runtime()
-    : active_(std::make_unique<Scene>("")), persistent_(std::make_unique<Scene>("DontDestroyOnLoad")) {}
+    : active_(std::make_unique<Scene>("")),
+      persistent_(std::make_unique<Scene>("DontDestroyOnLoad")) {}
 
 Runtime& Runtime::Get() {
     static Runtime* rt = new Runtime();  // lives for the process; Reset empties it
     return *rt;
 }
 
-void Runtime::AddResetHook(std::function<void()> hook) { ResetHooks().push_back(std::move(hook)); }
+void Runtime::AddResetHook(std::function<void()> hook) {
+    ResetHooks().push_back(std::move(hook));
+}
 
 void Runtime::Reset() {
     Runtime& rt = Get();
     for (Scene* s : {rt.active_.get(), rt.persistent_.get()}) {
-        while (!s->roots_.empty()) rt.DestroyNow(*s->roots_.back());
+        while (!s->roots_.empty())
+            rt.DestroyNow(*s->roots_.back());
     }
     rt.active_ = std::make_unique<Scene>("");
     rt.delayed_.clear();
@@ -55,7 +59,8 @@ void Runtime::Reset() {
     rt.startQueue_.clear();
     rt.CompactBehaviours();
     Tasks::Reset();
-    for (auto& hook : ResetHooks()) hook();
+    for (auto& hook : ResetHooks())
+        hook();
     SceneManager::ResetPending();
     Time::Reset();
     Application::ResetQuit();
@@ -197,11 +202,13 @@ void Runtime::RunDisable(GameObject& go) {
         go.activeInHierarchy_ = false;
         go.DeactivateComponents();
     }
-    for (size_t i = 0; i < go.children_.size(); ++i) RunDisable(*go.children_[i]);
+    for (size_t i = 0; i < go.children_.size(); ++i)
+        RunDisable(*go.children_[i]);
 }
 
 void Runtime::RunDestroyHooks(GameObject& go) {
-    for (size_t i = 0; i < go.children_.size(); ++i) RunDestroyHooks(*go.children_[i]);
+    for (size_t i = 0; i < go.children_.size(); ++i)
+        RunDestroyHooks(*go.children_[i]);
     for (size_t i = 0; i < go.components_.size(); ++i) {
         Component* c = go.components_[i].get();
         if (c->awoken_) Guard("OnDestroy", c, [c] { c->OnDestroy(); });
@@ -268,15 +275,18 @@ GameObject& Runtime::Place(std::unique_ptr<GameObject> go, Transform* parent) {
     } else {
         Scene& scene = *active_;
         scene.roots_.push_back(std::move(go));
-        if (!scene.building_) ref.GoLive(&scene, true);
-        else ref.scene_ = &scene;
+        if (!scene.building_)
+            ref.GoLive(&scene, true);
+        else
+            ref.scene_ = &scene;
     }
     return ref;
 }
 
 void Runtime::SwitchScene(const std::string& name, const std::function<void(Scene&)>& build) {
     Scene& old = *active_;
-    while (!old.roots_.empty()) DestroyNow(*old.roots_.back());
+    while (!old.roots_.empty())
+        DestroyNow(*old.roots_.back());
     active_ = std::make_unique<Scene>(name);
     Scene& scene = *active_;
     scene.building_ = true;
@@ -291,6 +301,8 @@ void Runtime::SwitchScene(const std::string& name, const std::function<void(Scen
     CompactBehaviours();
 }
 
-size_t Runtime::LiveObjectCount() const { return active_->ObjectCount() + persistent_->ObjectCount(); }
+size_t Runtime::LiveObjectCount() const {
+    return active_->ObjectCount() + persistent_->ObjectCount();
+}
 
 }  // namespace sv

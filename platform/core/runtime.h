@@ -15,7 +15,7 @@ namespace sv {
 class Collider2D;
 
 class Runtime {
-public:
+  public:
     static Runtime& Get();
     // Destroys every object of every scene and empties all lists: a fresh engine, for tests
     // and for the start of a run. Also resets time, tasks and the registered scene set stays.
@@ -45,7 +45,7 @@ public:
     // Functions run by Reset (physics worlds, tweens and other services keep state here).
     static void AddResetHook(std::function<void()> hook);
 
-private:
+  private:
     friend class GameObject;
     friend class Behaviour;
     friend void Destroy(Object&, float);

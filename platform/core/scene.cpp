@@ -22,9 +22,11 @@ size_t Scene::ObjectCount() const {
     std::function<void(const GameObject&)> count = [&](const GameObject& g) {
         ++n;
         const Transform& t = g.transform();
-        for (size_t i = 0; i < t.childCount(); ++i) count(t.GetChild(i).gameObject());
+        for (size_t i = 0; i < t.childCount(); ++i)
+            count(t.GetChild(i).gameObject());
     };
-    for (const auto& r : roots_) count(*r);
+    for (const auto& r : roots_)
+        count(*r);
     return n;
 }
 
@@ -65,7 +67,9 @@ std::unique_ptr<GameObject> Template::Instantiate() const {
     return go;
 }
 
-GameObject& Spawn(const Template& t) { return Runtime::Get().Place(t.Instantiate(), nullptr); }
+GameObject& Spawn(const Template& t) {
+    return Runtime::Get().Place(t.Instantiate(), nullptr);
+}
 
 GameObject& Spawn(const Template& t, Vec3 position, Quat rotation) {
     auto go = t.Instantiate();
@@ -99,7 +103,9 @@ void DontDestroyOnLoad(GameObject& object) {
     }
 }
 
-void Destroy(Object& target, float delay) { Runtime::Get().RequestDestroy(target, delay); }
+void Destroy(Object& target, float delay) {
+    Runtime::Get().RequestDestroy(target, delay);
+}
 
 bool SendMessage(std::string_view objectName, std::string_view method, const std::string& text) {
     GameObject* go = GameObject::Find(objectName);

@@ -12,7 +12,7 @@
 namespace sv {
 
 class Scene {
-public:
+  public:
     explicit Scene(std::string name) : name_(std::move(name)) {}
     ~Scene();
     const std::string& name() const { return name_; }
@@ -23,7 +23,7 @@ public:
     const std::vector<std::unique_ptr<GameObject>>& roots() const { return roots_; }
     size_t ObjectCount() const;
 
-private:
+  private:
     friend class GameObject;
     friend class Transform;
     friend class Runtime;
@@ -42,7 +42,7 @@ struct Pose {
 // A factory for an object tree: a name, a default pose and a function that adds the components
 // and children and wires their references. Copies share the one definition.
 class Template {
-public:
+  public:
     using Build = std::function<void(GameObject&)>;
     Template() = default;
     Template(std::string name, Pose pose, Build build);
@@ -58,7 +58,7 @@ public:
     // Builds a copy that is not yet in any scene, posed by the template (runtime only).
     std::unique_ptr<GameObject> Instantiate() const;
 
-private:
+  private:
     struct Def {
         std::string name;
         Pose pose;

@@ -38,11 +38,14 @@ void SceneManager::Register(const std::string& name, SceneRecipe recipe) {
     S().recipes[name] = std::move(recipe);
 }
 
-bool SceneManager::Exists(const std::string& name) { return S().recipes.count(name) > 0; }
+bool SceneManager::Exists(const std::string& name) {
+    return S().recipes.count(name) > 0;
+}
 
 std::vector<std::string> SceneManager::Names() {
     std::vector<std::string> names;
-    for (auto& [n, r] : S().recipes) names.push_back(n);
+    for (auto& [n, r] : S().recipes)
+        names.push_back(n);
     return names;
 }
 
@@ -78,7 +81,9 @@ void SceneManager::LoadSceneNow(const std::string& name) {
     Switch(name);
 }
 
-const std::string& SceneManager::activeSceneName() { return S().activeName; }
+const std::string& SceneManager::activeSceneName() {
+    return S().activeName;
+}
 
 void SceneManager::ApplyPendingSwitch() {
     State& s = S();

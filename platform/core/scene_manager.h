@@ -24,13 +24,13 @@ struct SceneRecipe {
 };
 
 class AsyncOperation {
-public:
+  public:
     // 0–1; holds at 0.9 once prepared while the gate is closed, 1 once the scene is in.
     float progress() const;
     bool isDone() const { return done_; }
     bool allowSceneActivation = true;
 
-private:
+  private:
     friend class SceneManager;
     std::string scene_;
     std::shared_ptr<AsyncJob> job_;
@@ -38,7 +38,7 @@ private:
 };
 
 class SceneManager {
-public:
+  public:
     static void Register(const std::string& name, SceneRecipe recipe);
     static bool Exists(const std::string& name);
     static std::vector<std::string> Names();

@@ -14,7 +14,7 @@ struct TimeState {
 }  // namespace detail
 
 class Time {
-public:
+  public:
     static float deltaTime() { return s_.deltaTime; }
     static float unscaledDeltaTime() { return s_.unscaledDeltaTime; }
     static float timeScale() { return s_.timeScale; }
@@ -34,7 +34,7 @@ public:
     static void BeginFrame(float unscaledDt);
     static void Reset();
 
-private:
+  private:
     static inline detail::TimeState s_{};
 };
 
@@ -48,6 +48,8 @@ inline void Time::BeginFrame(float unscaledDt) {
     ++s_.frameCount;
 }
 
-inline void Time::Reset() { s_ = detail::TimeState{}; }
+inline void Time::Reset() {
+    s_ = detail::TimeState{};
+}
 
 }  // namespace sv

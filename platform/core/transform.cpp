@@ -10,7 +10,8 @@ namespace sv {
 
 void Transform::MarkPoseChanged() {
     poseChanged_ = true;
-    for (Transform* c : children_) c->MarkPoseChanged();
+    for (Transform* c : children_)
+        c->MarkPoseChanged();
 }
 
 void Transform::setLocalPosition(Vec3 p) {
@@ -46,7 +47,9 @@ Vec3 Transform::lossyScale() const {
 }
 
 namespace {
-Quat Inverse(Quat q) { return {-q.x, -q.y, -q.z, q.w}; }
+Quat Inverse(Quat q) {
+    return {-q.x, -q.y, -q.z, q.w};
+}
 Vec3 SafeDiv(Vec3 a, Vec3 b) {
     auto d = [](float x, float y) { return y == 0 ? 0.0f : x / y; };
     return {d(a.x, b.x), d(a.y, b.y), d(a.z, b.z)};
@@ -134,7 +137,8 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         setLocalScale(SafeDiv(worldScale, ps));
     }
     MarkPoseChanged();
-    if (self.isLive()) self.RefreshActive(newParent ? newParent->gameObject().activeInHierarchy() : true);
+    if (self.isLive())
+        self.RefreshActive(newParent ? newParent->gameObject().activeInHierarchy() : true);
 }
 
 }  // namespace sv

@@ -12,7 +12,7 @@ namespace sv {
 enum class Space { Self, World };
 
 class Transform final : public Component {
-public:
+  public:
     Vec3 localPosition() const { return localPosition_; }
     void setLocalPosition(Vec3 p);
     Quat localRotation() const { return localRotation_; }
@@ -52,7 +52,7 @@ public:
     // Writes a pose read back from physics without flagging it as moved by code.
     void SetPositionFromPhysics(Vec2 p);
 
-private:
+  private:
     friend class GameObject;
     friend class Runtime;
     void MarkPoseChanged();

@@ -51,7 +51,8 @@ void Finish(TaskRecord& r) {
     if (r.finished) return;
     r.finished = true;
     S().sweepNeeded = true;
-    if (Behaviour* b = r.owner.get()) --b->gameObject().runningTasks;
+    if (Behaviour* b = r.owner.get())
+        --b->gameObject().runningTasks;
     else if (r.object) {
         // The owner is being destroyed: its object's counter no longer matters.
     }
@@ -136,7 +137,9 @@ void Tasks::Stop(TaskHandle handle) {
     if (TaskRecord* r = FindRecord(handle.id())) Finish(*r);
 }
 
-bool Tasks::IsRunning(TaskHandle handle) { return !handle.empty() && FindRecord(handle.id()); }
+bool Tasks::IsRunning(TaskHandle handle) {
+    return !handle.empty() && FindRecord(handle.id());
+}
 
 void Tasks::StopAllOf(const Behaviour& owner) {
     for (size_t i = 0; i < S().records.size(); ++i) {
@@ -167,7 +170,9 @@ void Tasks::ResumeDue() {
         }
         bool due = false;
         switch (r.wait) {
-            case WaitKind::NextFrame: due = true; break;
+            case WaitKind::NextFrame:
+                due = true;
+                break;
             case WaitKind::Seconds:
                 r.elapsed += dt;
                 // A tiny tolerance keeps sums of frame times that equal the wait on paper
@@ -183,7 +188,8 @@ void Tasks::ResumeDue() {
                 }
                 break;
             }
-            case WaitKind::None: break;
+            case WaitKind::None:
+                break;
         }
         if (due && !r.finished) Resume(r);
     }

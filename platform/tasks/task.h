@@ -39,7 +39,7 @@ struct WaitUntil {
 
 // A sequence that has not been started yet. Move-only; starting it hands it to the scheduler.
 class Task {
-public:
+  public:
     struct promise_type {
         detail::TaskRecord* record = nullptr;
         std::exception_ptr error;
@@ -79,7 +79,7 @@ public:
     }
     explicit operator bool() const { return static_cast<bool>(handle_); }
 
-private:
+  private:
     friend class Tasks;
     explicit Task(std::coroutine_handle<promise_type> h) : handle_(h) {}
     std::coroutine_handle<promise_type> handle_;
@@ -87,21 +87,21 @@ private:
 
 // Identifies one started sequence; empty when default-constructed or when the start failed.
 class TaskHandle {
-public:
+  public:
     TaskHandle() = default;
     bool empty() const { return id_ == 0; }
     explicit operator bool() const { return id_ != 0; }
     bool operator==(const TaskHandle&) const = default;
     uint64_t id() const { return id_; }
 
-private:
+  private:
     friend class Tasks;
     explicit TaskHandle(uint64_t id) : id_(id) {}
     uint64_t id_ = 0;
 };
 
 class Tasks {
-public:
+  public:
     // Starts `task` on `owner`: runs it at once up to its first wait. On an inactive object it
     // logs an error and returns an empty handle.
     static TaskHandle Start(Behaviour& owner, Task task);

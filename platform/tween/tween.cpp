@@ -48,8 +48,10 @@ TweenState* Find(uint64_t id) {
 
 float Apply(Ease ease, float t) {
     switch (ease) {
-        case Ease::OutQuad: return 1 - (1 - t) * (1 - t);
-        default: return t;
+        case Ease::OutQuad:
+            return 1 - (1 - t) * (1 - t);
+        default:
+            return t;
     }
 }
 
@@ -60,7 +62,9 @@ Tween& Tween::OnComplete(std::function<void()> callback) {
     return *this;
 }
 
-bool Tween::isActive() const { return Find(id_) != nullptr; }
+bool Tween::isActive() const {
+    return Find(id_) != nullptr;
+}
 
 void Tween::Kill() {
     if (TweenState* t = Find(id_)) t->killed = true;
@@ -69,7 +73,8 @@ void Tween::Kill() {
 Tween Tweens::To(Ref<Object> target, float from, float to, float duration,
                  std::function<void(float)> apply, Ease ease) {
     Registry& r = R();
-    TweenState s{r.nextId++, target, from, to, std::max(duration, 0.0f), 0, ease, std::move(apply), {}};
+    TweenState s{r.nextId++, target,           from, to, std::max(duration, 0.0f), 0,
+                 ease,       std::move(apply), {}};
     uint64_t id = s.id;
     (r.advancing ? r.added : r.active).push_back(std::move(s));
     return Tween(id);
@@ -77,24 +82,26 @@ Tween Tweens::To(Ref<Object> target, float from, float to, float duration,
 
 Tween Tweens::FadeAlpha(SpriteRenderer& target, float toAlpha, float duration, Ease ease) {
     Ref<SpriteRenderer> ref(target);
-    return To(Ref<Object>(&target), target.color.a, toAlpha, duration,
-              [ref](float a) {
-                  if (SpriteRenderer* sr = ref.get()) sr->color.a = a;
-              },
-              ease);
+    return To(
+        Ref<Object>(&target), target.color.a, toAlpha, duration,
+        [ref](float a) {
+            if (SpriteRenderer* sr = ref.get()) sr->color.a = a;
+        },
+        ease);
 }
 
 Tween Tweens::MoveY(Transform& target, float toY, float duration, Ease ease) {
     Ref<Transform> ref(target);
-    return To(Ref<Object>(&target), target.position().y, toY, duration,
-              [ref](float y) {
-                  if (Transform* t = ref.get()) {
-                      Vec3 p = t->position();
-                      p.y = y;
-                      t->setPosition(p);
-                  }
-              },
-              ease);
+    return To(
+        Ref<Object>(&target), target.position().y, toY, duration,
+        [ref](float y) {
+            if (Transform* t = ref.get()) {
+                Vec3 p = t->position();
+                p.y = y;
+                t->setPosition(p);
+            }
+        },
+        ease);
 }
 
 void Tweens::Advance(float scaledDt) {
@@ -130,7 +137,8 @@ void Tweens::Advance(float scaledDt) {
     }
     r.advancing = false;
     std::erase_if(r.active, [](const TweenState& t) { return t.killed; });
-    for (auto& t : r.added) r.active.push_back(std::move(t));
+    for (auto& t : r.added)
+        r.active.push_back(std::move(t));
     r.added.clear();
 }
 

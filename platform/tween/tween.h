@@ -15,21 +15,21 @@ class Transform;
 enum class Ease { Linear, OutQuad };
 
 class Tween {
-public:
+  public:
     Tween() = default;
     // Runs `callback` when the tween completes. Returns *this for chaining.
     Tween& OnComplete(std::function<void()> callback);
     bool isActive() const;
     void Kill();
 
-private:
+  private:
     friend class Tweens;
     explicit Tween(uint64_t id) : id_(id) {}
     uint64_t id_ = 0;
 };
 
 class Tweens {
-public:
+  public:
     static Tween FadeAlpha(SpriteRenderer& target, float toAlpha, float duration,
                            Ease ease = Ease::Linear);
     static Tween MoveY(Transform& target, float toY, float duration, Ease ease = Ease::OutQuad);

@@ -62,7 +62,8 @@ TEST(ScriptTest, SendKeepsTheRestOfTheLineAsText) {
     ASSERT_FALSE(ParseScript("12 send UtilCallback SetRoleName {\"name\": \"a b\"}\n", "s", out));
     ASSERT_EQ(out.size(), 1u);
     EXPECT_EQ(out[0].frame, 12);
-    EXPECT_EQ(out[0].args, (std::vector<std::string>{"UtilCallback", "SetRoleName", "{\"name\": \"a b\"}"}));
+    EXPECT_EQ(out[0].args,
+              (std::vector<std::string>{"UtilCallback", "SetRoleName", "{\"name\": \"a b\"}"}));
 }
 
 TEST(OptionsTest, ValuesAreCheckedAndNamedInTheError) {
@@ -71,8 +72,8 @@ TEST(OptionsTest, ValuesAreCheckedAndNamedInTheError) {
         const char* error;
     };
     const Case cases[] = {
-        {{"--headless", "--scene", "Main", "--seed", "7", "--frames", "60", "--ship", "3", "--offline",
-          "--autoplay", "--dt", "0.02"},
+        {{"--headless", "--scene", "Main", "--seed", "7", "--frames", "60", "--ship", "3",
+          "--offline", "--autoplay", "--dt", "0.02"},
          nullptr},
         {{"--seed", "-1"}, "--seed"},
         {{"--dt", "0"}, "--dt"},

@@ -21,11 +21,11 @@ std::vector<std::string> g_calls;
 
 // Records every hook it receives as "name.Hook".
 class Recorder : public Behaviour {
-public:
+  public:
     explicit Recorder(std::string id) : id_(std::move(id)) {}
     bool throwInUpdate = false;
 
-private:
+  private:
     void Awake() override { g_calls.push_back(id_ + ".Awake"); }
     void OnEnable() override { g_calls.push_back(id_ + ".OnEnable"); }
     void Start() override { g_calls.push_back(id_ + ".Start"); }
@@ -39,7 +39,7 @@ private:
 };
 
 class CoreTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Runtime::Reset();
         Log::Clear();
@@ -78,7 +78,9 @@ TEST_F(CoreTest, TemplateSpawnRunsAwakeAndEnableOfEveryComponentBeforeReturning)
 TEST_F(CoreTest, BehaviourSpawnedDuringUpdateStartsNextFrame) {
     struct Spawner : Behaviour {
         void Update() override {
-            if (!done) Spawn(Template("late", {}, [](GameObject& g) { g.AddComponent<Recorder>("late"); }));
+            if (!done)
+                Spawn(
+                    Template("late", {}, [](GameObject& g) { g.AddComponent<Recorder>("late"); }));
             done = true;
         }
         bool done = false;
@@ -131,7 +133,8 @@ TEST_F(CoreTest, RefToAReusedSlotStaysEmpty) {
     Ref<GameObject> old(GameObject::Create("old"));
     Destroy(*old);
     Frame();
-    for (int i = 0; i < 10; ++i) GameObject::Create("new" + std::to_string(i));
+    for (int i = 0; i < 10; ++i)
+        GameObject::Create("new" + std::to_string(i));
     EXPECT_FALSE(old);
 }
 
@@ -158,10 +161,12 @@ TEST_F(CoreTest, DelayedDestroyCountsScaledTime) {
     Ref<GameObject> ref(go);
     Destroy(go, 0.5f);
     Time::setTimeScale(0);
-    for (int i = 0; i < 120; ++i) Frame();
+    for (int i = 0; i < 120; ++i)
+        Frame();
     EXPECT_TRUE(ref);
     Time::setTimeScale(1);
-    for (int i = 0; i < 29; ++i) Frame();
+    for (int i = 0; i < 29; ++i)
+        Frame();
     EXPECT_TRUE(ref);
     Frame();  // 30 frames of 1/60 s: half a second
     EXPECT_FALSE(ref);

@@ -17,7 +17,7 @@ namespace {
 std::thread::id g_prepareThread;
 
 class SceneManagerTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Runtime::Reset();
         AsyncWork::SetDeterministic(true);

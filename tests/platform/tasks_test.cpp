@@ -13,7 +13,7 @@ namespace sv {
 namespace {
 
 class Host : public Behaviour {
-public:
+  public:
     std::vector<long> marks;  // frame numbers at which the sequence passed a step
 
     Task Waits(float seconds, int times) {
@@ -47,7 +47,7 @@ public:
 };
 
 class TasksTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Runtime::Reset();
         Log::Clear();
@@ -55,7 +55,8 @@ protected:
     }
     void TearDown() override { Runtime::Reset(); }
     static void Frames(int n) {
-        for (int i = 0; i < n; ++i) RunFrame(1.0f / 60.0f);
+        for (int i = 0; i < n; ++i)
+            RunFrame(1.0f / 60.0f);
     }
     Host* host = nullptr;
 };
