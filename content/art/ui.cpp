@@ -194,13 +194,18 @@ Sprite IconShare() {
 Sprite IconChallenge() {
     return Memo<Sprite>("iconChallenge", [] {
         return BuildIcon([](Canvas& c) {
-            // Two crossed blades.
+            // Two crossed swords: pointed blade, cross guard, grip and pommel.
             for (float s : {1.0f, -1.0f}) {
-                Vec2 tip{48 + s * 30, 16}, hilt{48 - s * 22, 70};
-                c.Fill(Shape::Line(tip, hilt, 8), kGlyph);
-                Vec2 guardA{48 - s * 30, 62}, guardB{48 - s * 14, 78};
-                c.Fill(Shape::Line(guardA, guardB, 6), kGlyph);
-                c.Fill(Shape::Line(hilt, {48 - s * 32, 82}, 6), kGlyph);
+                Vec2 tip{48 + s * 32, 12}, end{48 - s * 26, 80};
+                Vec2 d = (end - tip) * (1.0f / (end - tip).Length());
+                Vec2 n{-d.y, d.x};
+                Vec2 guard = tip + d * 60;
+                c.Fill(Shape::Polygon({tip, tip + d * 12 + n * 6, guard + n * 6, guard - n * 6,
+                                       tip + d * 12 - n * 6}),
+                       kGlyph);
+                c.Fill(Shape::Line(guard + n * 15, guard - n * 15, 8), kGlyph);
+                c.Fill(Shape::Line(guard, end - d * 4, 7), kGlyph);
+                c.Fill(Shape::Circle(end - d * 3, 6.5f), kGlyph);
             }
         });
     });

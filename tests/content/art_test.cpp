@@ -632,9 +632,11 @@ TEST(ReviewSheet, WritesWhenAsked) {
     seams.Draw(*Background(0).image, 720, 200);
     ASSERT_TRUE(WritePng(std::string(path) + ".seams.png", seams.ToBitmap()));
     // Ships and enemies at three times their size, to judge edges.
-    Canvas zoom(1440, 760);
+    Canvas zoom(1440, 1140);
     zoom.Draw(*Background(0).image, 0, 0);
     zoom.Draw(*Background(0).image, 720, -800);
+    zoom.Draw(*Background(1).image, 0, 760);
+    zoom.Draw(*Background(1).image, 720, 760);
     int zx = 10, zy = 10;
     auto zoomed = [&](const Sprite& s) {
         const Bitmap& b = *s.image;
@@ -654,6 +656,10 @@ TEST(ReviewSheet, WritesWhenAsked) {
     for (int i = 0; i < 3; ++i)
         zoomed(Enemy(i));
     zoomed(Escort());
+    for (Sprite (*small)() : {Shot, BigShot, HealthPickup, BigShotPickup, HealthSparkle, HitSpark})
+        zoomed(small());
+    for (int i = 0; i < 3; ++i)
+        zoomed(EnemyBullet(i));
     ASSERT_TRUE(WritePng(std::string(path) + ".zoom.png", zoom.ToBitmap()));
     // Both pieces whole, stacked as they scroll, at a third of their size.
     Bitmap overview(480, 1264);
@@ -678,6 +684,30 @@ TEST(ReviewSheet, WritesWhenAsked) {
         booms.Draw(*ExplosionFrames(1)[f].image, 10 + (f % 4) * 330, 120 + (f / 4) * 320);
     }
     ASSERT_TRUE(WritePng(std::string(path) + ".booms.png", booms.ToBitmap()));
+    // The UI skins and icons; the second bar shows a partial fill.
+    Canvas ui(960, 700);
+    ui.Draw(*Background(1).image, 0, -400);
+    ui.Draw(*Background(1).image, 720, -400);
+    ui.Draw(*Panel().image, 10, 10);
+    ui.Draw(*Button().image, 150, 10);
+    ui.Draw(*HpBarFrame().image, 400, 10);
+    ui.Draw(*HpBarFill().image, 406, 16);
+    ui.Draw(*HpBarFrame().image, 400, 70);
+    Bitmap part = *HpBarFill().image;
+    for (int y = 0; y < part.height; ++y)
+        for (int x = part.width * 2 / 5; x < part.width; ++x)
+            part.at(x, y).a = 0;
+    ui.Draw(part, 406, 76);
+    ui.Draw(*Logo().image, 10, 150);
+    ui.Draw(*Button().image, 340, 160);
+    ui.Draw(*IconPlay().image, 412, 156);
+    int icons = 0;
+    for (Sprite (*icon)() : {IconSettings, IconDoubleScore, IconShield, IconShare, IconChallenge,
+                             IconRank, IconClose, IconPlay}) {
+        ui.Draw(*icon().image, 340 + (icons % 4) * 150, 280 + (icons / 4) * 150);
+        ++icons;
+    }
+    ASSERT_TRUE(WritePng(std::string(path) + ".ui.png", ui.ToBitmap()));
 }
 
 }  // namespace
