@@ -162,12 +162,16 @@ void Draw(SDL_Renderer* r, TextureCache& cache, const DrawList& list, Color clea
     bool runDrawable = false;
     auto flush = [&] {
         const DrawVertex* v = st.runVertices.data();
-        if (runDrawable && !st.runIndices.empty())
+        if (runDrawable && !st.runIndices.empty() &&
             SDL_RenderGeometryRaw(r, runTexture, &v->position.x, stride,
                                   reinterpret_cast<const SDL_Color*>(&v->color), stride, &v->uv.x,
                                   stride, static_cast<int>(st.runVertices.size()),
                                   st.runIndices.data(), static_cast<int>(st.runIndices.size()),
-                                  sizeof(int));
+                                  sizeof(int)) != 0) {
+            static bool logged = false;
+            if (!logged) Log::Error(std::string("render: geometry not drawn: ") + SDL_GetError());
+            logged = true;
+        }
         st.runVertices.clear();
         st.runIndices.clear();
     };
@@ -187,7 +191,14 @@ void Draw(SDL_Renderer* r, TextureCache& cache, const DrawList& list, Color clea
     auto append = [&](const DrawVertex* v, const int* idx, size_t n) {
         const auto [lo, hi] = std::minmax_element(idx, idx + n);
         const int shift = static_cast<int>(st.runVertices.size()) - *lo;
+        const size_t at = st.runVertices.size();
         st.runVertices.insert(st.runVertices.end(), v + *lo, v + *hi + 1);
+        // SDL refuses a whole call over one coordinate outside the image (a region cut past
+        // its edge, a rounding error): clip them so the rest of the run still draws.
+        for (size_t i = at; i < st.runVertices.size(); ++i) {
+            Vec2& uv = st.runVertices[i].uv;
+            uv = {std::clamp(uv.x, 0.0f, 1.0f), std::clamp(uv.y, 0.0f, 1.0f)};
+        }
         for (size_t i = 0; i < n; ++i)
             st.runIndices.push_back(idx[i] + shift);
     };

@@ -50,6 +50,10 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
     }
     win->windowId_ = SDL_GetWindowID(win->window_);
     win->UpdateSize();
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(win->renderer_, &info) == 0)
+        Log::Info("window: " + std::to_string(Screen::width()) + "x" +
+                  std::to_string(Screen::height()) + " pixels, " + info.name + " renderer");
     Renderer::Attach(win->renderer_);
     return win;
 }

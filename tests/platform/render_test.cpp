@@ -254,6 +254,21 @@ TEST_F(RenderTest, HigherSortingOrderDrawsOnTopWhateverTheCreationOrder) {
     }
 }
 
+// SDL refuses a whole geometry call if one texture coordinate lies outside the image, which
+// would blank every sprite drawn with it; the coordinates of a region cut past the image's edge
+// are clamped to it instead.
+TEST_F(RenderTest, RegionPastTheImageEdgeDoesNotBlankItsNeighbours) {
+    auto image = Solid(100, 100, kGreen);
+    AddSprite("good", {-2, 0, 0}, kGreen, 0, image);
+    SpriteRenderer& bad = AddSprite("bad", {2, 0, 0}, kGreen, 0, image);
+    bad.sprite.x = 50;
+    bad.sprite.w = 100;
+    Bitmap frame;
+    ASSERT_TRUE(Renderer::RenderToBitmap(frame));
+    EXPECT_EQ(PixelAtWorld(frame, *camera, {-2, 0, 0}), kGreen);
+    EXPECT_EQ(PixelAtWorld(frame, *camera, {2, 0, 0}), kGreen);
+}
+
 TEST_F(RenderTest, ReEnabledSpriteJoinsTheEndOfItsSortingOrder) {
     SpriteRenderer& red = AddSprite("red", {0, 0, 0}, kRed);
     AddSprite("green", {0, 0, 0}, kGreen);
