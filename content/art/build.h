@@ -14,21 +14,27 @@
 
 namespace sv::art::detail {
 
-// Builds the value for `key` once; concurrent callers wait for that one build. The cache lock
-// is not held while building, so a builder may ask for other cached art.
-template <class T, class Build>
-const T& Memo(const std::string& key, Build build) {
+// One store per value type, so a key means the same art wherever it is asked for.
+template <class T>
+struct MemoStore {
     struct Slot {
         std::once_flag once;
         std::unique_ptr<const T> value;
     };
-    static std::mutex mutex;
-    static std::map<std::string, std::unique_ptr<Slot>> slots;
-    Slot* slot;
+    static inline std::mutex mutex;
+    static inline std::map<std::string, std::unique_ptr<Slot>> slots;
+};
+
+// Builds the value for `key` once; concurrent callers wait for that one build. The store's
+// lock is not held while building, so a builder may ask for other cached art.
+template <class T, class Build>
+const T& Memo(const std::string& key, Build build) {
+    using Store = MemoStore<T>;
+    typename Store::Slot* slot;
     {
-        std::lock_guard lock(mutex);
-        auto& s = slots[key];
-        if (!s) s = std::make_unique<Slot>();
+        std::lock_guard lock(Store::mutex);
+        auto& s = Store::slots[key];
+        if (!s) s = std::make_unique<typename Store::Slot>();
         slot = s.get();
     }
     std::call_once(slot->once, [&] { slot->value = std::make_unique<const T>(build()); });

@@ -14,6 +14,7 @@
 
 #include <unistd.h>
 
+#include "content/art/build.h"
 #include "content/art/paint.h"
 #include "platform/render/png.h"
 
@@ -389,6 +390,23 @@ TEST(Sprites, AreBuiltOnceAndShared) {
     EXPECT_EQ(Ship(2).image, Ship(2).image);
     EXPECT_NE(Ship(2).image, Ship(3).image);
     EXPECT_EQ(ExplosionFrames(0)[3].image, ExplosionFrames(0)[3].image);
+}
+
+// Art registered under one key is one build, whichever builder asks for it.
+TEST(Sprites, OneKeyIsOneBuildAcrossCallers) {
+    int builds = 0;
+    auto build = [&] {
+        ++builds;
+        return 7;
+    };
+    const int& a = detail::Memo<int>("art-test-key", build);
+    const int& b = detail::Memo<int>("art-test-key", [&] {
+        ++builds;
+        return 8;
+    });
+    EXPECT_EQ(&a, &b);
+    EXPECT_EQ(b, 7);
+    EXPECT_EQ(builds, 1);
 }
 
 TEST(Sprites, ConcurrentFirstCallsShareOneBuild) {
