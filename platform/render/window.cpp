@@ -106,7 +106,8 @@ void Window::HandleEvent(const SDL_Event& e) {
         case SDL_KEYDOWN: {
             const SDL_Keycode key = e.key.keysym.sym;
             const bool alt = (e.key.keysym.mod & KMOD_ALT) != 0;
-            if (!e.key.repeat && (key == SDLK_F11 || (alt && key == SDLK_RETURN)))
+            if (!e.key.repeat &&
+                (key == SDLK_F11 || (alt && (key == SDLK_RETURN || key == SDLK_KP_ENTER))))
                 ToggleFullscreen();
             break;
         }

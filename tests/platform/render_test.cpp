@@ -552,9 +552,13 @@ TEST_F(WindowTest, FullscreenKeysToggle) {
         uint16_t mod;
         bool toggles;
     };
-    const Key keys[] = {
-        {SDLK_F11, 0, true},     {SDLK_RETURN, KMOD_LALT, true}, {SDLK_RETURN, KMOD_RALT, true},
-        {SDLK_RETURN, 0, false}, {SDLK_F10, 0, false},           {SDLK_F11, KMOD_LSHIFT, true}};
+    const Key keys[] = {{SDLK_F11, 0, true},
+                        {SDLK_RETURN, KMOD_LALT, true},
+                        {SDLK_RETURN, KMOD_RALT, true},
+                        {SDLK_RETURN, 0, false},
+                        {SDLK_F10, 0, false},
+                        {SDLK_F11, KMOD_LSHIFT, true},
+                        {SDLK_KP_ENTER, KMOD_LALT, true}};
     for (const Key& k : keys) {
         SCOPED_TRACE(SDL_GetKeyName(k.sym));
         const bool before = window->fullscreen();
