@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <stdexcept>
 
 namespace sv::art {
 namespace {
@@ -70,10 +71,9 @@ Paint Paint::Linear(Vec2 from, Vec2 to, std::initializer_list<Stop> stops) {
     float len2 = Dot(d, d);
     p.axis_ = len2 > 0 ? d * (1.0f / len2) : Vec2{};
     p.count_ = 0;
-    for (const Stop& s : stops) {
-        if (p.count_ == 4) break;
+    if (stops.size() > 4) throw std::invalid_argument("art: a gradient takes at most 4 stops");
+    for (const Stop& s : stops)
         p.stops_[p.count_++] = {s.t, Premultiply(s.color)};
-    }
     if (p.count_ == 0) p.stops_[p.count_++] = {0, Color{0, 0, 0, 0}};
     return p;
 }

@@ -36,7 +36,8 @@ struct Stop {
 };
 
 // What fills a shape: one colour, or a linear or radial gradient of up to four stops.
-// Gradients interpolate premultiplied colour, so a fade to transparent keeps its hue.
+// Gradients interpolate premultiplied colour, so a fade to transparent keeps its hue. Stops
+// are listed in increasing t; more than four throws std::invalid_argument.
 class Paint {
   public:
     Paint(Color c = Color::White());  // implicit: a colour is a solid paint

@@ -726,6 +726,38 @@ TEST(ReviewSheet, WritesWhenAsked) {
         ++icons;
     }
     ASSERT_TRUE(WritePng(std::string(path) + ".ui.png", ui.ToBitmap()));
+    // A mock frame of play at 720 × 1280, sprites centred on their world positions.
+    Canvas play(720, 1280);
+    play.Draw(*Background(0).image, 0, -500);
+    auto at = [&](const Sprite& s, float x, float y) {  // world units, origin at the centre
+        const Bitmap& b = *s.image;
+        int px = static_cast<int>(360 + x * 100 - b.width * s.pivot.x);
+        int py = static_cast<int>(640 - y * 100 - b.height * (1 - s.pivot.y));
+        play.Draw(b, px, py);
+    };
+    at(Boss(0), 0, 4.6f);
+    at(Escort(), -1.6f, 2.8f);
+    at(Escort(), 1.7f, 3.0f);
+    for (int i = 0; i < 5; ++i)
+        at(EnemyBullet(i % 3), -1.0f + i * 0.5f, 2.6f - (i % 2) * 0.3f);
+    at(Enemy(0), -2.4f, 1.2f);
+    at(Enemy(1), 2.2f, 0.4f);
+    at(Enemy(2), -0.6f, -0.2f);
+    at(ExplosionFrames(0)[3], 1.0f, 1.6f);
+    at(HitSpark(), 0.1f, 3.3f);
+    at(HealthPickup(), 2.6f, -1.6f);
+    at(BigShotPickup(), -2.7f, -2.4f);
+    for (int i = 0; i < 4; ++i) {
+        at(Shot(), -0.32f, -2.4f + i * 0.9f);
+        at(Shot(), 0.32f, -2.4f + i * 0.9f);
+        at(Shot(), 0, -2.2f + i * 0.9f);
+    }
+    at(EngineFlame(), 0, -3.85f);
+    at(Ship(0), 0, -3.5f);
+    at(ShieldBubble(), 0, -3.5f);
+    at(HpBarFrame(), 0, 5.9f);
+    at(HpBarFill(), 0, 5.9f);
+    ASSERT_TRUE(WritePng(std::string(path) + ".play.png", play.ToBitmap()));
 }
 
 }  // namespace
