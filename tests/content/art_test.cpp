@@ -192,6 +192,13 @@ INSTANTIATE_TEST_SUITE_P(
                                  Color{0, 1, 0, 0}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(Paint, TooManyGradientStopsIsAnError) {
+    EXPECT_THROW(
+        Paint::Linear({0, 0}, {1, 0},
+                      {{0, kRed}, {0.25f, kGreen}, {0.5f, kBlue}, {0.75f, kRed}, {1, kGreen}}),
+        std::invalid_argument);
+}
+
 // Interpolating straight colour toward a transparent black stop would grey the middle.
 TEST(Paint, FadeToTransparentKeepsItsHue) {
     Canvas c(100, 10);
