@@ -12,8 +12,16 @@ std::vector<Camera*>& Cameras() {
 }
 }  // namespace
 
-void Camera::OnEnable() { Cameras().push_back(this); }
-void Camera::OnDisable() { std::erase(Cameras(), this); }
+void Camera::OnEnable() {
+    Cameras().push_back(this);
+}
+void Camera::OnDisable() {
+    std::erase(Cameras(), this);
+}
+// Never leave a dangling camera behind, even for an owner torn down without its disable hooks.
+Camera::~Camera() {
+    std::erase(Cameras(), this);
+}
 
 Camera* Camera::main() {
     auto& cams = Cameras();
@@ -26,8 +34,8 @@ Vec3 Camera::ScreenToWorldPoint(Vec3 screen) const {
     float h = static_cast<float>(Screen::height()), w = static_cast<float>(Screen::width());
     float unitsPerPixel = (2.0f * orthographicSize) / h;
     Vec3 c = transform().position();
-    return {c.x + (screen.x - w * 0.5f) * unitsPerPixel, c.y + (screen.y - h * 0.5f) * unitsPerPixel,
-            c.z + screen.z};
+    return {c.x + (screen.x - w * 0.5f) * unitsPerPixel,
+            c.y + (screen.y - h * 0.5f) * unitsPerPixel, c.z + screen.z};
 }
 
 Vec3 Camera::WorldToScreenPoint(Vec3 world) const {

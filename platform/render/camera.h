@@ -9,7 +9,7 @@
 namespace sv {
 
 class Screen {
-public:
+  public:
     static int width() { return width_; }
     static int height() { return height_; }
     static void SetSize(int w, int h) {
@@ -17,13 +17,13 @@ public:
         height_ = h;
     }
 
-private:
+  private:
     static inline int width_ = 540;
     static inline int height_ = 960;
 };
 
 class Camera final : public Component {
-public:
+  public:
     // Half the view's height in world units.
     float orthographicSize = 6.4f;
     Color backgroundColor{0.02f, 0.02f, 0.06f, 1};
@@ -36,7 +36,9 @@ public:
     // The camera tagged "MainCamera", or the first one; nullptr if the scene has none.
     static Camera* main();
 
-private:
+    ~Camera() override;
+
+  private:
     void OnEnable() override;
     void OnDisable() override;
 };

@@ -20,7 +20,8 @@ namespace sv {
 class Renderer {
   public:
     // Appends geometry after the world's sprites (use layers >= kUiLayer). Passes run in the
-    // order they were added; the id removes one again.
+    // order they were added; the id removes one again. A pass may run more than once in a
+    // frame (a screenshot builds the frame again), so it should only read state.
     using OverlayPass = std::function<void(DrawList&)>;
     static int AddOverlayPass(OverlayPass pass);
     static void RemoveOverlayPass(int id);
