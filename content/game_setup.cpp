@@ -2,11 +2,17 @@
 
 #include "content/autoplay.h"
 #include "content/main_scene.h"
+#include "content/start_scene.h"
 #include "game/game_manager.h"
 #include "game/main_ui_controller.h"
 #include "game/selected_ship.h"
 #include "platform/core/scene.h"
 #include "platform/core/scene_manager.h"
+#include "screens/change_manager.h"
+#include "screens/mainmanager.h"
+#include "screens/mian_progress_bar.h"
+#include "screens/progress_bar.h"
+#include "screens/ui_manage.h"
 
 namespace sv::content {
 namespace {
@@ -41,14 +47,32 @@ void Snapshot(StateWriter& w) {
         PanelState(w, "mainOutManager", hud->mainOutManager);
         PanelState(w, "mainProgressBar", hud->mainProgressBar);
         PanelState(w, "panelLoding", hud->panelLoding);
+        if (hud->mianManager)
+            if (auto* bar = hud->mianManager->GetComponent<Mainmanager>())
+                PanelState(w, "doublePre", bar->doublePre);
+        if (hud->mainProgressBar)
+            if (auto* bar = hud->mainProgressBar->GetComponent<MianProgressBar>())
+                LabelText(w, "MainProgressText", bar->ProgressSliderText);
     }
-    w.Set("playerIndex", SelectedShip::playerIndex);
+    if (UIManage* menu = UIManage::_instance.get()) {
+        PanelState(w, "startManager", menu->startManager);
+        PanelState(w, "changeManager", menu->changeManager);
+        PanelState(w, "settingManager", menu->settingManager);
+        PanelState(w, "outManager", menu->outManager);
+        PanelState(w, "ProgressBar", menu->ProgressBar);
+        if (menu->ProgressBar)
+            if (auto* bar = menu->ProgressBar->GetComponent<ProgressBar>())
+                LabelText(w, "ProgressText", bar->ProgressSliderText);
+    }
+    // The ship-selection screen holds the latest choice while "Start" is open.
+    ChangeManager* change = ChangeManager::_instance.get();
+    w.Set("playerIndex", change ? change->playerIndex : SelectedShip::playerIndex);
 }
 
 }  // namespace
 
 AppHooks Setup() {
-    SceneManager::Register("Start", {nullptr, [](Scene&) {}});
+    SceneManager::Register("Start", {PrepareStartScene, BuildStartScene});
     SceneManager::Register("Main", {PrepareMainScene, BuildMainScene});
     AppHooks hooks;
     hooks.firstScene = "Start";

@@ -1,7 +1,10 @@
 #include "content/ui_kit.h"
 
+#include <algorithm>
+
 #include "content/art/art.h"
 #include "game/camera_adaptation.h"
+#include "game/text_gradient.h"
 #include "platform/core/scene.h"
 
 namespace sv::content::ui {
@@ -125,6 +128,59 @@ Slider& MakeSlider(GameObject& parent, const std::string& name, const std::strin
     s.maxValue = 1;
     s.SetValueWithoutNotify(value);
     return s;
+}
+
+Slider& ProgressSlider(GameObject& parent, const std::string& name, Vec2 anchor, Vec2 pos,
+                       Vec2 size) {
+    GameObject& g = Node(parent, name, anchor, pos, size);
+    Image& track = g.AddComponent<Image>(art::HpBarFrame());
+    GameObject& fill = Node(g, "Fill", Anchor::Center, {0, 0}, {size.x - 12, size.y - 12});
+    GameObject& fillArea = Fill(fill, "Area");
+    Image& fillImg = fillArea.AddComponent<Image>(art::HpBarFill());
+    fillImg.raycastTarget = false;
+    Slider& s = g.AddComponent<Slider>();
+    s.targetGraphic = track;
+    s.fillRect = RectTransform::Of(fillArea);
+    s.minValue = 0;
+    s.maxValue = 1;
+    // A readout, not a control: the pointer passes it by and it keeps its own colours.
+    s.interactable = false;
+    s.disabledColor = Color::White();
+    track.raycastTarget = false;
+    s.SetValueWithoutNotify(0);
+    return s;
+}
+
+Button& PictureButton(GameObject& parent, const std::string& name, Sprite picture,
+                      const std::string& caption, Vec2 anchor, Vec2 pos, Vec2 size) {
+    GameObject& g = Node(parent, name, anchor, pos, size);
+    Image& skin = g.AddComponent<Image>(art::Panel());
+    float b = static_cast<float>(art::kPanelBorder);
+    skin.border = {b, b, b, b};
+    Button& button = g.AddComponent<Button>();
+    button.targetGraphic = skin;
+    const float captionHeight = caption.empty() ? 0.0f : 48.0f;
+    const Vec2 room{size.x - 40, size.y - 40 - captionHeight};
+    const float w = static_cast<float>(picture.regionWidth());
+    const float h = static_cast<float>(picture.regionHeight());
+    const float scale = (w > 0 && h > 0) ? std::min(room.x / w, room.y / h) : 1.0f;
+    GameObject& pic =
+        Node(g, "Picture", Anchor::Center, {0, captionHeight * 0.5f}, {w * scale, h * scale});
+    pic.AddComponent<Image>(picture).raycastTarget = false;
+    if (!caption.empty())
+        Label(g, "Caption", caption, 30, Anchor::BottomCenter, {0, 36}, {size.x - 24, 40}, kText,
+              TextAnchor::MiddleCenter, true);
+    return button;
+}
+
+Text& GradientLabel(GameObject& parent, const std::string& name, const std::string& text,
+                    int fontSize, Vec2 anchor, Vec2 pos, Vec2 size, Color32 top, Color32 bottom) {
+    Text& t = Label(parent, name, text, fontSize, anchor, pos, size, kText,
+                    TextAnchor::MiddleCenter, true);
+    auto& g = t.gameObject().AddComponent<TextGradient>();
+    g.topColor = top;
+    g.bottomColor = bottom;
+    return t;
 }
 
 }  // namespace sv::content::ui

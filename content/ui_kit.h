@@ -33,11 +33,20 @@ Image& Dimmer(GameObject& parent, const std::string& name, Color color = kDim);
 Button& MakeButton(GameObject& parent, const std::string& name, const std::string& label,
                    Vec2 anchor, Vec2 pos, Vec2 size, Sprite icon = {}, int fontSize = 34);
 // A square icon button.
-Button& IconButton(GameObject& parent, const std::string& name, Sprite icon, Vec2 anchor,
-                   Vec2 pos, float size = 96);
+Button& IconButton(GameObject& parent, const std::string& name, Sprite icon, Vec2 anchor, Vec2 pos,
+                   float size = 96);
 Toggle& MakeToggle(GameObject& parent, const std::string& name, const std::string& label,
                    Vec2 anchor, Vec2 pos, bool isOn);
 Slider& MakeSlider(GameObject& parent, const std::string& name, const std::string& label,
                    Vec2 anchor, Vec2 pos, float value);
+// A loading bar: a 0–1 slider that shows its value and takes no pointer.
+Slider& ProgressSlider(GameObject& parent, const std::string& name, Vec2 anchor, Vec2 pos,
+                       Vec2 size);
+// A skinned button showing a picture at its own aspect ratio, scaled to fit above a caption.
+Button& PictureButton(GameObject& parent, const std::string& name, Sprite picture,
+                      const std::string& caption, Vec2 anchor, Vec2 pos, Vec2 size);
+// A title or score in the game's look: the label with a vertical text gradient.
+Text& GradientLabel(GameObject& parent, const std::string& name, const std::string& text,
+                    int fontSize, Vec2 anchor, Vec2 pos, Vec2 size, Color32 top, Color32 bottom);
 
 }  // namespace sv::content::ui

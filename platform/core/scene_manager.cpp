@@ -4,6 +4,7 @@
 
 #include "platform/core/log.h"
 #include "platform/core/runtime.h"
+#include "platform/core/time.h"
 
 namespace sv {
 namespace {
@@ -28,10 +29,14 @@ void Switch(const std::string& name) {
 
 }  // namespace
 
+bool AsyncOperation::prepared() const {
+    if (!job_ || !job_->isDone()) return false;
+    return !AsyncWork::deterministic() || Time::frameCount() > startFrame_;
+}
+
 float AsyncOperation::progress() const {
     if (done_) return 1.0f;
-    if (!job_ || !job_->isDone()) return 0.0f;
-    return 0.9f;
+    return prepared() ? 0.9f : 0.0f;
 }
 
 void SceneManager::Register(const std::string& name, SceneRecipe recipe) {
@@ -64,6 +69,7 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& 
     }
     auto op = std::make_shared<AsyncOperation>();
     op->scene_ = name;
+    op->startFrame_ = Time::frameCount();
     std::function<void()> prepare = S().recipes.at(name).prepare;
     op->job_ = AsyncJob::Run([prepare] {
         if (prepare) prepare();
@@ -93,7 +99,7 @@ void SceneManager::ApplyPendingSwitch() {
         return;
     }
     if (auto op = s.pendingAsync) {
-        if (op->allowSceneActivation && op->job_->isDone()) {
+        if (op->allowSceneActivation && op->prepared()) {
             s.pendingAsync.reset();
             Switch(op->scene_);
             op->done_ = true;

@@ -32,8 +32,12 @@ class AsyncOperation {
 
   private:
     friend class SceneManager;
+    // Prepared: the job has finished and, in a deterministic run, a frame has begun since the
+    // load started, so a run never depends on how fast the worker thread was.
+    bool prepared() const;
     std::string scene_;
     std::shared_ptr<AsyncJob> job_;
+    long startFrame_ = 0;
     bool done_ = false;
 };
 

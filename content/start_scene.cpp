@@ -1,0 +1,197 @@
+#include "content/start_scene.h"
+
+#include <string>
+
+#include "content/art/art.h"
+#include "content/sounds/sounds.h"
+#include "content/tuning.h"
+#include "content/ui_kit.h"
+#include "platform/audio/audio.h"
+#include "platform/core/scene.h"
+#include "platform/render/camera.h"
+#include "screens/change_manager.h"
+#include "screens/out_manager.h"
+#include "screens/progress_bar.h"
+#include "screens/setting_manager.h"
+#include "screens/star_manager.h"
+#include "screens/ui_manage.h"
+#include "screens/wiring.h"
+
+namespace sv::content {
+namespace {
+
+using namespace ui;
+using screens::Handler;
+
+// Room kept free for the banner advert: at the top of the menu, at the bottom of ship selection.
+constexpr float kBannerSpace = 130;
+constexpr float kMusicVolume = 0.6f;
+
+const Color32 kTitleTop{255, 250, 215, 255};
+const Color32 kTitleBottom{80, 200, 255, 255};
+const Color kOverlay{0.0f, 0.02f, 0.08f, 0.94f};
+
+struct Sounds {
+    AudioSource* music;
+    AudioSource* menuClick;
+    AudioSource* changeClick;
+    AudioSource* outClick;
+};
+
+void BuildCamera(Scene& scene) {
+    GameObject& cam = scene.Create("Main Camera");
+    cam.setTag("MainCamera");
+    cam.transform().setPosition({0, 0, -10});
+    cam.AddComponent<Camera>().orthographicSize = tuning::kViewHalfHeight;
+}
+
+void BuildStarField(Scene& scene) {
+    GameObject& bg = scene.Create("StarField");
+    bg.AddComponent<SpriteRenderer>(art::Background(0)).sortingOrder = -100;
+}
+
+Sounds BuildSounds(GameObject& host) {
+    auto& music = host.AddComponent<AudioSource>(sounds::MenuMusic());
+    music.loop = true;
+    music.playOnAwake = true;
+    music.setVolume(kMusicVolume);
+    auto click = [&] { return &host.AddComponent<AudioSource>(sounds::Click()); };
+    return {&music, click(), click(), click()};
+}
+
+// A titled box over a dimmed screen, for the overlays that sit on the main menu.
+void OverlayBox(GameObject& panel, const std::string& title, Vec2 boxSize, float titleY) {
+    Dimmer(panel, "Dim", kOverlay);
+    Panel(panel, "Box", Anchor::Center, {0, 0}, boxSize);
+    GradientLabel(panel, "Title", title, 56, Anchor::Center, {0, titleY}, {boxSize.x - 40, 80},
+                  kTitleTop, kTitleBottom);
+}
+
+GameObject& BuildMainMenu(GameObject& canvas) {
+    GameObject& menu = Fill(canvas, "StartManager");
+    auto& star = menu.AddComponent<StarManager>();
+    GradientLabel(menu, "Title", "SKY VOLLEY", 92, Anchor::TopCenter, {0, -kBannerSpace - 20},
+                  {700, 120}, kTitleTop, kTitleBottom);
+    Node(menu, "Logo", Anchor::Center, {0, 215}, {260, 260})
+        .AddComponent<Image>(art::Logo())
+        .raycastTarget = false;
+    MakeButton(menu, "StartBtn", "START", Anchor::Center, {0, -20}, {440, 104}, art::IconPlay(),
+               40);
+    MakeButton(menu, "SettingBtn", "SETTINGS", Anchor::Center, {0, -150}, {440, 104},
+               art::IconSettings(), 40);
+    MakeButton(menu, "EndBtn", "EXIT", Anchor::Center, {0, -280}, {440, 104}, art::IconClose(), 40);
+
+    struct Social {
+        const char* name;
+        const char* caption;
+        Sprite icon;
+        void (StarManager::*handler)();
+    };
+    const Social social[] = {
+        {"ShareBtn", "SHARE", art::IconShare(), &StarManager::OnShareButtonClick},
+        {"ChallengeBtn", "CHALLENGE", art::IconChallenge(), &StarManager::OnChanglleButtonClik},
+        {"RankBtn", "RANKS", art::IconRank(), &StarManager::OnRankButtonClick},
+    };
+    for (int i = 0; i < 3; ++i) {
+        const float x = (i - 1) * 190.0f;
+        Button& b =
+            IconButton(menu, social[i].name, social[i].icon, Anchor::BottomCenter, {x, 150}, 104);
+        b.onClick.AddListener(Handler(star, social[i].handler));
+        Label(menu, std::string(social[i].name) + "Caption", social[i].caption, 24,
+              Anchor::BottomCenter, {x, 110}, {180, 36}, kText, TextAnchor::MiddleCenter, true);
+    }
+    return menu;
+}
+
+ChangeManager& BuildShipSelection(GameObject& canvas, AudioSource& click) {
+    GameObject& panel = Fill(canvas, "ChangeManager");
+    Dimmer(panel, "Dim", kOverlay);
+    GradientLabel(panel, "Title", "CHOOSE YOUR SHIP", 60, Anchor::TopCenter, {0, -170}, {700, 90},
+                  kTitleTop, kTitleBottom);
+    auto& change = panel.AddComponent<ChangeManager>();
+    Ref<Button>* slots[] = {&change.player1Btn, &change.player2Btn, &change.player3Btn,
+                            &change.player4Btn, &change.player5Btn};
+    const Vec2 spots[] = {{-220, 200}, {0, 200}, {220, 200}, {-110, -90}, {110, -90}};
+    for (int i = 0; i < 5; ++i) {
+        const std::string n = std::to_string(i + 1);
+        *slots[i] = PictureButton(panel, "Player" + n + "Btn", art::Ship(i), n, Anchor::Center,
+                                  spots[i], {200, 260});
+    }
+    change.ReturnBtn = MakeButton(panel, "ChangeReturnBtn", "BACK", Anchor::BottomCenter,
+                                  {0, kBannerSpace + 120}, {360, 100}, art::IconClose(), 38);
+    change.dissAudio = click;
+    return change;
+}
+
+GameObject& BuildSettings(GameObject& canvas, float musicVolume) {
+    GameObject& panel = Fill(canvas, "SettingManager");
+    OverlayBox(panel, "SETTINGS", {600, 620}, 220);
+    auto& settings = panel.AddComponent<SettingManager>();
+    settings.bgSoundToggle =
+        MakeToggle(panel, "MusicToggle", "Mute music", Anchor::Center, {0, 90}, false);
+    settings.musicSlider =
+        MakeSlider(panel, "MusicSlider", "Music volume", Anchor::Center, {0, -40}, musicVolume);
+    settings.returnBtn = MakeButton(panel, "SettingReturnBtn", "BACK", Anchor::Center, {0, -200},
+                                    {360, 100}, art::IconClose(), 38);
+    return panel;
+}
+
+GameObject& BuildExitConfirmation(GameObject& canvas, AudioSource& click) {
+    GameObject& panel = Fill(canvas, "OutManager");
+    OverlayBox(panel, "LEAVE THE GAME?", {620, 420}, 110);
+    Label(panel, "Question", "Your best score stays saved.", 30, Anchor::Center, {0, 30},
+          {560, 50});
+    // The exit confirmation looks its buttons up among its direct children.
+    MakeButton(panel, "ReturnBtn", "BACK", Anchor::Center, {-140, -90}, {250, 100}, {}, 38);
+    MakeButton(panel, "ExitBtn", "QUIT", Anchor::Center, {140, -90}, {250, 100}, {}, 38);
+    panel.AddComponent<OutManager>().dissAudio = click;
+    return panel;
+}
+
+ProgressBar& BuildLoadingBar(GameObject& canvas) {
+    GameObject& panel = Fill(canvas, "ProgressBar");
+    Dimmer(panel, "Dim", {0.0f, 0.02f, 0.08f, 0.97f});
+    GradientLabel(panel, "Title", "LOADING", 64, Anchor::Center, {0, 120}, {600, 90}, kTitleTop,
+                  kTitleBottom);
+    auto& b = panel.AddComponent<ProgressBar>();
+    b.progressSlider = ProgressSlider(panel, "ProgressSlider", Anchor::Center, {0, 0}, {560, 44});
+    b.ProgressSliderText = Label(panel, "ProgressText", "0%", 44, Anchor::Center, {0, -80},
+                                 {300, 60}, kText, TextAnchor::MiddleCenter, true);
+    return b;
+}
+
+}  // namespace
+
+void PrepareStartScene() {
+    art::PrepareAll();
+    sounds::PrepareAll();
+}
+
+void BuildStartScene(Scene& scene) {
+    BuildCamera(scene);
+    BuildStarField(scene);
+
+    GameObject& host = scene.Create("UIManage");
+    auto& manage = host.AddComponent<UIManage>();
+    Sounds s = BuildSounds(host);
+    manage.bgMisic = *s.music;
+    manage.dissAudio = *s.menuClick;
+
+    GameObject& canvas = MakeCanvas(scene, "Canvas");
+    // The overlays are built after the menu so that they draw over it, the loading bar last.
+    manage.startManager = BuildMainMenu(canvas);
+    ChangeManager& change = BuildShipSelection(canvas, *s.changeClick);
+    GameObject& settings = BuildSettings(canvas, kMusicVolume);
+    GameObject& out = BuildExitConfirmation(canvas, *s.outClick);
+    ProgressBar& bar = BuildLoadingBar(canvas);
+    change.pb = bar;
+    manage.changeManager = change.gameObject();
+    manage.settingManager = settings;
+    manage.outManager = out;
+    manage.ProgressBar = bar.gameObject();
+    // Hidden from the start, so ship selection asks for its banner only once it is shown.
+    for (GameObject* overlay : {&change.gameObject(), &settings, &out, &bar.gameObject()})
+        overlay->SetActive(false);
+}
+
+}  // namespace sv::content

@@ -1,0 +1,7 @@
+#include "screens/mian_progress_bar.h"
+
+namespace sv {
+
+MianProgressBar::MianProgressBar() : SceneLoadBar("Start", true) {}
+
+}  // namespace sv
