@@ -5,7 +5,9 @@
 namespace sv {
 
 namespace {
-Vec2 FromWindow(float x, float y) { return {x, static_cast<float>(Screen::height()) - y}; }
+Vec2 FromWindow(float x, float y) {
+    return {x, static_cast<float>(Screen::height()) - y};
+}
 }  // namespace
 
 void Input::PointerDown(float windowX, float windowY) {
@@ -14,7 +16,9 @@ void Input::PointerDown(float windowX, float windowY) {
     pendingHeld_ = true;
 }
 
-void Input::PointerMove(float windowX, float windowY) { pendingPosition_ = FromWindow(windowX, windowY); }
+void Input::PointerMove(float windowX, float windowY) {
+    pendingPosition_ = FromWindow(windowX, windowY);
+}
 
 void Input::PointerUp() {
     if (pendingHeld_) pendingUp_ = true;

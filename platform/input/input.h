@@ -10,7 +10,7 @@
 namespace sv {
 
 class Input {
-public:
+  public:
     // Went down during this frame.
     static bool GetPointerDown() { return down_; }
     // Held (also in the frame in which it went down).
@@ -28,7 +28,7 @@ public:
     static void BeginFrame();
     static void Reset();
 
-private:
+  private:
     static inline bool down_ = false, held_ = false, up_ = false;
     static inline bool pendingDown_ = false, pendingUp_ = false, pendingHeld_ = false;
     static inline Vec2 position_{}, pendingPosition_{};

@@ -15,18 +15,21 @@ uint32_t Crc32(const uint8_t* data, size_t n, uint32_t crc = 0) {
         std::array<uint32_t, 256> t{};
         for (uint32_t i = 0; i < 256; ++i) {
             uint32_t c = i;
-            for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            for (int k = 0; k < 8; ++k)
+                c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
             t[i] = c;
         }
         return t;
     }();
     crc = ~crc;
-    for (size_t i = 0; i < n; ++i) crc = table[(crc ^ data[i]) & 0xFF] ^ (crc >> 8);
+    for (size_t i = 0; i < n; ++i)
+        crc = table[(crc ^ data[i]) & 0xFF] ^ (crc >> 8);
     return ~crc;
 }
 
 void Put32(std::vector<uint8_t>& out, uint32_t v) {
-    for (int s = 24; s >= 0; s -= 8) out.push_back(static_cast<uint8_t>(v >> s));
+    for (int s = 24; s >= 0; s -= 8)
+        out.push_back(static_cast<uint8_t>(v >> s));
 }
 
 void Chunk(std::vector<uint8_t>& out, const char* type, const std::vector<uint8_t>& data) {
@@ -41,6 +44,11 @@ void Chunk(std::vector<uint8_t>& out, const char* type, const std::vector<uint8_
 
 bool WritePng(const std::string& path, const Bitmap& bitmap) {
     const int w = bitmap.width, h = bitmap.height;
+    if (w <= 0 || h <= 0 ||
+        bitmap.pixels.size() != static_cast<size_t>(w) * static_cast<size_t>(h)) {
+        Log::Error("png: cannot write " + path + ": the image has no pixels of its size");
+        return false;
+    }
     std::vector<uint8_t> raw;
     raw.reserve(static_cast<size_t>(h) * (w * 4 + 1));
     for (int y = 0; y < h; ++y) {

@@ -21,6 +21,7 @@
 #include "platform/input/input.h"
 #include "platform/render/camera.h"
 #include "platform/render/draw_list.h"
+#include "platform/render/png.h"
 #include "platform/render/renderer.h"
 #include "platform/render/window.h"
 
@@ -451,6 +452,13 @@ TEST_F(RenderTest, ScreenshotWritesAPngOfTheScreenSize) {
 TEST_F(RenderTest, ScreenshotFailuresAreReportedNotHidden) {
     EXPECT_FALSE(Renderer::Screenshot("/nonexistent-dir/x.png"));
     EXPECT_TRUE(Log::Contains("png: cannot write /nonexistent-dir/x.png"));
+    Bitmap inconsistent;
+    inconsistent.width = inconsistent.height = 4;  // and no pixels
+    const std::string path = testing::TempDir() + "render_test_bad.png";
+    EXPECT_FALSE(WritePng(path, inconsistent));
+    EXPECT_TRUE(
+        Log::Contains("png: cannot write " + path + ": the image has no pixels of its size"));
+    EXPECT_FALSE(std::ifstream(path).good());
     Screen::SetSize(0, 960);  // e.g. a minimised window reported no size
     Bitmap frame;
     EXPECT_FALSE(Renderer::RenderToBitmap(frame));
