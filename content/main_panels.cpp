@@ -22,6 +22,8 @@ using screens::Handler;
 const Color32 kTitleTop{255, 240, 170, 255};
 const Color32 kTitleBottom{255, 120, 60, 255};
 const Color kOverlay{0.0f, 0.02f, 0.08f, 0.7f};
+// Dark enough that the button bar beneath reads as out of reach (the dimmer also blocks it).
+const Color kCover{0.0f, 0.02f, 0.08f, 0.82f};
 
 // The in-game button bar down the right edge, below the score: pause, then the two rewards.
 GameObject& BuildButtonBar(GameObject& canvas) {
@@ -75,7 +77,7 @@ void BuildMainPanels(GameObject& canvas, MainUIController& hud) {
     hud.mainSettingManager = settings.gameObject();
 
     GameObject& over = Fill(canvas, "MainGameOverManager");
-    Dimmer(over, "Dim");
+    Dimmer(over, "Dim", kCover);
     Panel(over, "Panel", Anchor::Center, {0, 40}, {580, 760});
     GradientLabel(over, "Title", "GAME OVER", 68, Anchor::Center, {0, 330}, {540, 90}, kTitleTop,
                   kTitleBottom);
@@ -94,7 +96,7 @@ void BuildMainPanels(GameObject& canvas, MainUIController& hud) {
     hud.mainGameoverManager = over;
 
     GameObject& out = Fill(canvas, "MainOutManager");
-    Dimmer(out, "Dim");
+    Dimmer(out, "Dim", kCover);
     Panel(out, "Panel", Anchor::Center, {0, 0}, {620, 420});
     GradientLabel(out, "Title", "QUIT THE GAME?", 56, Anchor::Center, {0, 110}, {580, 80},
                   kTitleTop, kTitleBottom);
@@ -106,7 +108,7 @@ void BuildMainPanels(GameObject& canvas, MainUIController& hud) {
 
     // After the game-over panel, so that it draws above it while "Start" loads.
     GameObject& progress = Fill(canvas, "MainProgressBar");
-    Dimmer(progress, "Dim", {0, 0.02f, 0.08f, 0.92f});
+    Dimmer(progress, "Dim", {0, 0.02f, 0.08f, 0.97f});
     GradientLabel(progress, "Title", "LOADING", 64, Anchor::Center, {0, 120}, {600, 90},
                   {255, 250, 215, 255}, {80, 200, 255, 255});
     auto& bar = progress.AddComponent<MianProgressBar>();
