@@ -90,44 +90,65 @@ Color ClearColor() {
 // SDL's software renderer draws a quad as a fast rectangle copy only when it is axis-aligned,
 // one colour, its first vertex the top-left and its texture running left to right, top to
 // bottom; otherwise it rasterises two triangles, about four times slower. A sprite turned
-// about y or by 180 degrees is such a rectangle seen mirrored, so it is rewritten in that
-// order and drawn from a mirrored copy of its image. Its edges are put on whole pixels (see
-// below). False for quads that do not fit.
-bool UprightQuad(const DrawVertex* v, const int* idx, DrawVertex (&out)[4], int& flips) {
+// about y, or by a multiple of 90 degrees, is such a rectangle with its image mirrored or
+// turned, so it is rewritten in that order and drawn from a copy of its image turned to match
+// (`variant`: kFlipX, kFlipY, kTranspose). False for quads that do not fit.
+bool UprightQuad(const DrawVertex* v, const int* idx, DrawVertex (&out)[4], int& variant) {
     const int a = idx[0];
     // Only the quads that AddQuad makes: (a, a+1, a+2) and (a, a+2, a+3).
     if (idx[1] != a + 1 || idx[2] != a + 2 || idx[3] != a || idx[4] != a + 2 || idx[5] != a + 3)
         return false;
-    const DrawVertex &p0 = v[a], &p1 = v[a + 1], &p2 = v[a + 2], &p3 = v[a + 3];
-    auto same = [](float x, float y) { return std::fabs(x - y) < 1e-3f; };
-    const bool aligned = same(p0.position.y, p1.position.y) && same(p2.position.y, p3.position.y) &&
-                         same(p0.position.x, p3.position.x) && same(p1.position.x, p2.position.x) &&
-                         same(p0.uv.y, p1.uv.y) && same(p0.uv.x, p3.uv.x);
-    if (!aligned || !(p0.color == p1.color && p0.color == p2.color && p0.color == p3.color))
+    const DrawVertex* q = v + a;
+    if (!(q[0].color == q[1].color && q[0].color == q[2].color && q[0].color == q[3].color))
         return false;
-    const bool mirroredX = p1.position.x < p0.position.x, mirroredY = p3.position.y < p0.position.y;
+    float minX = q[0].position.x, maxX = minX, minY = q[0].position.y, maxY = minY;
+    for (int k = 1; k < 4; ++k) {
+        minX = std::min(minX, q[k].position.x), maxX = std::max(maxX, q[k].position.x);
+        minY = std::min(minY, q[k].position.y), maxY = std::max(maxY, q[k].position.y);
+    }
+    auto near = [](float x, float y, float eps) { return std::fabs(x - y) < eps; };
+    // Each vertex must sit on its own corner of the bounding rectangle.
+    Vec2 uv[2][2];  // [bottom][right]
+    bool seen[2][2] = {};
+    for (int k = 0; k < 4; ++k) {
+        const Vec2 p = q[k].position;
+        const int right = near(p.x, minX, 1e-3f) ? 0 : near(p.x, maxX, 1e-3f) ? 1 : -1;
+        const int bottom = near(p.y, minY, 1e-3f) ? 0 : near(p.y, maxY, 1e-3f) ? 1 : -1;
+        if (right < 0 || bottom < 0 || seen[bottom][right]) return false;
+        seen[bottom][right] = true;
+        uv[bottom][right] = q[k].uv;
+    }
+    Vec2 tl = uv[0][0], tr = uv[0][1], bl = uv[1][0], br = uv[1][1];
+    auto same = [&](float x, float y) { return near(x, y, 1e-6f); };
+    variant = 0;
+    if (same(tl.x, bl.x) && same(tr.x, br.x) && same(tl.y, tr.y) && same(bl.y, br.y)) {
+        // u runs along x and v along y, as the image lies
+    } else if (same(tl.y, bl.y) && same(tr.y, br.y) && same(tl.x, tr.x) && same(bl.x, br.x)) {
+        // a quarter turn: v runs along x, so draw from the transposed image
+        variant |= kTranspose;
+        for (Vec2* c : {&tl, &tr, &bl, &br})
+            *c = {c->y, c->x};
+    } else {
+        return false;
+    }
+    float u0 = tl.x, u1 = tr.x, v0 = tl.y, v1 = bl.y;
+    if (u0 > u1) {
+        variant |= kFlipX;
+        u0 = 1 - u0, u1 = 1 - u1;
+    }
+    if (v0 > v1) {
+        variant |= kFlipY;
+        v0 = 1 - v0, v1 = 1 - v1;
+    }
     // SDL truncates a rectangle's position and size separately, which opens a one-pixel gap
     // where two quads meet at a fractional edge (nine-slice panels); whole pixels close it.
-    const float left = std::round(mirroredX ? p1.position.x : p0.position.x);
-    const float right = std::round(mirroredX ? p0.position.x : p1.position.x);
-    const float top = std::round(mirroredY ? p3.position.y : p0.position.y);
-    const float bottom = std::round(mirroredY ? p0.position.y : p3.position.y);
-    float uL = mirroredX ? p1.uv.x : p0.uv.x, uR = mirroredX ? p0.uv.x : p1.uv.x;
-    float vT = mirroredY ? p3.uv.y : p0.uv.y, vB = mirroredY ? p0.uv.y : p3.uv.y;
-    flips = 0;
-    if (uL > uR) {
-        flips |= kFlipX;
-        uL = 1 - uL, uR = 1 - uR;
-    }
-    if (vT > vB) {
-        flips |= kFlipY;
-        vT = 1 - vT, vB = 1 - vB;
-    }
-    const Color32 c = p0.color;
-    out[0] = {{left, top}, c, {uL, vT}};
-    out[1] = {{right, top}, c, {uR, vT}};
-    out[2] = {{right, bottom}, c, {uR, vB}};
-    out[3] = {{left, bottom}, c, {uL, vB}};
+    const float left = std::round(minX), right = std::round(maxX);
+    const float top = std::round(minY), bottom = std::round(maxY);
+    const Color32 c = q[0].color;
+    out[0] = {{left, top}, c, {u0, v0}};
+    out[1] = {{right, top}, c, {u1, v0}};
+    out[2] = {{right, bottom}, c, {u1, v1}};
+    out[3] = {{left, bottom}, c, {u0, v1}};
     return true;
 }
 

@@ -16,21 +16,24 @@ SDL_Texture* Upload(SDL_Renderer* r, const Bitmap& b, int flips) {
                    " has no matching pixels; not drawn");
         return nullptr;
     }
-    SDL_Texture* t =
-        SDL_CreateTexture(r, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, b.width, b.height);
+    const bool transpose = (flips & kTranspose) != 0;
+    const int w = transpose ? b.height : b.width, h = transpose ? b.width : b.height;
+    SDL_Texture* t = SDL_CreateTexture(r, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, w, h);
     if (!t) {
-        Log::Error("render: cannot make a " + std::to_string(b.width) + "x" +
-                   std::to_string(b.height) + " texture: " + SDL_GetError());
+        Log::Error("render: cannot make a " + std::to_string(w) + "x" + std::to_string(h) +
+                   " texture: " + SDL_GetError());
         return nullptr;
     }
     if (flips == 0) {
         SDL_UpdateTexture(t, nullptr, b.pixels.data(), b.width * 4);
     } else {
-        Bitmap m(b.width, b.height);
-        for (int y = 0; y < b.height; ++y)
-            for (int x = 0; x < b.width; ++x)
-                m.at(x, y) = b.at(flips & kFlipX ? b.width - 1 - x : x,
-                                  flips & kFlipY ? b.height - 1 - y : y);
+        Bitmap m(w, h);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const int sx = flips & kFlipX ? w - 1 - x : x;
+                const int sy = flips & kFlipY ? h - 1 - y : y;
+                m.at(x, y) = transpose ? b.at(sy, sx) : b.at(sx, sy);
+            }
         SDL_UpdateTexture(t, nullptr, m.pixels.data(), m.width * 4);
     }
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);

@@ -13,7 +13,9 @@ struct SDL_Texture;
 
 namespace sv {
 
-inline constexpr int kFlipX = 1, kFlipY = 2;
+// Variants of an image: mirrored left-right, top-bottom, and transposed (rows become columns;
+// applied first). Used where a renderer cannot turn a texture itself.
+inline constexpr int kFlipX = 1, kFlipY = 2, kTranspose = 4;
 
 class TextureCache {
   public:
@@ -22,12 +24,12 @@ class TextureCache {
     TextureCache(const TextureCache&) = delete;
     TextureCache& operator=(const TextureCache&) = delete;
 
-    // The texture of `image` (mirrored by `flips`, kFlipX | kFlipY), uploaded on first use;
-    // nullptr when it cannot be made (logged once).
+    // The texture of `image` (as the variant `flips` turns it), uploaded on first use; nullptr
+    // when it cannot be made (logged once).
     SDL_Texture* Get(const std::shared_ptr<const Bitmap>& image, int flips = 0);
     // Frees textures whose Bitmap is gone.
     void EvictExpired();
-    // Frees the textures of `image` (every mirroring).
+    // Frees the textures of `image` (every variant).
     void Invalidate(const Bitmap* image);
     void Clear();
     size_t size() const { return entries_.size(); }

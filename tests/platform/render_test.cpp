@@ -405,6 +405,9 @@ TEST_F(RenderTest, OffScreenFrameShowsTheImageTurnedAsTheSpriteIs) {
         {"x 180", {180, 0, 0}, false, kBlue, kWhite, kRed, kGreen},
         {"z 180", {0, 0, 180}, false, kWhite, kBlue, kGreen, kRed},
         {"z 90", {0, 0, 90}, false, kGreen, kWhite, kRed, kBlue},
+        {"z 270", {0, 0, 270}, false, kBlue, kRed, kWhite, kGreen},
+        {"flipX and z 90", {0, 0, 90}, true, kRed, kBlue, kGreen, kWhite},
+        {"z 30 (triangles)", {0, 0, 30}, false, kRed, kGreen, kBlue, kWhite},
         {"flipX", {0, 0, 0}, true, kGreen, kRed, kWhite, kBlue},
         {"flipX and y 180", {0, 180, 0}, true, kRed, kGreen, kBlue, kWhite},
     };
