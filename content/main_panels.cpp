@@ -57,8 +57,8 @@ MainSettingManager& BuildSettings(GameObject& canvas, float musicVolume) {
         MakeToggle(panel, "MainMusicToggle", "Mute music", Anchor::Center, {0, 30}, false);
     settings.musicSlider =
         MakeSlider(panel, "MainMusicSlider", "Music volume", Anchor::Center, {0, -90}, musicVolume);
-    settings.returnStartBtn = MakeButton(panel, "BackToStartBtn", "MENU", Anchor::Center, {0, -240},
-                                         {420, 104}, art::IconClose(), 40);
+    settings.returnStartBtn =
+        MakeButton(panel, "BackToStartBtn", "MENU", Anchor::Center, {0, -240}, {420, 104}, {}, 40);
     return settings;
 }
 
@@ -88,8 +88,8 @@ void BuildMainPanels(GameObject& canvas, MainUIController& hud) {
     hud.MaxScoreText = GradientLabel(over, "MaxScoreText", "0", 60, Anchor::Center, {0, 40},
                                      {440, 72}, {255, 245, 190, 255}, {255, 170, 40, 255});
     auto& overManager = over.AddComponent<MainGameOverManager>();
-    overManager.returnBtn = MakeButton(over, "GameOverReturnBtn", "MENU", Anchor::Center, {0, -90},
-                                       {420, 104}, art::IconPlay(), 40);
+    overManager.returnBtn =
+        MakeButton(over, "GameOverReturnBtn", "MENU", Anchor::Center, {0, -90}, {420, 104}, {}, 40);
     overManager.exitBtn = MakeButton(over, "GameOverExitBtn", "EXIT", Anchor::Center, {0, -220},
                                      {420, 104}, art::IconClose(), 40);
     overManager.dissAudio = overClick;
