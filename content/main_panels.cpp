@@ -90,8 +90,8 @@ void BuildMainPanels(GameObject& canvas, MainUIController& hud) {
     auto& overManager = over.AddComponent<MainGameOverManager>();
     overManager.returnBtn =
         MakeButton(over, "GameOverReturnBtn", "MENU", Anchor::Center, {0, -90}, {420, 104}, {}, 40);
-    overManager.exitBtn = MakeButton(over, "GameOverExitBtn", "EXIT", Anchor::Center, {0, -220},
-                                     {420, 104}, art::IconClose(), 40);
+    overManager.exitBtn =
+        MakeButton(over, "GameOverExitBtn", "EXIT", Anchor::Center, {0, -220}, {420, 104}, {}, 40);
     overManager.dissAudio = overClick;
     hud.mainGameoverManager = over;
 
