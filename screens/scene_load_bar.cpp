@@ -23,11 +23,10 @@ Task SceneLoadBar::LoadScene(int /*sceneId*/) {
     async = SceneManager::LoadSceneAsync(sceneToLoad_);
     if (!async) co_return;
     async->allowSceneActivation = false;
-    // A frame loop rather than WaitUntil: GCC 12 destroys an awaiter twice when a sequence is
-    // stopped mid-wait, which frees a predicate that owns heap storage (this shared_ptr) twice.
+    // The load completes only once the new scene has replaced this one, which destroys the bar
+    // and ends this sequence: nothing follows the wait.
     std::shared_ptr<AsyncOperation> op = async;
-    while (!op->isDone())
-        co_await NextFrame{};
+    co_await WaitUntil{[&op] { return op->isDone(); }};
 }
 
 void SceneLoadBar::Update() {

@@ -1,6 +1,7 @@
 #include "platform/tasks/task.h"
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/core/behaviour.h"
@@ -22,7 +23,7 @@ struct TaskRecord {
     double seconds = 0;
     double elapsed = 0;
     long waitFrame = 0;
-    std::function<bool()> condition;
+    std::optional<WaitUntil> condition;
     bool finished = false;
     bool running = false;
 };
@@ -104,7 +105,7 @@ void Task::promise_type::Awaiter::await_suspend(std::coroutine_handle<promise_ty
         r->seconds = seconds;
     } else if (kind == 2) {
         r->wait = WaitKind::Until;
-        r->condition = std::move(condition);
+        r->condition = *condition;
     } else {
         r->wait = WaitKind::NextFrame;  // also a wait of 0 or fewer seconds
     }
@@ -181,7 +182,7 @@ void Tasks::ResumeDue() {
                 break;
             case WaitKind::Until: {
                 try {
-                    due = r.condition();
+                    due = (*r.condition)();
                 } catch (const std::exception& e) {
                     Log::Error(std::string("exception in timed sequence condition: ") + e.what());
                     Finish(r);

@@ -16,9 +16,11 @@
 // inactive.
 
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <exception>
-#include <functional>
+#include <type_traits>
 #include <utility>
 
 namespace sv {
@@ -33,8 +35,30 @@ struct WaitForSeconds {
     float seconds;
 };
 struct NextFrame {};
-struct WaitUntil {
-    std::function<bool()> condition;
+// Waits until `condition()` is true, checked once a frame from the next frame on.
+//
+// The condition is kept inline and must be trivially copyable: capture references, pointers and
+// plain values (keep owning state, a shared_ptr or a string, in a local of the sequence and
+// capture that by reference). GCC 12 destroys the operand of a co_await twice when a suspended
+// sequence is stopped, so an operand that owns memory would be freed twice; a trivially
+// destructible one makes that harmless.
+class WaitUntil {
+  public:
+    template <class F>
+    WaitUntil(F condition) {  // NOLINT: implicit, so that WaitUntil{[&] { … }} reads naturally
+        static_assert(std::is_trivially_copyable_v<F> && std::is_trivially_destructible_v<F>,
+                      "WaitUntil: capture only references, pointers and plain values");
+        static_assert(sizeof(F) <= kCapacity && alignof(F) <= alignof(std::max_align_t),
+                      "WaitUntil: the condition captures too much");
+        std::memcpy(storage_, &condition, sizeof(F));
+        call_ = [](const void* p) { return static_cast<bool>((*static_cast<const F*>(p))()); };
+    }
+    bool operator()() const { return call_(storage_); }
+
+  private:
+    static constexpr size_t kCapacity = 64;
+    alignas(std::max_align_t) unsigned char storage_[kCapacity];
+    bool (*call_)(const void*);
 };
 
 // A sequence that has not been started yet. Move-only; starting it hands it to the scheduler.
@@ -55,14 +79,15 @@ class Task {
         struct Awaiter {
             int kind;
             float seconds;
-            std::function<bool()> condition;
+            const WaitUntil* condition;
             bool await_ready() const noexcept { return false; }
             void await_suspend(std::coroutine_handle<promise_type> h);
             void await_resume() const noexcept {}
         };
-        Awaiter await_transform(WaitForSeconds w) { return {0, w.seconds, {}}; }
-        Awaiter await_transform(NextFrame) { return {1, 0, {}}; }
-        Awaiter await_transform(WaitUntil w) { return {2, 0, std::move(w.condition)}; }
+        Awaiter await_transform(WaitForSeconds w) { return {0, w.seconds, nullptr}; }
+        Awaiter await_transform(NextFrame) { return {1, 0, nullptr}; }
+        // The operand lives until the sequence resumes; the record copies it at suspension.
+        Awaiter await_transform(const WaitUntil& w) { return {2, 0, &w}; }
     };
 
     Task() = default;

@@ -159,3 +159,35 @@ TEST_F(TasksTest, ASequenceMayStopItself) {
 
 }  // namespace
 }  // namespace sv
+
+namespace sv {
+namespace {
+
+// A sequence stopped while it waits on a condition frees what it owns exactly once (the
+// sanitizer build catches a double free): owning state lives in the sequence's locals.
+class Holder : public Behaviour {
+  public:
+    Task WaitOnShared() {
+        auto flag = std::make_shared<bool>(false);
+        std::string text(64, 'x');
+        int a = 0, b = 0, c = 0;
+        co_await WaitUntil{[&flag, &text, &a, &b, &c] { return *flag && text.size() + a + b + c; }};
+    }
+};
+
+TEST(TasksLifetimeTest, StoppingAWaitUntilFreesItsConditionOnce) {
+    Runtime::Reset();
+    Holder& h = GameObject::Create("holder").AddComponent<Holder>();
+    TaskHandle t = h.StartTask(h.WaitOnShared());
+    RunFrame(1.0f / 60.0f);
+    h.StopTask(t);
+    RunFrame(1.0f / 60.0f);
+    TaskHandle u = h.StartTask(h.WaitOnShared());
+    Destroy(h.gameObject());
+    RunFrame(1.0f / 60.0f);
+    EXPECT_FALSE(Tasks::IsRunning(u));
+    Runtime::Reset();
+}
+
+}  // namespace
+}  // namespace sv
