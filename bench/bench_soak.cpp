@@ -2,8 +2,10 @@
 // a second. Each game that ends is followed by a fresh "Main" (as a player going round again),
 // so the run covers many games, their bosses and the scene reloads between them. A second pass
 // keeps the ship alive, so one game runs on into the flood of enemies that the quickening pace
-// brings. Reports, per simulated minute, the live-object count, the frame cost and the heap
-// allocations per frame; nothing is asserted.
+// brings; there the bosses, which never leave until shot down, pile up one every boss period,
+// and their volleys with them. Reports, per simulated minute, the live-object count (with the
+// tags that come and go), the frame cost and the heap allocations per frame; nothing is
+// asserted.
 //
 //   bench_soak [minutes]      (default 30)
 
@@ -12,6 +14,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <new>
+#include <string>
+#include <vector>
 
 #include "content/autoplay.h"
 #include "content/game_setup.h"
@@ -19,10 +23,12 @@
 #include "platform/app/frame.h"
 #include "platform/core/application.h"
 #include "platform/core/async.h"
+#include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
 #include "platform/core/runtime.h"
 #include "platform/core/scene_manager.h"
+#include "platform/core/time.h"
 #include "platform/io/prefs.h"
 
 namespace {
@@ -43,6 +49,17 @@ void operator delete(void* p, std::size_t) noexcept {
 
 namespace {
 
+// Live objects of the tags that come and go, e.g. "Enemy 12 BigBoss 1".
+std::string TagCounts() {
+    std::string out;
+    std::vector<sv::GameObject*> found;
+    for (const char* tag : {"Enemy", "ZD", "BigEnemy", "BigBoss", "Shot", "BigShot", "Food"}) {
+        sv::GameObject::FindGameObjectsWithTag(tag, found);
+        if (!found.empty()) out += std::string(tag) + " " + std::to_string(found.size()) + " ";
+    }
+    return out;
+}
+
 void Soak(const char* title, int minutes, bool keepAlive) {
     using Clock = std::chrono::steady_clock;
     sv::Runtime::Reset();
@@ -61,7 +78,9 @@ void Soak(const char* title, int minutes, bool keepAlive) {
             sv::GameManager* gm = sv::GameManager::_instance.get();
             if (gm && keepAlive) gm->playerHP = 100;
             if (gm && gm->isDie) {
+                // As the loading bar does when a player goes round again.
                 sv::SceneManager::LoadScene("Main");
+                sv::Time::setTimeScale(1);
                 ++games;
             }
             sv::content::AutoplayStep();
@@ -71,8 +90,9 @@ void Soak(const char* title, int minutes, bool keepAlive) {
         double us = std::chrono::duration<double, std::micro>(Clock::now() - start).count() /
                     framesPerMinute;
         double allocs = static_cast<double>(g_allocations.load() - allocBefore) / framesPerMinute;
-        std::printf("%6d %8d %8zu %10zu %10.1f %12.2f\n", minute, games,
-                    sv::Runtime::Get().LiveObjectCount(), maxObjects, us, allocs);
+        std::printf("%6d %8d %8zu %10zu %10.1f %12.2f   %s\n", minute, games,
+                    sv::Runtime::Get().LiveObjectCount(), maxObjects, us, allocs,
+                    TagCounts().c_str());
         std::fflush(stdout);
     }
 }
