@@ -3,4 +3,6 @@
 #include "content/game_setup.h"
 #include "platform/app/app.h"
 
-int main(int argc, char** argv) { return sv::RunApp(argc, argv, sv::content::Setup()); }
+int main(int argc, char** argv) {
+    return sv::RunApp(argc, argv, sv::content::Setup());
+}
