@@ -39,6 +39,7 @@
 #include "platform/physics/physics.h"
 #include "platform/render/camera.h"
 #include "platform/ui/ui.h"
+#include "support/recording_ads.h"
 
 namespace sv::test {
 
@@ -91,31 +92,6 @@ inline int CountLive(const std::string& name) {
     return n;
 }
 
-// Records what the ad service is asked for, and runs `onInterstitial` when it is.
-class FakeAdManager final : public IAdManager {
-  public:
-    std::vector<std::string> calls;
-    std::function<void()> onInterstitial;
-
-    void ShowBanner(const std::string& key, BannerPosition, AdStateCallback) override {
-        calls.push_back("ShowBanner " + key);
-    }
-    void HideBanner() override { calls.push_back("HideBanner"); }
-    void ShowReward(const std::string& key, AdStateCallback) override {
-        calls.push_back("ShowReward " + key);
-    }
-    void HideReward() override { calls.push_back("HideReward"); }
-    void ShowInterstitial(const std::string& key, AdStateCallback cb) override {
-        calls.push_back("ShowInterstitial " + key + (cb ? " +callback" : ""));
-        if (onInterstitial) onInterstitial();
-    }
-    void HideInterstitial() override { calls.push_back("HideInterstitial"); }
-    void ShowRewardedInterstitial(const std::string& key, AdStateCallback) override {
-        calls.push_back("ShowRewardedInterstitial " + key);
-    }
-    void HideRewardedInterstitial() override { calls.push_back("HideRewardedInterstitial"); }
-};
-
 // The scene objects a test reaches into.
 struct MainScene {
     GameManager* gm = nullptr;
@@ -155,7 +131,7 @@ class GameFixture : public ::testing::Test {
         Prefs::SetPath(prefsPath_);
         Prefs::Unload();
         SelectedShip::playerIndex = 0;
-        ads = std::make_shared<FakeAdManager>();
+        ads = std::make_shared<RecordingAds>();
         AdManager::Instance().iad = ads;
     }
     void TearDown() override {
@@ -394,7 +370,7 @@ class GameFixture : public ::testing::Test {
     GameObject& Ship() { return *GameObject::FindWithTag(GameCount::player); }
 
     MainScene scene;
-    std::shared_ptr<FakeAdManager> ads;
+    std::shared_ptr<RecordingAds> ads;
     Template shotTemplate, bigShotTemplate;
     float shipAttackTime = 1e9f;  // the ship holds fire unless a test wants shots
     GameObject* bossRest = nullptr;

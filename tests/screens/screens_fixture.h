@@ -22,32 +22,9 @@
 #include "platform/io/prefs.h"
 #include "platform/render/camera.h"
 #include "platform/ui/ui.h"
+#include "support/recording_ads.h"
 
 namespace sv::test {
-
-class RecordingAds final : public IAdManager {
-  public:
-    std::vector<std::string> calls;
-    AdStateCallback lastReward;
-
-    void ShowBanner(const std::string& key, BannerPosition pos, AdStateCallback) override {
-        calls.push_back("ShowBanner " + key + (pos == BannerPosition::Top ? " Top" : " Bottom"));
-    }
-    void HideBanner() override { calls.push_back("HideBanner"); }
-    void ShowReward(const std::string& key, AdStateCallback callback) override {
-        calls.push_back("ShowReward " + key);
-        lastReward = std::move(callback);
-    }
-    void HideReward() override { calls.push_back("HideReward"); }
-    void ShowInterstitial(const std::string& key, AdStateCallback) override {
-        calls.push_back("ShowInterstitial " + key);
-    }
-    void HideInterstitial() override { calls.push_back("HideInterstitial"); }
-    void ShowRewardedInterstitial(const std::string& key, AdStateCallback) override {
-        calls.push_back("ShowRewardedInterstitial " + key);
-    }
-    void HideRewardedInterstitial() override { calls.push_back("HideRewardedInterstitial"); }
-};
 
 class ScreensFixture : public ::testing::Test {
   protected:
