@@ -42,6 +42,9 @@ test: build build-asan
 
 bench: build
 	./$(BUILD)/bench/bench_physics
+	./$(BUILD)/bench/bench_render
+	./$(BUILD)/bench/bench_art
+	./$(BUILD)/bench/bench_soak
 
 format:
 	git ls-files '*.h' '*.cpp' | xargs clang-format -i
