@@ -27,6 +27,15 @@ MainUIController::MainUIController() {
     ReactToNothing();
 }
 
+namespace {
+// A scene object the HUD cannot do without: a missing one ends the first-frame step with an
+// error naming it (the runtime logs it) rather than a crash.
+GameObject& Required(GameObject* found, const char* name) {
+    if (!found) throw NullRefError(std::string("MainUIController: no scene object named ") + name);
+    return *found;
+}
+}  // namespace
+
 void MainUIController::Awake() {
     _instance = this;
 }
@@ -36,11 +45,11 @@ void MainUIController::Start() {
     mainGameoverManager->SetActive(false);
     mainOutManager->SetActive(false);
     mainSettingManager->SetActive(false);
-    playerImageHP = GameObject::Find("PlayerHP")->GetComponent<Image>();
-    hpText = GameObject::Find("HPText")->GetComponent<Text>();
-    myScoreText = GameObject::Find("MyScoreText")->GetComponent<Text>();
-    scoreText =
-        mainGameoverManager->transform().Find("ScoreText")->gameObject().GetComponent<Text>();
+    playerImageHP = Required(GameObject::Find("PlayerHP"), "PlayerHP").GetComponent<Image>();
+    hpText = Required(GameObject::Find("HPText"), "HPText").GetComponent<Text>();
+    myScoreText = Required(GameObject::Find("MyScoreText"), "MyScoreText").GetComponent<Text>();
+    Transform* score = mainGameoverManager->transform().Find("ScoreText");
+    scoreText = Required(score ? &score->gameObject() : nullptr, "ScoreText").GetComponent<Text>();
 }
 
 void MainUIController::lessenPlayerHP(float lessonHPImageIndex) {

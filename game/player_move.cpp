@@ -46,8 +46,8 @@ void PlayerMove::PlayerMoves() {
         Vec3 size = sr->bounds().size;
         // 1.8 rather than 2 leaves a little room between the sprite and the edge.
         float mx = size.x / 1.8f, my = size.y / 1.8f;
-        float nx = std::clamp(mousePos.x - x, mx - cx, cx - mx);
-        float ny = std::clamp(mousePos.y - y, my - cy, cy - my);
+        float nx = Clamp(mousePos.x - x, mx - cx, cx - mx);
+        float ny = Clamp(mousePos.y - y, my - cy, cy - my);
         transform().setPosition({nx, ny, 0});
     }
 }

@@ -12,6 +12,12 @@ namespace sv {
 inline constexpr float kDegToRad = 3.14159265358979323846f / 180.0f;
 inline constexpr float kRadToDeg = 180.0f / 3.14159265358979323846f;
 
+// Clamps `v` to [lo, hi]; unlike std::clamp it is defined when lo > hi (lo wins below, hi above),
+// which a range computed from a tiny or empty screen can produce.
+constexpr float Clamp(float v, float lo, float hi) {
+    return v < lo ? lo : (v > hi ? hi : v);
+}
+
 struct Vec2 {
     float x = 0, y = 0;
     constexpr Vec2() = default;

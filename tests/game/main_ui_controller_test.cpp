@@ -163,3 +163,29 @@ TEST_F(HudTest, MusicStopsRestartsAndTakesTheSliderVolume) {
 
 }  // namespace
 }  // namespace sv::test
+
+namespace sv::test {
+namespace {
+
+// A scene without one of the labels the HUD looks up on its first frame: one error naming the
+// missing object, no crash, and the frames go on.
+TEST(HudSceneErrorTest, MissingLabelIsNamedNotACrash) {
+    Runtime::Reset();
+    Log::Clear();
+    GameObject& root = GameObject::Create("hud");
+    auto& hud = root.AddComponent<MainUIController>();
+    for (Ref<GameObject>* panel : {&hud.mainProgressBar, &hud.mainGameoverManager,
+                                   &hud.mainOutManager, &hud.mainSettingManager})
+        *panel = root.AddChild("panel");
+    GameObject::Create("PlayerHP").AddComponent<Image>();
+    RunFrame(1.0f / 60.0f);
+    RunFrame(1.0f / 60.0f);
+    EXPECT_TRUE(std::any_of(Log::Entries().begin(), Log::Entries().end(), [](const LogEntry& e) {
+        return e.level == LogLevel::Error &&
+               e.text.find("no scene object named HPText") != std::string::npos;
+    }));
+    Runtime::Reset();
+}
+
+}  // namespace
+}  // namespace sv::test
