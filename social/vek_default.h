@@ -1,31 +1,13 @@
 #pragma once
 // VekDefault: the placeholder for other targets; behaves exactly like VekAndroid.
 
-#include "social/vek_interface.h"
+#include "social/vek_placeholder.h"
 
 namespace sv {
 
-class VekDefault final : public VekInterface {
+class VekDefault final : public VekPlaceholder {
   public:
-    void ShowRank(const std::string& name, onSaveRank callback) override;
-    void SaveRank(const std::string& name, int32_t score, onSaveRank callback) override;
-    void SaveRank(const std::string& name, float score, onSaveRankFloat callback) override;
-    void Share(const std::string& str, const std::string& filePath) override;
-    void Challenge(const std::string& message, onChallge callback, const std::string& rankName,
-                   int32_t Score) override;
-    void VekInit(onStartGame callback) override;
-    void VekLogin(onLogin callback) override;
-    void VekStartGame() override;
-    void VekEquip() override;
-    void VekProp() override;
-    void VekCombat() override;
-    void VekBag() override;
-    void VekSetting() override;
-    void VekInfo() override;
-    void VekRocker(float x, float y, float z) override;
-    void VekSkill(int32_t id) override;
-    void VekBeforeLogin() override;
-    void VekPrivacy() override;
+    VekDefault() : VekPlaceholder("VekDefault") {}
 };
 
 }  // namespace sv
