@@ -54,7 +54,8 @@ std::shared_ptr<const Bitmap> Disc(int size, Color32 c) {
     return b;
 }
 
-void BuildScene(int count, bool turned = true) {
+// `background`: an opaque image filling the view behind the sprites, as the game's is.
+void BuildScene(int count, bool turned = true, bool background = false) {
     Runtime::Reset();
     Screen::SetSize(540, 960);
     GameObject& cam = GameObject::Create("Main Camera");
@@ -63,6 +64,16 @@ void BuildScene(int count, bool turned = true) {
     std::vector<std::shared_ptr<const Bitmap>> images;
     for (int i = 0; i < 8; ++i)
         images.push_back(Disc(16 + 8 * i, {uint8_t(60 + 24 * i), 200, uint8_t(255 - 24 * i), 255}));
+    if (background) {
+        auto sky = std::make_shared<Bitmap>(360, 640);
+        for (int y = 0; y < sky->height; ++y)
+            for (int x = 0; x < sky->width; ++x)
+                sky->at(x, y) = {uint8_t(x * 255 / 360), uint8_t(y * 255 / 640), 160, 255};
+        Sprite s;
+        s.image = sky;
+        s.pixelsPerUnit = 50;  // 7.2 x 12.8 units: the whole view
+        GameObject::Create("background").AddComponent<SpriteRenderer>(s).sortingOrder = -1;
+    }
     for (int i = 0; i < count; ++i) {
         GameObject& go = GameObject::Create("s");
         // A fixed scatter over the view (±3.6 x ±6.4 units).
@@ -88,9 +99,10 @@ struct OffScreen {
     }
 };
 
-// Second argument 1: about 40% of the sprites turned (about z or y), 0: all upright.
+// Second argument 1: about 40% of the sprites turned (about z or y), 0: all upright; 2: turned
+// as with 1, over an opaque background.
 void BM_SoftwareFrame(benchmark::State& state) {
-    BuildScene(static_cast<int>(state.range(0)), state.range(1) != 0);
+    BuildScene(static_cast<int>(state.range(0)), state.range(1) != 0, state.range(1) == 2);
     OffScreen target;
     Renderer::RenderFrame();  // warm up: textures and buffers
     const long before = g_allocations;
@@ -102,7 +114,32 @@ void BM_SoftwareFrame(benchmark::State& state) {
         static_cast<double>(g_allocations - before) / static_cast<double>(state.iterations());
     Runtime::Reset();
 }
-BENCHMARK(BM_SoftwareFrame)->Args({2000, 1})->Args({2000, 0})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SoftwareFrame)
+    ->Args({2000, 1})
+    ->Args({2000, 0})
+    ->Args({2000, 2})
+    ->Unit(benchmark::kMillisecond);
+
+// The turned sprites keep turning, a little every frame, so their poses are new each frame.
+void BM_SoftwareFrameSpinning(benchmark::State& state) {
+    BuildScene(static_cast<int>(state.range(0)));
+    OffScreen target;
+    std::vector<Transform*> turned;
+    for (const SpriteRenderer* sr : SpriteRenderer::enabledRenderers())
+        if (sr->transform().eulerAngles().z != 0) turned.push_back(&sr->gameObject().transform());
+    Renderer::RenderFrame();
+    const long before = g_allocations;
+    for (auto _ : state) {
+        for (Transform* t : turned)
+            t->setEulerAngles({0, 0, t->eulerAngles().z + 0.7f});
+        Renderer::RenderFrame();
+        SDL_RenderFlush(target.renderer);
+    }
+    state.counters["allocs/frame"] =
+        static_cast<double>(g_allocations - before) / static_cast<double>(state.iterations());
+    Runtime::Reset();
+}
+BENCHMARK(BM_SoftwareFrameSpinning)->Arg(2000)->Unit(benchmark::kMillisecond);
 
 void BM_BuildDrawList(benchmark::State& state) {
     BuildScene(static_cast<int>(state.range(0)));

@@ -15,6 +15,7 @@
 #include "platform/core/log.h"
 #include "platform/render/camera.h"
 #include "platform/render/png.h"
+#include "platform/render/posed_cache.h"
 #include "platform/render/texture_cache.h"
 
 namespace sv {
@@ -27,6 +28,7 @@ struct State {
     SDL_Renderer* target = nullptr;
     bool software = false;
     std::unique_ptr<TextureCache> cache;
+    std::unique_ptr<PosedImageCache> posed;  // software targets only
     std::vector<std::pair<int, Renderer::OverlayPass>> passes;
     int nextPassId = 1;
     DrawList frame;
@@ -152,9 +154,32 @@ bool UprightQuad(const DrawVertex* v, const int* idx, DrawVertex (&out)[4], int&
     return true;
 }
 
+// Whether the upright rectangle `q` (UprightQuad's output for `variant`) shows its texels other
+// than one to one.
+bool Scaled(const Bitmap& image, int variant, const DrawVertex (&q)[4]) {
+    const bool transpose = (variant & kTranspose) != 0;
+    const float iw = static_cast<float>(transpose ? image.height : image.width);
+    const float ih = static_cast<float>(transpose ? image.width : image.height);
+    const float w = std::fabs(q[1].uv.x - q[0].uv.x) * iw;
+    const float h = std::fabs(q[3].uv.y - q[0].uv.y) * ih;
+    return std::fabs(w - (q[1].position.x - q[0].position.x)) > 1e-3f ||
+           std::fabs(h - (q[3].position.y - q[0].position.y)) > 1e-3f;
+}
+
+// The quad's four corners in AddQuad's order, when its six indices are those AddQuad makes.
+const DrawVertex* AsQuad(const DrawVertex* v, const int* idx) {
+    const int a = idx[0];
+    if (idx[1] != a + 1 || idx[2] != a + 2 || idx[3] != a || idx[4] != a + 2 || idx[5] != a + 3)
+        return nullptr;
+    return v + a;
+}
+
 // Draws `list` in (layer, order, insertion) order, one SDL call per run of one image.
-// `unmirror`: for SDL's software renderer (see UprightQuad).
-void Draw(SDL_Renderer* r, TextureCache& cache, const DrawList& list, Color clear, bool unmirror) {
+// `posed`: for SDL's software renderer, which draws rectangles far faster than triangles:
+// upright quads are drawn as rectangles (see UprightQuad), turned ones from posed copies.
+void Draw(SDL_Renderer* r, TextureCache& cache, const DrawList& list, Color clear,
+          PosedImageCache* posed) {
+    const bool unmirror = posed != nullptr;
     State& st = S();
     const Color32 c = clear.ToColor32();
     SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
@@ -224,6 +249,18 @@ void Draw(SDL_Renderer* r, TextureCache& cache, const DrawList& list, Color clea
             st.runIndices.push_back(idx[i] + shift);
     };
     static constexpr int kQuad[6] = {0, 1, 2, 0, 2, 3};
+    auto drawPosed = [&](const DrawBatch& b, const DrawVertex* corners) {
+        PosedImageCache::Placed placed;
+        if (!posed->Get(b.image, corners, placed)) return false;
+        flush();
+        first = true;
+        const SDL_Rect dest{placed.x, placed.y, placed.w, placed.h};
+        const Color32 tint = placed.color;
+        SDL_SetTextureColorMod(placed.texture, tint.r, tint.g, tint.b);
+        SDL_SetTextureAlphaMod(placed.texture, tint.a);
+        SDL_RenderCopy(r, placed.texture, nullptr, &dest);
+        return true;
+    };
     for (uint32_t bi : st.order) {
         const DrawBatch& b = list.batches[bi];
         const int* idx = list.indices.data() + b.firstIndex;
@@ -237,12 +274,25 @@ void Draw(SDL_Renderer* r, TextureCache& cache, const DrawList& list, Color clea
             DrawVertex upright[4];
             int flips = 0;
             if (UprightQuad(list.vertices.data(), idx + q, upright, flips)) {
+                if (b.image && Scaled(*b.image, flips, upright)) {
+                    // SDL stretches into a temporary surface and then blends that; a copy made
+                    // at the rectangle's size is blended directly.
+                    const DrawVertex* src = list.vertices.data() + idx[q];
+                    DrawVertex whole[4];
+                    for (int k = 0; k < 4; ++k)
+                        whole[k] = {{std::round(src[k].position.x), std::round(src[k].position.y)},
+                                    src[k].color,
+                                    src[k].uv};
+                    if (drawPosed(b, whole)) continue;
+                }
                 begin(b, b.image ? flips : 0);
                 append(upright, kQuad, 6);
-            } else {
-                begin(b, 0);
-                append(list.vertices.data(), idx + q, 6);
+                continue;
             }
+            const DrawVertex* corners = b.image ? AsQuad(list.vertices.data(), idx + q) : nullptr;
+            if (corners && drawPosed(b, corners)) continue;
+            begin(b, 0);
+            append(list.vertices.data(), idx + q, 6);
         }
     }
     flush();
@@ -267,6 +317,7 @@ void Renderer::RemoveOverlayPass(int id) {
 
 void Renderer::Attach(SDL_Renderer* target) {
     State& st = S();
+    st.posed.reset();
     st.cache.reset();
     st.frame.Clear();
     st.target = target;
@@ -275,6 +326,7 @@ void Renderer::Attach(SDL_Renderer* target) {
         SDL_RendererInfo info;
         st.software =
             SDL_GetRendererInfo(target, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+        if (st.software) st.posed = std::make_unique<PosedImageCache>(target);
     }
     FramePhases::render = target ? &RenderPhase : nullptr;
 }
@@ -299,8 +351,9 @@ void Renderer::RenderFrame() {
     State& st = S();
     if (!st.target) return;
     BuildDrawList(st.frame);
-    Draw(st.target, *st.cache, st.frame, ClearColor(), st.software);
+    Draw(st.target, *st.cache, st.frame, ClearColor(), st.posed.get());
     st.cache->EvictExpired();
+    if (st.posed) st.posed->EndFrame();
 }
 
 bool Renderer::RenderToBitmap(Bitmap& out) {
@@ -319,9 +372,10 @@ bool Renderer::RenderToBitmap(Bitmap& out) {
     }
     {
         TextureCache cache(soft);
+        PosedImageCache posed(soft);
         DrawList list;
         BuildDrawList(list);
-        Draw(soft, cache, list, ClearColor(), true);
+        Draw(soft, cache, list, ClearColor(), &posed);
         SDL_RenderFlush(soft);
     }
     SDL_DestroyRenderer(soft);
@@ -344,10 +398,12 @@ bool Renderer::Screenshot(const std::string& path) {
 
 void Renderer::InvalidateTexture(const Bitmap* image) {
     if (S().cache) S().cache->Invalidate(image);
+    if (S().posed) S().posed->Invalidate(image);
 }
 
 size_t Renderer::textureCount() {
-    return S().cache ? S().cache->size() : 0;
+    const State& st = S();
+    return (st.cache ? st.cache->size() : 0) + (st.posed ? st.posed->size() : 0);
 }
 
 const DrawList& Renderer::lastDrawList() {

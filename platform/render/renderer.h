@@ -43,7 +43,7 @@ class Renderer {
 
     // Textures are uploaded once per image; call this when an image was changed in place.
     static void InvalidateTexture(const Bitmap* image);
-    // Textures held for the attached target.
+    // Textures held for the attached target (with a software target's posed copies).
     static size_t textureCount();
     // The draw list of the last frame drawn (tests, diagnostics).
     static const DrawList& lastDrawList();

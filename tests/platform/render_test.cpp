@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -22,6 +23,7 @@
 #include "platform/render/camera.h"
 #include "platform/render/draw_list.h"
 #include "platform/render/png.h"
+#include "platform/render/posed_cache.h"
 #include "platform/render/renderer.h"
 #include "platform/render/window.h"
 
@@ -407,7 +409,7 @@ TEST_F(RenderTest, OffScreenFrameShowsTheImageTurnedAsTheSpriteIs) {
         {"z 90", {0, 0, 90}, false, kGreen, kWhite, kRed, kBlue},
         {"z 270", {0, 0, 270}, false, kBlue, kRed, kWhite, kGreen},
         {"flipX and z 90", {0, 0, 90}, true, kRed, kBlue, kGreen, kWhite},
-        {"z 30 (triangles)", {0, 0, 30}, false, kRed, kGreen, kBlue, kWhite},
+        {"z 30 (a posed copy)", {0, 0, 30}, false, kRed, kGreen, kBlue, kWhite},
         {"flipX", {0, 0, 0}, true, kGreen, kRed, kWhite, kBlue},
         {"flipX and y 180", {0, 180, 0}, true, kRed, kGreen, kBlue, kWhite},
     };
@@ -426,12 +428,182 @@ TEST_F(RenderTest, OffScreenFrameShowsTheImageTurnedAsTheSpriteIs) {
 
 TEST_F(RenderTest, HalfTransparentSpriteBlendsOverTheBackground) {
     camera->backgroundColor = {0, 0, 0, 1};
-    AddSprite("s", {0, 0, 0}, {255, 255, 255, 255}).color = {1, 1, 1, 0.5f};
-    Bitmap frame;
-    ASSERT_TRUE(Renderer::RenderToBitmap(frame));
-    Color32 c = PixelAtWorld(frame, *camera, {0, 0, 0});
-    EXPECT_NEAR(c.r, 127, 2);
-    EXPECT_EQ(c.a, 255);
+    SpriteRenderer& sr = AddSprite("s", {0, 0, 0}, {255, 255, 255, 255});
+    sr.color = {1, 1, 1, 0.5f};
+    // Upright, turned about z, and upright at its image's own size: three drawing paths.
+    struct Case {
+        const char* name;
+        Vec3 euler;
+        float ppu;
+    };
+    for (Case c : {Case{"scaled", {0, 0, 0}, 100}, Case{"turned", {0, 0, 30}, 100},
+                   Case{"one to one", {0, 0, 0}, 960 / 12.8f}}) {
+        SCOPED_TRACE(c.name);
+        sr.transform().setEulerAngles(c.euler);
+        sr.sprite.pixelsPerUnit = c.ppu;
+        Bitmap frame;
+        ASSERT_TRUE(Renderer::RenderToBitmap(frame));
+        Color32 px = PixelAtWorld(frame, *camera, {0, 0, 0});
+        EXPECT_NEAR(px.r, 127, 2);
+        EXPECT_EQ(px.a, 255);  // the frame stays opaque
+    }
+}
+
+// Draws `list` as SDL draws the geometry it is given, with no rewriting: the reference the
+// software frame's faster paths must match.
+Bitmap DrawnBySdl(const DrawList& list, int w, int h) {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Renderer* r = SDL_CreateSoftwareRenderer(surface);
+    SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+    SDL_RenderClear(r);
+    std::vector<SDL_Texture*> textures;
+    for (const DrawBatch& b : list.batches) {
+        SDL_Texture* t = SDL_CreateTexture(r, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+                                           b.image->width, b.image->height);
+        SDL_UpdateTexture(t, nullptr, b.image->pixels.data(), b.image->width * 4);
+        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+        textures.push_back(t);
+        const int stride = sizeof(DrawVertex);
+        const DrawVertex* v = list.vertices.data();
+        SDL_RenderGeometryRaw(
+            r, t, &v->position.x, stride, reinterpret_cast<const SDL_Color*>(&v->color), stride,
+            &v->uv.x, stride, static_cast<int>(list.vertices.size()),
+            list.indices.data() + b.firstIndex, static_cast<int>(b.indexCount), sizeof(int));
+    }
+    SDL_RenderFlush(r);
+    Bitmap out(w, h);
+    for (int y = 0; y < h; ++y)
+        std::memcpy(&out.at(0, y),
+                    static_cast<const uint8_t*>(surface->pixels) + y * surface->pitch,
+                    static_cast<size_t>(w) * 4);
+    for (SDL_Texture* t : textures)
+        SDL_DestroyTexture(t);
+    SDL_DestroyRenderer(r);
+    SDL_FreeSurface(surface);
+    return out;
+}
+
+// Turned and scaled sprites reach the software frame through copies posed in advance; away
+// from the quad's edges (where coverage may differ by a pixel) they must show what SDL's own
+// rasteriser shows. A gradient image makes a wrong turn or mirror show at once.
+TEST_F(RenderTest, PosedCopiesShowWhatTheTrianglesShow) {
+    auto image = std::make_shared<Bitmap>(64, 48);
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 64; ++x)
+            image->at(x, y) = {uint8_t(x * 3), uint8_t(y * 3), uint8_t(255 - x * 2), 255};
+    SpriteRenderer& sr = AddSprite("s", {0.3f, -0.2f, 0}, kRed, 0, image);
+    sr.sprite.pixelsPerUnit = 40;  // 1.6 x 1.2 units, 120 x 90 pixels
+    struct Case {
+        const char* name;
+        Vec3 euler, scale;
+        bool flipX, flipY;
+        Color tint;
+    };
+    const Case cases[] = {
+        {"z 30", {0, 0, 30}, {1, 1, 1}, false, false, Color::White()},
+        {"z 137, mirrored", {0, 0, 137}, {1, 1, 1}, true, false, Color::White()},
+        {"z -71, upside down, small", {0, 0, -71}, {0.4f, 0.4f, 1}, false, true, Color::White()},
+        {"z 200, stretched", {0, 0, 200}, {1.7f, 0.6f, 1}, false, false, Color::White()},
+        {"y 50 then z 20: a parallelogram", {0, 50, 20}, {1, 1, 1}, false, false, Color::White()},
+        {"z 45, tinted", {0, 0, 45}, {1, 1, 1}, false, false, {0.5f, 1, 0.25f, 0.6f}},
+        {"upright, scaled", {0, 0, 0}, {1.3f, 0.7f, 1}, false, false, Color::White()},
+        {"z 90, scaled", {0, 0, 90}, {0.8f, 0.8f, 1}, true, false, Color::White()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sr.transform().setEulerAngles(c.euler);
+        sr.transform().setLocalScale(c.scale);
+        sr.flipX = c.flipX;
+        sr.flipY = c.flipY;
+        sr.color = c.tint;
+        Bitmap frame;
+        ASSERT_TRUE(Renderer::RenderToBitmap(frame));
+        const DrawList list = Build();
+        ASSERT_EQ(list.vertices.size(), 4u);
+        const Bitmap want = DrawnBySdl(list, frame.width, frame.height);
+        const DrawVertex* q = list.vertices.data();
+        // The pixel centre's distance inside the quad (negative outside).
+        auto depth = [&](float x, float y) {
+            float d = 1e9f;
+            const float turn =
+                (q[1].position - q[0].position).x * (q[3].position - q[0].position).y -
+                            (q[1].position - q[0].position).y * (q[3].position - q[0].position).x >
+                        0
+                    ? 1.0f
+                    : -1.0f;
+            for (int k = 0; k < 4; ++k) {
+                const Vec2 a = q[k].position, e = q[(k + 1) % 4].position - a;
+                const float cross = e.x * (y - a.y) - e.y * (x - a.x);
+                d = std::min(d, turn * cross / std::hypot(e.x, e.y));
+            }
+            return d;
+        };
+        int checked = 0, inside = 0;
+        for (int y = 0; y < frame.height; ++y)
+            for (int x = 0; x < frame.width; ++x) {
+                const float d = depth(x + 0.5f, y + 0.5f);
+                if (std::fabs(d) < 1.5f) continue;
+                ++checked;
+                inside += d > 0;
+                ASSERT_TRUE(Near(frame.at(x, y), want.at(x, y))) << "at " << x << "," << y;
+            }
+        EXPECT_GT(inside, 500);
+        EXPECT_GT(checked, frame.width * frame.height / 2);
+    }
+}
+
+// A sprite that moves without turning is drawn from one copy; one that keeps turning makes
+// new copies, but never more than the budget holds beyond the current frame's.
+TEST(PosedImageCacheTest, CopiesAreReusedAndStayWithinTheirBudget) {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Renderer* r = SDL_CreateSoftwareRenderer(surface);
+    ASSERT_NE(r, nullptr);
+    auto image = Solid(40, 40);
+    {
+        constexpr size_t kBudget = 64 * 1024;
+        PosedImageCache cache(r, kBudget);
+        auto quad = [](float x, float y, float degrees) {
+            const float c = std::cos(degrees * 3.14159265f / 180),
+                        s = std::sin(degrees * 3.14159265f / 180);
+            const Vec2 ex{30 * c, 30 * s}, ey{-30 * s, 30 * c};
+            const Vec2 o{x, y};
+            std::vector<DrawVertex> q = {{o, {255, 255, 255, 255}, {0, 0}},
+                                         {o + ex, {255, 255, 255, 255}, {1, 0}},
+                                         {o + ex + ey, {255, 255, 255, 255}, {1, 1}},
+                                         {o + ey, {255, 255, 255, 255}, {0, 1}}};
+            return q;
+        };
+        PosedImageCache::Placed first, moved;
+        ASSERT_TRUE(cache.Get(image, quad(10.2f, 20.4f, 33).data(), first));
+        cache.EndFrame();
+        ASSERT_TRUE(cache.Get(image, quad(15.3f, 21.1f, 33.1f).data(), moved));
+        cache.EndFrame();
+        EXPECT_EQ(cache.size(), 1u);
+        EXPECT_EQ(moved.texture, first.texture);
+        EXPECT_EQ(moved.x - first.x, 5);
+        EXPECT_EQ(moved.y - first.y, 1);
+
+        for (int frame = 0; frame < 200; ++frame) {
+            PosedImageCache::Placed p;
+            ASSERT_TRUE(cache.Get(image, quad(10, 10, frame * 1.7f).data(), p));
+            cache.EndFrame();
+            ASSERT_LE(cache.bytes(), kBudget);
+        }
+        EXPECT_GT(cache.size(), 3u);
+
+        cache.Invalidate(image.get());  // the image was changed in place
+        EXPECT_EQ(cache.size(), 0u);
+        ASSERT_TRUE(cache.Get(image, quad(10, 10, 0).data(), first));
+        ASSERT_TRUE(cache.Get(image, quad(10, 10, 90).data(), first));
+        EXPECT_EQ(cache.size(), 2u);
+        image.reset();  // the copies go with their image
+        cache.EndFrame();
+        EXPECT_EQ(cache.size(), 0u);
+        EXPECT_EQ(cache.bytes(), 0u);
+    }
+    SDL_DestroyRenderer(r);
+    SDL_FreeSurface(surface);
 }
 
 TEST_F(RenderTest, ScreenshotWritesAPngOfTheScreenSize) {

@@ -1,0 +1,216 @@
+#include "platform/render/posed_cache.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+
+namespace sv {
+namespace {
+
+constexpr float kSubPixel = 16;  // edge lengths are kept in 1/16 pixel
+constexpr float kPi = 3.14159265358979f;
+constexpr int32_t kTurn = static_cast<int32_t>(360 / PosedImageCache::kAngleStep);
+
+size_t Mix(size_t h, uint32_t v) {
+    return (h ^ v) * 0x100000001b3ull;
+}
+
+}  // namespace
+
+size_t PosedImageCache::KeyHash::operator()(const Key& k) const {
+    size_t h = std::hash<const void*>()(k.image);
+    for (float f : {k.u0, k.v0, k.u1, k.v1, k.u3, k.v3})
+        h = Mix(h, std::bit_cast<uint32_t>(f));
+    for (int32_t i : {k.angle, k.length, k.along, k.across})
+        h = Mix(h, static_cast<uint32_t>(i));
+    return h;
+}
+
+PosedImageCache::~PosedImageCache() {
+    Clear();
+}
+
+void PosedImageCache::Render(const Bitmap& image, const DrawVertex (&q)[4], Vec2 ex, Vec2 ey,
+                             float ox, float oy, Bitmap& out) {
+    const float iw = static_cast<float>(image.width), ih = static_cast<float>(image.height);
+    auto texel = [&](Vec2 uv) { return Vec2{uv.x * iw, uv.y * ih}; };
+    const Vec2 t0 = texel(q[0].uv), tu = texel(q[1].uv) - t0, tv = texel(q[3].uv) - t0;
+    // Samples stay inside the region's texels, so a sheet's neighbouring cells never bleed in.
+    const Vec2 t2 = t0 + tu + tv;
+    auto first = [](float lo, int n) { return std::clamp(int(std::floor(lo + 1e-3f)), 0, n - 1); };
+    auto last = [](float hi, int n) {
+        return std::clamp(int(std::ceil(hi - 1e-3f)) - 1, 0, n - 1);
+    };
+    const float minTx = std::min({t0.x, t0.x + tu.x, t0.x + tv.x, t2.x});
+    const float maxTx = std::max({t0.x, t0.x + tu.x, t0.x + tv.x, t2.x});
+    const float minTy = std::min({t0.y, t0.y + tu.y, t0.y + tv.y, t2.y});
+    const float maxTy = std::max({t0.y, t0.y + tu.y, t0.y + tv.y, t2.y});
+    const int rx0 = first(minTx, image.width), rx1 = std::max(rx0, last(maxTx, image.width));
+    const int ry0 = first(minTy, image.height), ry1 = std::max(ry0, last(maxTy, image.height));
+
+    const float det = ex.x * ey.y - ex.y * ey.x;
+    for (int j = 0; j < out.height; ++j) {
+        for (int i = 0; i < out.width; ++i) {
+            // The pixel centre as a point of the quad: (a, b) in [0, 1) along its two edges.
+            const float px = i + 0.5f - ox, py = j + 0.5f - oy;
+            const float a = (px * ey.y - py * ey.x) / det;
+            const float b = (ex.x * py - ex.y * px) / det;
+            if (a < 0 || a >= 1 || b < 0 || b >= 1) continue;
+            const float sx = t0.x + a * tu.x + b * tv.x - 0.5f;
+            const float sy = t0.y + a * tu.y + b * tv.y - 0.5f;
+            const float fx0 = std::floor(sx), fy0 = std::floor(sy);
+            const float fx = sx - fx0, fy = sy - fy0;
+            const int x0 = std::clamp(int(fx0), rx0, rx1), x1 = std::clamp(int(fx0) + 1, rx0, rx1);
+            const int y0 = std::clamp(int(fy0), ry0, ry1), y1 = std::clamp(int(fy0) + 1, ry0, ry1);
+            // Filtered with premultiplied alpha, so transparent texels lend no colour.
+            float r = 0, g = 0, bl = 0, al = 0;
+            auto add = [&](int x, int y, float w) {
+                const Color32 c = image.at(x, y);
+                const float wa = w * c.a;
+                r += wa * c.r, g += wa * c.g, bl += wa * c.b, al += wa;
+            };
+            add(x0, y0, (1 - fx) * (1 - fy));
+            add(x1, y0, fx * (1 - fy));
+            add(x0, y1, (1 - fx) * fy);
+            add(x1, y1, fx * fy);
+            if (al <= 0) continue;
+            auto channel = [](float v) {
+                return static_cast<uint8_t>(std::clamp(v + 0.5f, 0.0f, 255.0f));
+            };
+            out.at(i, j) = {channel(r / al), channel(g / al), channel(bl / al), channel(al)};
+        }
+    }
+}
+
+bool PosedImageCache::Get(const std::shared_ptr<const Bitmap>& image, const DrawVertex* quad,
+                          Placed& out) {
+    if (!image || image->width <= 0 || image->height <= 0 ||
+        image->pixels.size() != static_cast<size_t>(image->width) * image->height)
+        return false;
+    const Color32 color = quad[0].color;
+    for (int k = 1; k < 4; ++k)
+        if (!(quad[k].color == color)) return false;
+    // SDL draws a coordinate outside the image as its edge (see the renderer's clamp).
+    DrawVertex q[4];
+    for (int k = 0; k < 4; ++k) {
+        q[k] = quad[k];
+        q[k].uv = {std::clamp(q[k].uv.x, 0.0f, 1.0f), std::clamp(q[k].uv.y, 0.0f, 1.0f)};
+    }
+    const Vec2 ex = q[1].position - q[0].position, ey = q[3].position - q[0].position;
+    const Vec2 far = q[1].position + ey;
+    if (std::fabs(far.x - q[2].position.x) > 0.05f || std::fabs(far.y - q[2].position.y) > 0.05f)
+        return false;
+    const float length = std::hypot(ex.x, ex.y);
+    if (!(length >= 0.5f)) return false;
+    const float theta = std::atan2(ex.y, ex.x);
+    const float along = ey.x * std::cos(theta) + ey.y * std::sin(theta);
+    const float across = -ey.x * std::sin(theta) + ey.y * std::cos(theta);
+    if (!(std::fabs(across) >= 0.5f)) return false;
+
+    int32_t angle = static_cast<int32_t>(std::lround(theta * 180 / kPi / kAngleStep)) % kTurn;
+    if (angle < 0) angle += kTurn;
+    const Key key{image.get(),
+                  q[0].uv.x,
+                  q[0].uv.y,
+                  q[1].uv.x,
+                  q[1].uv.y,
+                  q[3].uv.x,
+                  q[3].uv.y,
+                  angle,
+                  static_cast<int32_t>(std::lround(length * kSubPixel)),
+                  static_cast<int32_t>(std::lround(along * kSubPixel)),
+                  static_cast<int32_t>(std::lround(across * kSubPixel))};
+    auto [it, added] = entries_.try_emplace(key);
+    Entry& e = it->second;
+    if (!added && e.image.expired()) {
+        // An old image died and a new one took its address.
+        Free(e);
+        added = true;
+    }
+    if (added) {
+        const float turn = angle * kAngleStep * kPi / 180;
+        const float c = std::cos(turn), s = std::sin(turn);
+        const float l = key.length / kSubPixel, p = key.along / kSubPixel,
+                    n = key.across / kSubPixel;
+        const Vec2 qx{l * c, l * s}, qy{p * c - n * s, p * s + n * c};
+        const float minX = std::min({0.0f, qx.x, qy.x, qx.x + qy.x});
+        const float maxX = std::max({0.0f, qx.x, qy.x, qx.x + qy.x});
+        const float minY = std::min({0.0f, qx.y, qy.y, qx.y + qy.y});
+        const float maxY = std::max({0.0f, qx.y, qy.y, qx.y + qy.y});
+        const int x0 = static_cast<int>(std::floor(minX + 1e-3f));
+        const int y0 = static_cast<int>(std::floor(minY + 1e-3f));
+        const int w = static_cast<int>(std::ceil(maxX - 1e-3f)) - x0;
+        const int h = static_cast<int>(std::ceil(maxY - 1e-3f)) - y0;
+        const size_t bytes = static_cast<size_t>(std::max(w, 0)) * std::max(h, 0) * 4;
+        SDL_Texture* t = nullptr;
+        if (w > 0 && h > 0 && bytes <= budget_ / 4)
+            t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, w,
+                                  h);
+        if (!t) {
+            entries_.erase(it);
+            return false;
+        }
+        scratch_.width = w;
+        scratch_.height = h;
+        scratch_.pixels.assign(static_cast<size_t>(w) * h, Color32{0, 0, 0, 0});
+        Render(*image, q, qx, qy, static_cast<float>(-x0), static_cast<float>(-y0), scratch_);
+        SDL_UpdateTexture(t, nullptr, scratch_.pixels.data(), w * 4);
+        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+        e = {image, t, x0, y0, w, h, 0};
+        bytes_ += bytes;
+    }
+    e.lastUsed = frame_;
+    out = {e.texture,
+           color,
+           static_cast<int>(std::lround(q[0].position.x)) + e.x,
+           static_cast<int>(std::lround(q[0].position.y)) + e.y,
+           e.w,
+           e.h};
+    return true;
+}
+
+void PosedImageCache::Free(Entry& e) {
+    if (e.texture) SDL_DestroyTexture(e.texture);
+    bytes_ -= static_cast<size_t>(e.w) * e.h * 4;
+    e.texture = nullptr;
+    e.w = e.h = 0;
+}
+
+template <class Pred>
+void PosedImageCache::Evict(Pred pred) {
+    for (auto it = entries_.begin(); it != entries_.end();) {
+        if (pred(it->first, it->second)) {
+            Free(it->second);
+            it = entries_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void PosedImageCache::EndFrame() {
+    Evict([](const Key&, const Entry& e) { return e.image.expired(); });
+    // Over the budget: drop whole frames' worth of the oldest copies, never this frame's.
+    while (bytes_ > budget_) {
+        uint64_t oldest = frame_;
+        for (const auto& [key, e] : entries_)
+            oldest = std::min(oldest, e.lastUsed);
+        if (oldest == frame_) break;
+        Evict([oldest](const Key&, const Entry& e) { return e.lastUsed == oldest; });
+    }
+    ++frame_;
+}
+
+void PosedImageCache::Invalidate(const Bitmap* image) {
+    Evict([image](const Key& k, const Entry&) { return k.image == image; });
+}
+
+void PosedImageCache::Clear() {
+    for (auto& [key, e] : entries_)
+        Free(e);
+    entries_.clear();
+}
+
+}  // namespace sv

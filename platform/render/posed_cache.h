@@ -1,0 +1,93 @@
+#pragma once
+// Copies of image regions already posed for the screen, turned and scaled as a quad shows
+// them, so that SDL's software renderer draws them with its plain one-to-one blit rather than
+// its triangle rasteriser (about 4.5 times slower a pixel) or its scaling blit (which stretches
+// into a temporary surface first, then blends that). The tint is left to the blit: baked into
+// the copy, SDL would blend it with its per-pixel-alpha blitter, which rounds the destination's
+// alpha down (an opaque frame would come out slightly transparent).
+//
+// A pose is kept at a quantised angle (kAngleStep) and edge lengths (1/16 pixel) with its
+// first corner on a whole pixel, so a sprite that holds still, or moves without turning, is
+// drawn from the same copy every frame. The copies are bounded in bytes; the least recently
+// drawn go first.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <memory_resource>
+#include <unordered_map>
+
+#include "platform/render/draw_list.h"
+
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace sv {
+
+class PosedImageCache {
+  public:
+    static constexpr float kAngleStep = 0.5f;                   // degrees
+    static constexpr size_t kDefaultBudget = size_t{48} << 20;  // bytes of pixels
+
+    struct Placed {
+        SDL_Texture* texture = nullptr;
+        Color32 color;                   // the quad's tint, to apply as the copy is drawn
+        int x = 0, y = 0, w = 0, h = 0;  // where the copy goes, window pixels
+    };
+
+    explicit PosedImageCache(SDL_Renderer* renderer, size_t budget = kDefaultBudget)
+        : renderer_(renderer), budget_(budget) {}
+    ~PosedImageCache();
+    PosedImageCache(const PosedImageCache&) = delete;
+    PosedImageCache& operator=(const PosedImageCache&) = delete;
+
+    // The copy of `image` that the quad `q` (4 corners in AddQuad's order) shows, made on first
+    // use.
+    // False when the quad is not a parallelogram of one colour, is degenerate or too large, or
+    // the copy cannot be made: draw it as triangles then.
+    bool Get(const std::shared_ptr<const Bitmap>& image, const DrawVertex* q, Placed& out);
+    // Frees copies of images that are gone, then the least recently drawn over the budget.
+    void EndFrame();
+    // Frees the copies of `image` (changed in place).
+    void Invalidate(const Bitmap* image);
+    void Clear();
+    size_t size() const { return entries_.size(); }
+    size_t bytes() const { return bytes_; }
+
+    // Renders the copy into `out` (exposed for tests): `ex`, `ey` are the quad's edges from its
+    // first corner along u and v, in pixels; the first corner lies at (ox, oy) within `out`.
+    static void Render(const Bitmap& image, const DrawVertex (&q)[4], Vec2 ex, Vec2 ey, float ox,
+                       float oy, Bitmap& out);
+
+  private:
+    struct Key {
+        const Bitmap* image;
+        float u0, v0, u1, v1, u3, v3;
+        int32_t angle, length, along, across;
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash {
+        size_t operator()(const Key& k) const;
+    };
+    struct Entry {
+        std::weak_ptr<const Bitmap> image;
+        SDL_Texture* texture = nullptr;
+        int x = 0, y = 0, w = 0, h = 0;  // the copy's offset from the first corner, and size
+        uint64_t lastUsed = 0;
+    };
+    void Free(Entry& e);
+    template <class Pred>
+    void Evict(Pred pred);
+
+    SDL_Renderer* renderer_;
+    size_t budget_;
+    size_t bytes_ = 0;
+    uint64_t frame_ = 0;
+    // Entries made as others are dropped reuse their memory: turning sprites allocate nothing
+    // once the cache is warm.
+    std::pmr::unsynchronized_pool_resource pool_;
+    std::pmr::unordered_map<Key, Entry, KeyHash> entries_{&pool_};
+    Bitmap scratch_;  // reused for each new copy
+};
+
+}  // namespace sv
