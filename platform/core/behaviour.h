@@ -44,7 +44,6 @@ class Behaviour : public Component {
     virtual void OnTriggerEnter2D(Collider2D& /*other*/) {}
 
     friend class Runtime;
-    friend class Physics;
     bool started_ = false;
     bool startQueued_ = false;
     size_t updateIndex_ = static_cast<size_t>(-1);

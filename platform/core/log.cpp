@@ -31,9 +31,14 @@ const char* Prefix(LogLevel level) {
 
 }  // namespace
 
+// The memory sink keeps the newest lines: a long windowed session must not grow without bound.
+constexpr size_t kMaxEntries = 100000;
+
 void Log::Write(LogLevel level, std::string_view text) {
     LogState& s = State();
     std::lock_guard lock(s.mutex);
+    if (s.entries.size() >= kMaxEntries)
+        s.entries.erase(s.entries.begin(), s.entries.begin() + kMaxEntries / 2);
     s.entries.push_back({level, std::string(text)});
     if (s.toStderr) {
         std::fprintf(stderr, "%s%.*s\n", Prefix(level), static_cast<int>(text.size()), text.data());

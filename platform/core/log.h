@@ -27,7 +27,7 @@ class Log {
     static bool SetFile(const std::string& path);
     static void SetStderr(bool on);
 
-    // In-memory sink, for tests and scenario checks.
+    // In-memory sink, for tests and scenario checks (the newest 50,000–100,000 lines).
     static const std::vector<LogEntry>& Entries();
     static bool Contains(std::string_view text);
     static void Clear();

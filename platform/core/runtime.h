@@ -18,7 +18,8 @@ class Runtime {
   public:
     static Runtime& Get();
     // Destroys every object of every scene and empties all lists: a fresh engine, for tests
-    // and for the start of a run. Also resets time, tasks and the registered scene set stays.
+    // and for the end of a run. Time, timed sequences and the services' reset hooks are reset
+    // too; the registered scenes stay.
     static void Reset();
 
     Scene& activeScene() { return *active_; }

@@ -313,3 +313,20 @@ TEST(RandomTest, RangesIncludeOrExcludeTheirEnds) {
 
 }  // namespace
 }  // namespace sv
+
+namespace sv {
+namespace {
+
+TEST(LogTest, MemorySinkKeepsTheNewestLinesWithinItsBound) {
+    Log::Clear();
+    for (int i = 0; i <= 100000; ++i)
+        Log::Info("line " + std::to_string(i));
+    EXPECT_LE(Log::Entries().size(), 100000u);
+    EXPECT_EQ(Log::Entries().back().text, "line 100000");
+    EXPECT_FALSE(Log::Contains("line 0"));
+    EXPECT_TRUE(Log::Contains("line 99999"));
+    Log::Clear();
+}
+
+}  // namespace
+}  // namespace sv
