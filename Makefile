@@ -1,14 +1,18 @@
 # The two commands of the README: `make play` and `make test`.
 # Both install the missing Debian packages first, then configure and build.
 
-PACKAGES := cmake ninja-build g++ pkg-config libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev \
-            fonts-dejavu-core libbox2d-dev nlohmann-json3-dev googletest libgtest-dev \
-            libbenchmark-dev python3 xvfb xauth
+# What the game needs to build and run; what the tests, benchmarks and scenarios add.
+PLAY_PACKAGES := cmake ninja-build g++ pkg-config libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev \
+                 fonts-dejavu-core libbox2d-dev nlohmann-json3-dev
+TEST_PACKAGES := googletest libgtest-dev libbenchmark-dev python3 xvfb xauth
 JOBS ?= $(shell nproc)
 BUILD ?= build
 ASAN_BUILD ?= build-asan
+PLAY_BUILD ?= build-play
 
-.PHONY: play test deps build build-asan bench format clean
+.PHONY: play test deps build build-asan build-play bench format clean
+
+PACKAGES ?= $(PLAY_PACKAGES) $(TEST_PACKAGES)
 
 deps:
 	@missing=""; for p in $(PACKAGES); do \
@@ -32,8 +36,15 @@ build-asan: deps
 	  -DSKYVOLLEY_SANITIZE=ON -DSKYVOLLEY_BENCH=OFF
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 
-play: build
-	./$(BUILD)/skyvolley
+# A player's build: the game alone, and no -Werror (a newer compiler's warning must not stop it).
+build-play:
+	@$(MAKE) --no-print-directory deps PACKAGES="$(PLAY_PACKAGES)"
+	cmake -S . -B $(PLAY_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSKYVOLLEY_WERROR=OFF \
+	  -DSKYVOLLEY_TESTS=OFF -DSKYVOLLEY_BENCH=OFF -DSKYVOLLEY_TOOLS=OFF
+	cmake --build $(PLAY_BUILD) -j $(JOBS)
+
+play: build-play
+	./$(PLAY_BUILD)/skyvolley
 
 test: build build-asan
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
@@ -50,4 +61,4 @@ format:
 	git ls-files '*.h' '*.cpp' | xargs clang-format -i
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(PLAY_BUILD)

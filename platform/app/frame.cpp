@@ -25,7 +25,6 @@ void RunFrame(float unscaledDt) {
     Tweens::Advance(Time::deltaTime());
     rt.ApplyPendingDestroys();
     SceneManager::ApplyPendingSwitch();
-    if (FramePhases::render) FramePhases::render();
 }
 
 }  // namespace sv

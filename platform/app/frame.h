@@ -1,13 +1,8 @@
 #pragma once
-// One frame of the engine, one line per phase.
+// One frame of the engine, one line per phase. It knows nothing of drawing: the window loop
+// draws after it, and headless runs draw only when a screenshot asks.
 
 namespace sv {
-
-// The render phase is set by the renderer while it has a target (a window, or an off-screen
-// frame for a screenshot); headless frames without one draw nothing.
-struct FramePhases {
-    static inline void (*render)() = nullptr;
-};
 
 // Runs one frame that follows `unscaledDt` seconds after the previous one.
 void RunFrame(float unscaledDt);

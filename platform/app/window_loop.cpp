@@ -2,60 +2,307 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <string>
+
+#include "platform/app/frame.h"
 #include "platform/audio/audio.h"
 #include "platform/core/application.h"
-#include "platform/render/window.h"
+#include "platform/core/log.h"
+#include "platform/core/time.h"
+#include "platform/input/input.h"
+#include "platform/render/camera.h"
+#include "platform/render/renderer.h"
 
 namespace sv {
-namespace {
 
-class SdlWindowLoop final : public WindowLoop {
-  public:
-    explicit SdlWindowLoop(std::unique_ptr<Window> w) : window_(std::move(w)) {
-        Audio::Open();
-        last_ = SDL_GetPerformanceCounter();
-    }
-    ~SdlWindowLoop() override {
-        Audio::Close();
-        window_.reset();
-    }
+// --- pointer events ---
 
-    bool BeginFrame() override {
-        window_->PumpEvents();
-        if (window_->suspended()) {
-            // As a phone suspends an app: no frames, no sound, until the window is back.
-            Audio::PauseAll(true);
-            window_->WaitUntilResumed();
-            Audio::PauseAll(false);
-            last_ = SDL_GetPerformanceCounter();  // the time away does not count
+void PointerEvents::SetScale(float windowToDrawableX, float windowToDrawableY) {
+    scaleX_ = windowToDrawableX;
+    scaleY_ = windowToDrawableY;
+}
+
+void PointerEvents::SetDrawableSize(int width, int height) {
+    drawableW_ = width;
+    drawableH_ = height;
+}
+
+bool PointerEvents::Handle(const SDL_Event& e) {
+    switch (e.type) {
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT)
+                return true;
+            const float x = e.button.x * scaleX_, y = e.button.y * scaleY_;
+            if (e.type == SDL_MOUSEBUTTONDOWN && source_ == Source::None) {
+                source_ = Source::Mouse;
+                Input::PointerDown(x, y);
+            } else if (e.type == SDL_MOUSEBUTTONUP && source_ == Source::Mouse) {
+                Input::PointerMove(x, y);
+                Input::PointerUp();
+                source_ = Source::None;
+            }
+            return true;
         }
-        return !Application::quitRequested();
+        case SDL_MOUSEMOTION:
+            // A hovering mouse still moves the pointer; a finger in charge keeps it.
+            if (e.motion.which != SDL_TOUCH_MOUSEID && source_ != Source::Finger)
+                Input::PointerMove(e.motion.x * scaleX_, e.motion.y * scaleY_);
+            return true;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+            const float x = e.tfinger.x * drawableW_, y = e.tfinger.y * drawableH_;
+            if (e.type == SDL_FINGERDOWN) {
+                if (source_ != Source::None) return true;
+                source_ = Source::Finger;
+                finger_ = e.tfinger.fingerId;
+                Input::PointerDown(x, y);
+                return true;
+            }
+            if (source_ != Source::Finger || e.tfinger.fingerId != finger_) return true;
+            Input::PointerMove(x, y);
+            if (e.type == SDL_FINGERUP) {
+                Input::PointerUp();
+                source_ = Source::None;
+            }
+            return true;
+        }
+        default:
+            return false;
+    }
+}
+
+void PointerEvents::Release() {
+    if (source_ == Source::None) return;
+    Input::PointerUp();
+    source_ = Source::None;
+}
+
+// --- the window ---
+
+std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
+    // Desktop mice must not pose as fingers; fingers arrive as touch events of their own.
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        Log::Error(std::string("window: cannot start video: ") + SDL_GetError());
+        return nullptr;
+    }
+    int w = std::max(options.width, 1), h = std::max(options.height, 1);
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
+        // Keep the portrait shape on a display shorter than the window (leave room for borders).
+        const float fit = std::min({1.0f, 0.92f * usable.w / w, 0.92f * usable.h / h});
+        w = std::max(1, static_cast<int>(w * fit));
+        h = std::max(1, static_cast<int>(h * fit));
     }
 
-    float FrameTime() override {
-        uint64_t now = SDL_GetPerformanceCounter();
-        float dt = static_cast<float>(static_cast<double>(now - last_) /
-                                      static_cast<double>(SDL_GetPerformanceFrequency()));
-        last_ = now;
-        return dt;
+    std::unique_ptr<Window> win(new Window);
+    win->window_ =
+        SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w,
+                         h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!win->window_) {
+        Log::Error(std::string("window: cannot open a window: ") + SDL_GetError());
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        return nullptr;
     }
-
-    void EndFrame() override {
-        window_->Present();
-        window_->Pace();
+    win->renderer_ = SDL_CreateRenderer(win->window_, -1, SDL_RENDERER_ACCELERATED);
+    if (!win->renderer_) {
+        Log::Warning(std::string("window: no accelerated renderer (") + SDL_GetError() +
+                     "); drawing in software");
+        win->renderer_ = SDL_CreateRenderer(win->window_, -1, SDL_RENDERER_SOFTWARE);
     }
+    if (!win->renderer_) {
+        Log::Error(std::string("window: cannot make a renderer: ") + SDL_GetError());
+        return nullptr;  // the destructor closes the window
+    }
+    win->windowId_ = SDL_GetWindowID(win->window_);
+    win->UpdateSize();
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(win->renderer_, &info) == 0)
+        Log::Info("window: " + std::to_string(Screen::width()) + "x" +
+                  std::to_string(Screen::height()) + " pixels, " + info.name + " renderer");
+    Renderer::Attach(win->renderer_);
+    return win;
+}
 
-  private:
-    std::unique_ptr<Window> window_;
-    uint64_t last_ = 0;
-};
+Window::~Window() {
+    if (renderer_) {
+        Renderer::Attach(nullptr);  // its textures go before the SDL renderer they belong to
+        SDL_DestroyRenderer(renderer_);
+    }
+    if (window_) SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
 
-}  // namespace
+void Window::UpdateSize() {
+    int dw = 0, dh = 0, ww = 0, wh = 0;
+    if (SDL_GetRendererOutputSize(renderer_, &dw, &dh) != 0 || dw <= 0 || dh <= 0)
+        SDL_GetWindowSize(window_, &dw, &dh);
+    SDL_GetWindowSize(window_, &ww, &wh);
+    if (dw <= 0 || dh <= 0) return;  // minimised on some platforms: keep the last size
+    Screen::SetSize(dw, dh);
+    pointer_.SetDrawableSize(dw, dh);
+    pointer_.SetScale(ww > 0 ? static_cast<float>(dw) / ww : 1.0f,
+                      wh > 0 ? static_cast<float>(dh) / wh : 1.0f);
+}
 
-std::unique_ptr<WindowLoop> WindowLoop::Create() {
+void Window::PumpEvents() {
+    SDL_Event e;
+    while (SDL_PollEvent(&e))
+        HandleEvent(e);
+}
+
+void Window::HandleEvent(const SDL_Event& e) {
+    if (pointer_.Handle(e)) return;
+    switch (e.type) {
+        case SDL_QUIT:
+        case SDL_APP_TERMINATING:
+            Application::Quit();
+            break;
+        case SDL_APP_WILLENTERBACKGROUND:
+            background_ = true;
+            pointer_.Release();
+            break;
+        case SDL_APP_DIDENTERFOREGROUND:
+            background_ = false;
+            break;
+        case SDL_RENDER_DEVICE_RESET:
+            // Every texture is lost (a GPU context lost in the background): upload afresh.
+            Renderer::Attach(renderer_);
+            break;
+        case SDL_KEYDOWN: {
+            const SDL_Keycode key = e.key.keysym.sym;
+            const bool alt = (e.key.keysym.mod & KMOD_ALT) != 0;
+            if (!e.key.repeat &&
+                (key == SDLK_F11 || (alt && (key == SDLK_RETURN || key == SDLK_KP_ENTER))))
+                ToggleFullscreen();
+            break;
+        }
+        case SDL_WINDOWEVENT:
+            if (e.window.windowID != windowId_) break;
+            switch (e.window.event) {
+                case SDL_WINDOWEVENT_CLOSE:
+                    Application::Quit();
+                    break;
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                case SDL_WINDOWEVENT_RESIZED:
+                    UpdateSize();
+                    break;
+                case SDL_WINDOWEVENT_MINIMIZED:
+                case SDL_WINDOWEVENT_HIDDEN:
+                    minimised_ = true;
+                    pointer_.Release();
+                    break;
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_MAXIMIZED:
+                case SDL_WINDOWEVENT_SHOWN:
+                    minimised_ = false;
+                    UpdateSize();
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    // A button released outside the window would otherwise stay held.
+                    pointer_.Release();
+                    break;
+                default:
+                    break;
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+void Window::WaitUntilResumed() {
+    SDL_Event e;
+    while (suspended() && !Application::quitRequested()) {
+        // The timeout re-checks the window's own flags, in case a restore event never came.
+        if (SDL_WaitEventTimeout(&e, 500)) {
+            HandleEvent(e);
+        } else if (minimised_ &&
+                   !(SDL_GetWindowFlags(window_) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN))) {
+            minimised_ = false;
+        }
+    }
+    nextFrame_ = 0;  // no catching up on the frames spent waiting
+}
+
+void Window::Present() {
+    SDL_RenderPresent(renderer_);
+}
+
+void Window::Pace() {
+    const int fps = Time::targetFrameRate();
+    const int wantVsync = fps > 0 ? 0 : 1;
+    if (wantVsync != vsync_) {
+        SDL_RenderSetVSync(renderer_, wantVsync);
+        vsync_ = wantVsync;
+        nextFrame_ = 0;
+    }
+    if (fps <= 0) return;
+    const uint64_t freq = SDL_GetPerformanceFrequency();
+    const uint64_t period = freq / static_cast<uint64_t>(fps);
+    const uint64_t now = SDL_GetPerformanceCounter();
+    // A deadline that is more than a frame behind (a stall) starts afresh instead of rushing.
+    if (nextFrame_ == 0 || now > nextFrame_ + period) nextFrame_ = now;
+    nextFrame_ += period;
+    if (nextFrame_ > now) {
+        const uint64_t waitMs = (nextFrame_ - now) * 1000 / freq;
+        if (waitMs > 0) SDL_Delay(static_cast<uint32_t>(waitMs));
+    }
+}
+
+void Window::ToggleFullscreen() {
+    SDL_SetWindowFullscreen(window_, fullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    UpdateSize();
+}
+
+bool Window::fullscreen() const {
+    return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+}
+
+// --- the windowed loop ---
+
+std::unique_ptr<WindowLoop> WindowLoop::Open() {
     auto window = Window::Open();
     if (!window) return nullptr;
-    return std::make_unique<SdlWindowLoop>(std::move(window));
+    return std::unique_ptr<WindowLoop>(new WindowLoop(std::move(window)));
+}
+
+WindowLoop::WindowLoop(std::unique_ptr<Window> window) : window_(std::move(window)) {
+    Audio::Open();
+    last_ = SDL_GetPerformanceCounter();
+}
+
+WindowLoop::~WindowLoop() {
+    Audio::Close();
+    window_.reset();
+}
+
+bool WindowLoop::Step() {
+    window_->PumpEvents();
+    if (window_->suspended()) {
+        // As a phone suspends an app: no frames, no sound, until the window is back.
+        Audio::PauseAll(true);
+        window_->WaitUntilResumed();
+        Audio::PauseAll(false);
+        last_ = SDL_GetPerformanceCounter();  // the time away does not count
+    }
+    if (Application::quitRequested()) return false;
+    RunFrame(FrameTime());
+    Renderer::RenderFrame();
+    window_->Present();
+    window_->Pace();
+    return true;
+}
+
+float WindowLoop::FrameTime() {
+    const uint64_t now = SDL_GetPerformanceCounter();
+    const float dt = static_cast<float>(static_cast<double>(now - last_) /
+                                        static_cast<double>(SDL_GetPerformanceFrequency()));
+    last_ = now;
+    return dt;
 }
 
 }  // namespace sv

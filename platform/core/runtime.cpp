@@ -1,5 +1,9 @@
 #include "platform/core/runtime.h"
 
+#include <cxxabi.h>
+
+#include <cstdlib>
+#include <memory>
 #include <typeinfo>
 
 #include "platform/core/application.h"
@@ -16,21 +20,16 @@ std::vector<std::function<void()>>& ResetHooks() {
     return hooks;
 }
 
+// The class name of a component without its namespaces ("PlayerMove" for sv::PlayerMove).
 std::string TypeName(const Component* c) {
     if (!c) return "?";
-    std::string n = typeid(*c).name();
-    // Itanium mangling of a namespaced class: N2sv8PlayerMoveE -> PlayerMove
-    size_t i = 0;
-    std::string last;
-    if (!n.empty() && n[0] == 'N') ++i;
-    while (i < n.size() && std::isdigit(static_cast<unsigned char>(n[i]))) {
-        size_t len = 0;
-        while (i < n.size() && std::isdigit(static_cast<unsigned char>(n[i])))
-            len = len * 10 + (n[i++] - '0');
-        last = n.substr(i, len);
-        i += len;
-    }
-    return last.empty() ? n : last;
+    const char* mangled = typeid(*c).name();
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> demangled(
+        abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
+    std::string name = status == 0 && demangled ? demangled.get() : mangled;
+    const size_t scopeEnd = name.rfind("::", name.find('<'));
+    return scopeEnd == std::string::npos ? name : name.substr(scopeEnd + 2);
 }
 }  // namespace
 

@@ -71,23 +71,14 @@ void JsonValue::Fail(const std::string& problem) const {
     throw JsonError("json: " + (path_.empty() ? std::string("document") : path_) + " " + problem);
 }
 
-bool JsonValue::isNull() const {
-    return Node(node_).is_null();
-}
 bool JsonValue::isObject() const {
     return Node(node_).is_object();
 }
 bool JsonValue::isArray() const {
     return Node(node_).is_array();
 }
-bool JsonValue::isString() const {
-    return Node(node_).is_string();
-}
-bool JsonValue::isNumber() const {
-    return Node(node_).is_number();
-}
-bool JsonValue::isBool() const {
-    return Node(node_).is_boolean();
+bool JsonValue::isInteger() const {
+    return Node(node_).is_number_integer();
 }
 std::string JsonValue::typeName() const {
     return Node(node_).type_name();
@@ -175,9 +166,45 @@ std::string JsonValue::textForm() const {
     return j.is_string() ? j.get<std::string>() : Compact(j);
 }
 
-std::vector<std::vector<std::string>> JsonValue::GetArrayOfStringArrays(
-    std::string_view key) const {
-    return (*this)[key].get<std::vector<std::vector<std::string>>>();
+// --- documents ---
+
+struct JsonObjectWriter::Impl {
+    Json root = Json::object();
+
+    Json& At(std::span<const std::string_view> path) {
+        Json* node = &root;
+        for (std::string_view key : path) {
+            if (!node->is_object()) *node = Json::object();
+            node = &(*node)[std::string(key)];
+        }
+        return *node;
+    }
+};
+
+JsonObjectWriter::JsonObjectWriter() : impl_(std::make_unique<Impl>()) {}
+JsonObjectWriter::~JsonObjectWriter() = default;
+JsonObjectWriter::JsonObjectWriter(JsonObjectWriter&&) noexcept = default;
+JsonObjectWriter& JsonObjectWriter::operator=(JsonObjectWriter&&) noexcept = default;
+
+void JsonObjectWriter::Set(std::span<const std::string_view> path, long value) {
+    impl_->At(path) = value;
+}
+void JsonObjectWriter::Set(std::span<const std::string_view> path, double value) {
+    impl_->At(path) = value;  // NaN and infinities are written as null
+}
+void JsonObjectWriter::Set(std::span<const std::string_view> path, bool value) {
+    impl_->At(path) = value;
+}
+void JsonObjectWriter::Set(std::span<const std::string_view> path, std::string_view value) {
+    impl_->At(path) = value;
+}
+
+std::string JsonObjectWriter::Dump(int indent) const {
+    try {
+        return impl_->root.dump(indent, ' ', false, Json::error_handler_t::strict);
+    } catch (const Json::exception&) {
+        throw JsonError("json: text to write is not valid UTF-8");
+    }
 }
 
 // --- records ---

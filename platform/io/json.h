@@ -1,5 +1,6 @@
 #pragma once
-// A small JSON reader and a record serialiser for code that must not see the JSON library.
+// The engine's one JSON path: a reader, a document writer and a record serialiser, for code that
+// must not see the JSON library.
 //
 // JsonValue is a read-only view into a parsed document; copies are cheap and share the
 // document. Every failed query throws JsonError with a one-line message naming where in the
@@ -14,6 +15,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -34,12 +36,10 @@ class JsonValue {
     // Throws JsonError on text that is not one complete JSON value.
     static JsonValue Parse(std::string_view text);
 
-    bool isNull() const;
     bool isObject() const;
     bool isArray() const;
-    bool isString() const;
-    bool isNumber() const;
-    bool isBool() const;
+    // A number written without a fraction or exponent.
+    bool isInteger() const;
     // "object", "array", "string", "number", "boolean" or "null".
     std::string typeName() const;
 
@@ -66,15 +66,10 @@ class JsonValue {
     // A string's own text; compact JSON for anything else.
     std::string textForm() const;
 
-    // Member `key` as an array of arrays of strings (the ad-unit lists).
-    std::vector<std::vector<std::string>> GetArrayOfStringArrays(std::string_view key) const;
-
     // This value read as T: a field type, a record, or std::vector of those (nested freely).
     template <class T>
     T get() const;
 
-    // Where this value sits in its document, e.g. `"Banner"[1]`; empty for the root.
-    const std::string& where() const { return path_; }
     // Throws JsonError "json: <where> <problem>"; for readers built on top of this view.
     [[noreturn]] void Fail(const std::string& problem) const;
 
@@ -82,6 +77,30 @@ class JsonValue {
     JsonValue(std::shared_ptr<const void> node, std::string path);
     std::shared_ptr<const void> node_;
     std::string path_;
+};
+
+// A JSON object being written, members in the order they were first set. Values are set at a
+// path of keys, outer first; objects on the way are made as needed (a value in the way is
+// replaced by an object).
+class JsonObjectWriter {
+  public:
+    JsonObjectWriter();
+    ~JsonObjectWriter();
+    JsonObjectWriter(JsonObjectWriter&&) noexcept;
+    JsonObjectWriter& operator=(JsonObjectWriter&&) noexcept;
+    JsonObjectWriter(const JsonObjectWriter&) = delete;
+    JsonObjectWriter& operator=(const JsonObjectWriter&) = delete;
+
+    void Set(std::span<const std::string_view> path, long value);
+    void Set(std::span<const std::string_view> path, double value);
+    void Set(std::span<const std::string_view> path, bool value);
+    void Set(std::span<const std::string_view> path, std::string_view value);
+    // Throws JsonError when a string is not valid UTF-8. Numbers that are not finite read null.
+    std::string Dump(int indent) const;
+
+  private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
 };
 
 // Fills a record's fields from an object; used by the code SV_JSON_RECORD generates.

@@ -10,9 +10,9 @@
 #include <cstring>
 #include <filesystem>
 #include <mutex>
-#include <nlohmann/json.hpp>
 
 #include "platform/core/log.h"
+#include "platform/io/json.h"
 
 namespace sv {
 namespace {
@@ -76,19 +76,21 @@ ReadResult ReadWholeFile(const std::string& path, std::string& out, int& err) {
 
 // Empty on success, else why the text is not an object of key -> 32-bit integer.
 std::string ParseValues(const std::string& text, std::map<std::string, int>& out) {
-    nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
-    if (doc.is_discarded()) return "not JSON";
-    if (!doc.is_object()) return std::string("not an object but ") + doc.type_name();
-    for (auto& [key, value] : doc.items()) {
-        bool fits = false;
-        if (value.is_number_integer() && !value.is_number_unsigned()) {
-            auto v = value.get<std::int64_t>();
-            fits = v >= INT32_MIN && v <= INT32_MAX;
-        } else if (value.is_number_unsigned()) {
-            fits = value.get<std::uint64_t>() <= INT32_MAX;
+    JsonValue doc;
+    try {
+        doc = JsonValue::Parse(text);
+    } catch (const JsonError&) {
+        return "not JSON";
+    }
+    if (!doc.isObject()) return "not an object but " + doc.typeName();
+    for (const std::string& key : doc.keys()) {
+        const JsonValue value = doc[key];
+        try {
+            if (!value.isInteger()) throw JsonError("");
+            out[key] = value.asInt();
+        } catch (const JsonError&) {
+            return "\"" + key + "\" is not a 32-bit integer";
         }
-        if (!fits) return "\"" + key + "\" is not a 32-bit integer";
-        out[key] = value.get<int>();
     }
     return {};
 }
@@ -148,10 +150,18 @@ void Save(PrefsState& s) {
     if (s.readOnly) return;
     const std::string& path = s.path;
     const std::string tmp = path + ".tmp";
-    nlohmann::json doc = nlohmann::json::object();
-    for (auto& [key, value] : s.values)
-        doc[key] = value;
-    const std::string text = doc.dump(2) + "\n";
+    JsonObjectWriter doc;
+    for (auto& [key, value] : s.values) {
+        const std::string_view path[] = {key};
+        doc.Set(path, static_cast<long>(value));
+    }
+    std::string text;
+    try {
+        text = doc.Dump(2) + "\n";
+    } catch (const JsonError& e) {
+        Log::Error("prefs: cannot save " + path + ": " + e.what());
+        return;
+    }
 
     auto fail = [&](const std::string& step, int err, bool removeTmp) {
         if (removeTmp) ::unlink(tmp.c_str());

@@ -10,7 +10,6 @@
 #include <utility>
 #include <vector>
 
-#include "platform/app/frame.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/render/camera.h"
@@ -298,10 +297,6 @@ void Draw(SDL_Renderer* r, TextureCache& cache, const DrawList& list, Color clea
     flush();
 }
 
-void RenderPhase() {
-    Renderer::RenderFrame();
-}
-
 }  // namespace
 
 int Renderer::AddOverlayPass(OverlayPass pass) {
@@ -328,7 +323,6 @@ void Renderer::Attach(SDL_Renderer* target) {
             SDL_GetRendererInfo(target, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
         if (st.software) st.posed = std::make_unique<PosedImageCache>(target);
     }
-    FramePhases::render = target ? &RenderPhase : nullptr;
 }
 
 bool Renderer::attached() {

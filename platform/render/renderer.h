@@ -2,9 +2,9 @@
 // The renderer: each frame it builds a DrawList (the world's sprites as the main camera sees
 // them, then the overlay passes such as UI canvases) and draws it with SDL_RenderGeometry.
 //
-// Windowed, a Window attaches its SDL renderer and the frame's render phase draws into it;
-// headless nothing is drawn until a screenshot asks for a frame, which is then rendered
-// off-screen by SDL's software renderer at the screen's size.
+// Windowed, the window attaches its SDL renderer and the window loop calls RenderFrame after
+// each frame; headless nothing is drawn until a screenshot asks for a frame, which is then
+// rendered off-screen by SDL's software renderer at the screen's size.
 
 #include <cstddef>
 #include <functional>
@@ -26,15 +26,15 @@ class Renderer {
     static int AddOverlayPass(OverlayPass pass);
     static void RemoveOverlayPass(int id);
 
-    // Draws into `target` from now on and installs the frame's render phase; nullptr detaches
-    // (and frees the textures made for the old target).
+    // Draws into `target` from now on; nullptr detaches (and frees the textures made for the
+    // old target).
     static void Attach(SDL_Renderer* target);
     static bool attached();
 
     // This frame's geometry: enabled sprite renderers on active objects, sorted by
     // sortingOrder then the order in which they were enabled, then the overlay passes.
     static void BuildDrawList(DrawList& out);
-    // The render phase: builds the draw list and draws it to the attached target.
+    // Builds the draw list and draws it to the attached target; nothing without one.
     static void RenderFrame();
     // Renders the frame off-screen at the screen's size. False (logged) when it cannot.
     static bool RenderToBitmap(Bitmap& out);

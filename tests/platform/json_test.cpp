@@ -38,6 +38,7 @@ SV_JSON_RECORD(AllTypes, s, i, f, d, b)
 namespace {
 
 using sv::JsonError;
+using sv::JsonObjectWriter;
 using sv::JsonValue;
 
 // Runs `f`, expecting a JsonError whose message is one line starting "json: "; returns it.
@@ -71,14 +72,15 @@ TEST(JsonParse, BadTextThrowsAOneLineJsonError) {
     }
 }
 
+using Rows = std::vector<std::vector<std::string>>;
+
 TEST(JsonQuery, AdUnitFileReadsAsListsOfRows) {
     JsonValue doc = JsonValue::Parse(kAdFile);
     EXPECT_EQ(doc["DeviceID"].textForm(), "设备-01");
-    using Rows = std::vector<std::vector<std::string>>;
-    EXPECT_EQ(doc.GetArrayOfStringArrays("Banner"), (Rows{{"b1", " ca-app-pub-1/2 "}}));
-    EXPECT_EQ(doc.GetArrayOfStringArrays("Reward"),
+    EXPECT_EQ(doc["Banner"].get<Rows>(), (Rows{{"b1", " ca-app-pub-1/2 "}}));
+    EXPECT_EQ(doc["Reward"].get<Rows>(),
               (Rows{{"r1", "id-r1"}, {"r2", "id-r2", "extra"}, {"r1", "dup"}}));
-    EXPECT_TRUE(doc.GetArrayOfStringArrays("RewardedInterstitial").empty());
+    EXPECT_TRUE(doc["RewardedInterstitial"].get<Rows>().empty());
     EXPECT_EQ(doc.keys(), (std::vector<std::string>{"DeviceID", "Banner", "Reward", "Interstitial",
                                                     "RewardedInterstitial"}));
 }
@@ -98,8 +100,30 @@ TEST(JsonQuery, WrongShapesNameWhereTheyFailed) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         JsonValue doc = JsonValue::Parse(c.text);
-        EXPECT_EQ(ErrorOf([&] { doc.GetArrayOfStringArrays("Banner"); }), c.expected);
+        EXPECT_EQ(ErrorOf([&] { doc["Banner"].get<Rows>(); }), c.expected);
     }
+}
+
+TEST(JsonWriter, PathsNestInFirstSetOrderAndAValueInTheWayBecomesAnObject) {
+    JsonObjectWriter w;
+    using Path = std::vector<std::string_view>;
+    w.Set(Path{"frame"}, 3L);
+    w.Set(Path{"panels", "b"}, true);
+    w.Set(Path{"scene"}, std::string_view("Main"));
+    w.Set(Path{"panels", "a"}, false);
+    w.Set(Path{"frame"}, 4L);  // set again: keeps its place
+    w.Set(Path{"x"}, 1.5);
+    w.Set(Path{"x", "y"}, 2L);
+    w.Set(Path{"nan"}, std::nan(""));
+    EXPECT_EQ(w.Dump(-1),
+              R"({"frame":4,"panels":{"b":true,"a":false},"scene":"Main","x":{"y":2},"nan":null})");
+    EXPECT_EQ(w.Dump(1),
+              "{\n \"frame\": 4,\n \"panels\": {\n  \"b\": true,\n  \"a\": false\n },"
+              "\n \"scene\": \"Main\",\n \"x\": {\n  \"y\": 2\n },\n \"nan\": null\n}");
+
+    JsonObjectWriter bad;
+    bad.Set(Path{"s"}, std::string_view("\xff"));
+    EXPECT_EQ(ErrorOf([&] { bad.Dump(-1); }), "json: text to write is not valid UTF-8");
 }
 
 TEST(JsonQuery, TextFormAndDumpAreCompactAndKeepMemberOrder) {

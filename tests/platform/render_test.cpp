@@ -1,5 +1,5 @@
 // The renderer: the camera's screen/world mapping, sprite quads posed by the full 3D
-// transform, draw order, overlay passes, textures, off-screen frames and the window.
+// transform, draw order, overlay passes, textures and off-screen frames.
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -25,7 +25,6 @@
 #include "platform/render/png.h"
 #include "platform/render/posed_cache.h"
 #include "platform/render/renderer.h"
-#include "platform/render/window.h"
 
 namespace sv {
 namespace {
@@ -666,17 +665,24 @@ class AttachedRenderTest : public RenderTest {
         SDL_DestroyRenderer(target);
         SDL_FreeSurface(surface);
     }
+    // As the window loop does: the frame, then the drawing.
+    static void FrameAndDraw() {
+        RunFrame(1.0f / 60);
+        Renderer::RenderFrame();
+    }
     SDL_Surface* surface = nullptr;
     SDL_Renderer* target = nullptr;
 };
 
-TEST_F(AttachedRenderTest, RenderPhaseIsInstalledOnlyWhileAttached) {
-    EXPECT_NE(FramePhases::render, nullptr);
+TEST_F(AttachedRenderTest, OnlyRenderFrameDrawsAndOnlyWhileAttached) {
     AddSprite("s", {0, 0, 0});
-    RunFrame(1.0f / 60);
+    RunFrame(1.0f / 60);  // the frame itself draws nothing
+    EXPECT_EQ(Renderer::lastDrawList().vertices.size(), 0u);
+    Renderer::RenderFrame();
     EXPECT_EQ(Renderer::lastDrawList().vertices.size(), 4u);
     Renderer::Attach(nullptr);
-    EXPECT_EQ(FramePhases::render, nullptr);
+    Renderer::RenderFrame();
+    EXPECT_EQ(Renderer::lastDrawList().vertices.size(), 0u);
 }
 
 TEST_F(AttachedRenderTest, ImagesUploadOnceAndTheirTexturesGoWithThem) {
@@ -685,130 +691,14 @@ TEST_F(AttachedRenderTest, ImagesUploadOnceAndTheirTexturesGoWithThem) {
     AddSprite("b", {1, 0, 0}, kRed, 0, shared);
     SpriteRenderer& own = AddSprite("c", {-1, 0, 0});
     shared.reset();  // the sprites hold the only owners now
-    RunFrame(1.0f / 60);
-    RunFrame(1.0f / 60);
+    FrameAndDraw();
+    FrameAndDraw();
     EXPECT_EQ(Renderer::textureCount(), 2u);
 
     Destroy(own.gameObject());
-    RunFrame(1.0f / 60);  // the last frame's draw list still held the image
-    RunFrame(1.0f / 60);
+    FrameAndDraw();  // the last frame's draw list still held the image
+    FrameAndDraw();
     EXPECT_EQ(Renderer::textureCount(), 1u);
-}
-
-// --- the window -------------------------------------------------------------------------------
-
-class WindowTest : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "dummy", 0);
-        Application::ResetQuit();
-        window = Window::Open();
-        if (!window) GTEST_SKIP() << "no video driver";
-    }
-    void TearDown() override {
-        window.reset();
-        Application::ResetQuit();
-        Screen::SetSize(540, 960);
-        Input::Reset();
-    }
-    std::unique_ptr<Window> window;
-};
-
-TEST_F(WindowTest, OpensPortraitAndReportsItsDrawableSize) {
-    EXPECT_GT(Screen::height(), Screen::width());
-    EXPECT_NEAR(static_cast<float>(Screen::width()) / Screen::height(), 540.0f / 960, 0.01f);
-    EXPECT_NE(FramePhases::render, nullptr);
-    window.reset();
-    EXPECT_EQ(FramePhases::render, nullptr);
-}
-
-TEST_F(WindowTest, ScreenFollowsResizes) {
-    SDL_SetWindowSize(SDL_GetWindowFromID(window->id()), 300, 600);
-    window->PumpEvents();
-    EXPECT_EQ(Screen::width(), 300);
-    EXPECT_EQ(Screen::height(), 600);
-}
-
-TEST_F(WindowTest, FullscreenKeysToggle) {
-    struct Key {
-        SDL_Keycode sym;
-        uint16_t mod;
-        bool toggles;
-    };
-    const Key keys[] = {{SDLK_F11, 0, true},
-                        {SDLK_RETURN, KMOD_LALT, true},
-                        {SDLK_RETURN, KMOD_RALT, true},
-                        {SDLK_RETURN, 0, false},
-                        {SDLK_F10, 0, false},
-                        {SDLK_F11, KMOD_LSHIFT, true},
-                        {SDLK_KP_ENTER, KMOD_LALT, true}};
-    for (const Key& k : keys) {
-        SCOPED_TRACE(SDL_GetKeyName(k.sym));
-        const bool before = window->fullscreen();
-        SDL_Event e{};
-        e.type = SDL_KEYDOWN;
-        e.key.keysym.sym = k.sym;
-        e.key.keysym.mod = k.mod;
-        window->HandleEvent(e);
-        EXPECT_EQ(window->fullscreen(), k.toggles ? !before : before);
-    }
-}
-
-TEST_F(WindowTest, MinimisingAndBackgroundSuspendUntilRestored) {
-    struct Step {
-        uint32_t type;  // SDL_WINDOWEVENT: `windowEvent` applies
-        uint8_t windowEvent;
-        bool suspended;
-    };
-    const Step steps[] = {
-        {SDL_WINDOWEVENT, SDL_WINDOWEVENT_MINIMIZED, true},
-        {SDL_WINDOWEVENT, SDL_WINDOWEVENT_RESTORED, false},
-        {SDL_APP_WILLENTERBACKGROUND, 0, true},
-        {SDL_WINDOWEVENT, SDL_WINDOWEVENT_RESTORED, true},  // still in the background
-        {SDL_APP_DIDENTERFOREGROUND, 0, false},
-    };
-    for (const Step& s : steps) {
-        SDL_Event e{};
-        e.type = s.type;
-        e.window.event = s.windowEvent;
-        e.window.windowID = window->id();
-        window->HandleEvent(e);
-        EXPECT_EQ(window->suspended(), s.suspended)
-            << "after event " << s.type << "/" << int(s.windowEvent);
-    }
-}
-
-TEST_F(WindowTest, WaitReturnsOnceTheWindowIsRestored) {
-    SDL_Event e{};
-    e.type = SDL_APP_WILLENTERBACKGROUND;
-    window->HandleEvent(e);
-    ASSERT_TRUE(window->suspended());
-    e.type = SDL_APP_DIDENTERFOREGROUND;
-    SDL_PushEvent(&e);
-    window->WaitUntilResumed();
-    EXPECT_FALSE(window->suspended());
-}
-
-TEST_F(WindowTest, MinimisingLiftsAHeldPointerAndCloseQuits) {
-    SDL_Event e{};
-    e.type = SDL_MOUSEBUTTONDOWN;
-    e.button.button = SDL_BUTTON_LEFT;
-    e.button.x = 10;
-    e.button.y = 10;
-    window->HandleEvent(e);
-    Input::BeginFrame();
-    ASSERT_TRUE(Input::GetPointer());
-    e = {};
-    e.type = SDL_APP_WILLENTERBACKGROUND;
-    window->HandleEvent(e);
-    Input::BeginFrame();
-    EXPECT_TRUE(Input::GetPointerUp());
-    EXPECT_FALSE(Input::GetPointer());
-
-    e = {};
-    e.type = SDL_QUIT;
-    window->HandleEvent(e);
-    EXPECT_TRUE(Application::quitRequested());
 }
 
 }  // namespace

@@ -1,0 +1,207 @@
+#include "platform/app/script.h"
+
+#include <algorithm>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "platform/app/options.h"
+#include "platform/core/application.h"
+#include "platform/core/scene.h"
+#include "platform/input/input.h"
+#include "platform/render/renderer.h"
+#include "platform/ui/ui_system.h"
+
+namespace sv {
+
+// --- parsing ---
+
+namespace {
+
+struct CommandShape {
+    size_t minArgs, maxArgs;
+};
+
+const std::map<std::string, CommandShape>& Shapes() {
+    static const std::map<std::string, CommandShape> shapes = {
+        {"down", {2, 2}},   {"move", {2, 2}},       {"up", {0, 0}},   {"click", {1, 1}},
+        {"toggle", {2, 2}}, {"slider", {2, 2}},     {"send", {2, 3}}, {"ads", {1, 2}},
+        {"state", {1, 1}},  {"screenshot", {1, 1}}, {"quit", {0, 0}},
+    };
+    return shapes;
+}
+
+std::optional<std::string> CheckArgs(const ScriptCommand& c) {
+    const auto& a = c.args;
+    float f = 0;
+    if (c.name == "down" || c.name == "move") {
+        if (!ParseNumber(a[0], f) || !ParseNumber(a[1], f)) return "needs two numbers X Y";
+    } else if (c.name == "toggle") {
+        if (a[1] != "on" && a[1] != "off") return "needs on or off";
+    } else if (c.name == "slider") {
+        if (!ParseNumber(a[1], f)) return "needs a number";
+    } else if (c.name == "ads") {
+        static const std::map<std::string, std::string> sub = {
+            {"network", "onoff"},   {"fill", "onoff"},    {"showfail", "onoff"},
+            {"latency", "seconds"}, {"viewer", "viewer"}, {"close", ""}};
+        auto it = sub.find(a[0]);
+        if (it == sub.end()) return "unknown ads command '" + a[0] + "'";
+        const std::string& kind = it->second;
+        if (kind.empty() != (a.size() == 1)) return "wrong number of arguments for ads " + a[0];
+        if (kind == "onoff" && a[1] != "on" && a[1] != "off") return "needs on or off";
+        if (kind == "seconds" && (!ParseNumber(a[1], f) || f < 0)) return "needs seconds >= 0";
+        if (kind == "viewer" && a[1] != "earn" && a[1] != "skip") return "needs earn or skip";
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> ParseScript(const std::string& text, const std::string& fileName,
+                                       std::vector<ScriptCommand>& out) {
+    std::istringstream in(text);
+    std::string line;
+    int lineNo = 0;
+    while (std::getline(in, line)) {
+        ++lineNo;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        std::string where = fileName + ":" + std::to_string(lineNo) + ": ";
+        std::istringstream words(line);
+        std::string frameText;
+        if (!(words >> frameText) || frameText[0] == '#') continue;
+        ScriptCommand c;
+        c.line = lineNo;
+        if (!ParseNumber(frameText, c.frame) || c.frame < 0)
+            return where + "expected a frame number, got '" + frameText + "'";
+        if (!(words >> c.name) || c.name[0] == '#') return where + "missing command";
+        auto shape = Shapes().find(c.name);
+        if (shape == Shapes().end()) return where + "unknown command '" + c.name + "'";
+        if (c.name == "send") {
+            // send OBJECT METHOD [TEXT]: the text is the rest of the line, spaces included.
+            std::string object, method;
+            words >> object >> method;
+            if (object.empty() || method.empty()) return where + "send needs OBJECT METHOD [TEXT]";
+            std::string rest;
+            std::getline(words, rest);
+            size_t start = rest.find_first_not_of(" \t");
+            c.args = {object, method};
+            if (start != std::string::npos) c.args.push_back(rest.substr(start));
+        } else {
+            std::string w;
+            while (words >> w) {
+                if (w[0] == '#') break;
+                c.args.push_back(w);
+            }
+            if (c.args.size() < shape->second.minArgs || c.args.size() > shape->second.maxArgs)
+                return where + "wrong number of arguments for " + c.name;
+            if (auto e = CheckArgs(c)) return where + c.name + ": " + *e;
+        }
+        out.push_back(std::move(c));
+    }
+    return std::nullopt;
+}
+
+// --- running ---
+
+namespace {
+
+float Number(const std::string& text) {
+    float v = 0;
+    ParseNumber(text, v);  // checked when the script was parsed
+    return v;
+}
+
+// The commands whose work lives in the UI toolkit and the renderer; the ads SDK adds "ads".
+std::map<std::string, ScriptHandler>& Handlers() {
+    static std::map<std::string, ScriptHandler> h = {
+        {"click",
+         [](const ScriptCommand& c, std::string& e) { return UI::ClickByName(c.args[0], e); }},
+        {"toggle",
+         [](const ScriptCommand& c, std::string& e) {
+             return UI::SetToggleByName(c.args[0], c.args[1] == "on", e);
+         }},
+        {"slider",
+         [](const ScriptCommand& c, std::string& e) {
+             return UI::SetSliderByName(c.args[0], Number(c.args[1]), e);
+         }},
+        {"screenshot",
+         [](const ScriptCommand& c, std::string& e) {
+             if (Renderer::Screenshot(c.args[0])) return true;
+             e = "screenshot: cannot write " + c.args[0];
+             return false;
+         }},
+    };
+    return h;
+}
+
+// Runs one command; false (with a reason) when it fails and the run must stop.
+bool Execute(const ScriptCommand& c, const SnapshotFields& gameFields, std::string& error) {
+    const auto& a = c.args;
+    if (c.name == "down") {
+        Input::PointerDown(Number(a[0]), Number(a[1]));
+    } else if (c.name == "move") {
+        Input::PointerMove(Number(a[0]), Number(a[1]));
+    } else if (c.name == "up") {
+        Input::PointerUp();
+    } else if (c.name == "send") {
+        if (!SendMessage(a[0], a[1], a.size() > 2 ? a[2] : std::string())) {
+            error = "send: " + a[0] + " did not take " + a[1];
+            return false;
+        }
+    } else if (c.name == "state") {
+        if (!WriteState(a[0], gameFields)) {
+            error = "state: cannot write " + a[0];
+            return false;
+        }
+    } else if (c.name == "quit") {
+        Application::Quit();
+    } else {
+        auto it = Handlers().find(c.name);
+        if (it == Handlers().end()) {
+            error = c.name + ": not available in this build";
+            return false;
+        }
+        return it->second(c, error);
+    }
+    return true;
+}
+
+bool ReadFile(const std::string& path, std::string& out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    out = ss.str();
+    return static_cast<bool>(in) || in.eof();
+}
+
+}  // namespace
+
+void RegisterScriptCommand(const std::string& name, ScriptHandler handler) {
+    Handlers()[name] = std::move(handler);
+}
+
+std::optional<std::string> ScriptPlayer::Load(const std::string& path) {
+    std::string text;
+    if (!ReadFile(path, text)) return "cannot read script " + path;
+    std::vector<ScriptCommand> commands;
+    if (auto e = ParseScript(text, path, commands)) return e;
+    std::stable_sort(
+        commands.begin(), commands.end(),
+        [](const ScriptCommand& x, const ScriptCommand& y) { return x.frame < y.frame; });
+    path_ = path;
+    commands_ = std::move(commands);
+    next_ = 0;
+    return std::nullopt;
+}
+
+std::optional<std::string> ScriptPlayer::RunDue(long frame, const SnapshotFields& gameFields) {
+    for (; next_ < commands_.size() && std::max(commands_[next_].frame, 1L) <= frame; ++next_) {
+        std::string error;
+        if (!Execute(commands_[next_], gameFields, error))
+            return path_ + ":" + std::to_string(commands_[next_].line) + ": " + error;
+    }
+    return std::nullopt;
+}
+
+}  // namespace sv

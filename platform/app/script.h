@@ -1,0 +1,47 @@
+#pragma once
+// Scenario scripts (a fixed interface: tests and tools depend on it). One command a line,
+// `FRAME COMMAND ARGS…` (`#` starts a comment), run at the start of that frame (the first frame
+// is 1; frame 0 counts as 1).
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/app/snapshot.h"
+
+namespace sv {
+
+// A parsed script line.
+struct ScriptCommand {
+    long frame = 0;
+    int line = 0;
+    std::string name;               // "down", "click", "ads", …
+    std::vector<std::string> args;  // for "send": object, method, and the rest of the line
+};
+
+// Parses a whole script. Returns an error naming the line, or nothing.
+std::optional<std::string> ParseScript(const std::string& text, const std::string& fileName,
+                                       std::vector<ScriptCommand>& out);
+
+// Script commands whose work lives in other parts (UI, renderer, ads SDK) register here. A
+// handler returns false with an error text when the command cannot be carried out.
+using ScriptHandler = std::function<bool(const ScriptCommand&, std::string& error)>;
+void RegisterScriptCommand(const std::string& name, ScriptHandler handler);
+
+// A loaded script, played frame by frame.
+class ScriptPlayer {
+  public:
+    // Reads and parses `path`; an error line naming the file or the line, or nothing.
+    std::optional<std::string> Load(const std::string& path);
+    // Runs the commands due at `frame`, in file order. On a failed command, returns the error
+    // line (`FILE:LINE: reason`) and runs nothing more.
+    std::optional<std::string> RunDue(long frame, const SnapshotFields& gameFields);
+
+  private:
+    std::string path_;
+    std::vector<ScriptCommand> commands_;
+    size_t next_ = 0;
+};
+
+}  // namespace sv

@@ -1,0 +1,86 @@
+#include "platform/app/snapshot.h"
+
+#include <fstream>
+#include <map>
+#include <vector>
+
+#include "platform/core/game_object.h"
+#include "platform/core/log.h"
+#include "platform/core/runtime.h"
+#include "platform/core/scene_manager.h"
+#include "platform/core/time.h"
+#include "platform/io/prefs.h"
+
+namespace sv {
+
+template <class T>
+void StateWriter::SetAt(std::string_view path, T value) {
+    std::vector<std::string_view> keys;
+    for (size_t start = 0;;) {
+        const size_t dot = path.find('.', start);
+        keys.push_back(path.substr(start, dot == std::string_view::npos ? dot : dot - start));
+        if (dot == std::string_view::npos) break;
+        start = dot + 1;
+    }
+    doc_.Set(keys, value);
+}
+
+void StateWriter::Set(std::string_view p, double v) {
+    SetAt(p, v);
+}
+void StateWriter::Set(std::string_view p, long v) {
+    SetAt(p, v);
+}
+void StateWriter::Set(std::string_view p, bool v) {
+    SetAt(p, v);
+}
+void StateWriter::Set(std::string_view p, std::string_view v) {
+    SetAt(p, v);
+}
+
+namespace {
+
+void CountTags(GameObject& g, std::map<std::string, long>& counts) {
+    ++counts[g.tag()];
+    Transform& t = g.transform();
+    for (size_t i = 0; i < t.childCount(); ++i)
+        CountTags(t.GetChild(i).gameObject(), counts);
+}
+
+}  // namespace
+
+bool WriteState(const std::string& path, const SnapshotFields& gameFields) {
+    StateWriter w;
+    w.Set("frame", Time::frameCount());
+    w.Set("scene", SceneManager::activeSceneName());
+    w.Set("timeScale", static_cast<double>(Time::timeScale()));
+    if (gameFields) gameFields(w);
+    std::map<std::string, long> counts;
+    detail::ForEachLoadedRoot([&](GameObject& root) {
+        CountTags(root, counts);
+        return true;
+    });
+    w.Set("objects.total", static_cast<long>(Runtime::Get().LiveObjectCount()));
+    for (auto& [tag, n] : counts)
+        w.Set("objects." + tag, n);
+    for (auto& [key, value] : Prefs::All())
+        w.Set("prefs." + key, static_cast<long>(value));
+
+    std::string text;
+    try {
+        text = w.Dump() + "\n";
+    } catch (const JsonError& e) {
+        Log::Error("state: cannot write " + path + ": " + e.what());
+        return false;
+    }
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+    out.close();
+    if (!out) {
+        Log::Error("state: cannot write " + path);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace sv

@@ -1,0 +1,41 @@
+#pragma once
+// The state snapshot: one JSON object written at exit (--state) or by a script's `state`
+// command, with the frame, scene and time scale, the game's fields, live objects per tag and
+// the stored preferences.
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "platform/io/json.h"
+
+namespace sv {
+
+// A JSON object being filled, with dotted paths for nesting ("panels.startManager").
+class StateWriter {
+  public:
+    void Set(std::string_view path, double value);
+    void Set(std::string_view path, long value);
+    void Set(std::string_view path, int value) { Set(path, static_cast<long>(value)); }
+    void Set(std::string_view path, bool value);
+    void Set(std::string_view path, std::string_view value);
+    void Set(std::string_view path, const std::string& value) {
+        Set(path, std::string_view(value));
+    }
+    void Set(std::string_view path, const char* value) { Set(path, std::string_view(value)); }
+    // Throws JsonError when a text is not valid UTF-8.
+    std::string Dump() const { return doc_.Dump(2); }
+
+  private:
+    template <class T>
+    void SetAt(std::string_view path, T value);
+    JsonObjectWriter doc_;
+};
+
+using SnapshotFields = std::function<void(StateWriter&)>;
+
+// Writes the snapshot to `path`, with `gameFields` adding the game's own. False with one logged
+// error when it cannot be written.
+bool WriteState(const std::string& path, const SnapshotFields& gameFields);
+
+}  // namespace sv

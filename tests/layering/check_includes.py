@@ -1,0 +1,96 @@
+#!/usr/bin/env python3
+"""Checks the include layering that the folders' READMEs state.
+
+Usage: check_includes.py SOURCE_ROOT
+
+- Each top-level folder includes only the folders it builds on ("platform/…" from game/,
+  never "content/…"); content/ wires everything together.
+- Outside platform/ (and its own tests and benchmarks), nothing includes SDL, Box2D or
+  nlohmann: the game sees only the runtime's types.
+- Within the runtime, drawing does not reach up into the app loop or input.
+
+Prints one line per offending include (FILE:LINE: what) and exits 1 if there is any.
+"""
+
+import pathlib
+import re
+import sys
+
+# Folder -> the top-level folders its files may include.
+ALLOWED = {
+    "platform": {"platform"},
+    "game": {"platform", "ads", "social", "game"},
+    "screens": {"platform", "game", "ads", "social", "screens"},
+    "ads": {"platform", "ads"},
+    "social": {"platform", "social"},
+    "content": {"platform", "game", "screens", "ads", "social", "content"},
+}
+# Sub-folders of platform/ and the platform folders they must not include.
+PLATFORM_FORBIDDEN = {
+    "platform/render": ("platform/app/", "platform/input/"),
+}
+# Folders that may see the libraries behind the runtime.
+THIRD_PARTY_OK = ("platform/", "tests/platform/", "tests/support/", "bench/", "tools/")
+THIRD_PARTY = re.compile(r"^(SDL[^/]*\.h|SDL2/|box2d/|nlohmann/)")
+INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
+SOURCES = ("*.h", "*.hpp", "*.cpp")
+
+
+def check(root: pathlib.Path):
+    problems = []
+    folders = list(ALLOWED) + ["tests", "bench", "tools"]
+    for folder in folders:
+        for pattern in SOURCES:
+            for path in sorted((root / folder).rglob(pattern)):
+                rel = path.relative_to(root).as_posix()
+                if rel.startswith(("build", "tests/layering/")):
+                    continue
+                problems += check_file(root, rel)
+    return problems
+
+
+def check_file(root, rel):
+    problems = []
+    top = rel.split("/", 1)[0]
+    with open(root / rel, encoding="utf-8", errors="replace") as f:
+        for number, line in enumerate(f, 1):
+            m = INCLUDE.match(line)
+            if not m:
+                continue
+            kind, target = m.groups()
+            where = f"{rel}:{number}: "
+            if kind == "<" and THIRD_PARTY.match(target):
+                if not rel.startswith(THIRD_PARTY_OK):
+                    problems.append(where + f"includes <{target}>; only platform/ may see it")
+                continue
+            if kind != '"':
+                continue
+            target_top = target.split("/", 1)[0]
+            if target_top not in ALLOWED:
+                continue  # a header next to the file, or a test's support header
+            if top in ALLOWED and target_top not in ALLOWED[top]:
+                problems.append(where + f'includes "{target}"; {top}/ may include only '
+                                + ", ".join(sorted(ALLOWED[top])))
+            for sub, forbidden in PLATFORM_FORBIDDEN.items():
+                if rel.startswith(sub + "/") and target.startswith(forbidden):
+                    problems.append(where + f'includes "{target}"; {sub}/ must not reach '
+                                    + " or ".join(forbidden))
+    return problems
+
+
+def main():
+    if len(sys.argv) != 2:
+        print("usage: check_includes.py SOURCE_ROOT", file=sys.stderr)
+        return 2
+    problems = check(pathlib.Path(sys.argv[1]))
+    for p in problems:
+        print(p)
+    if problems:
+        print(f"{len(problems)} include(s) break the layering", file=sys.stderr)
+        return 1
+    print("layering: every include keeps to its folder's rules")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

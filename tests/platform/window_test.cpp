@@ -1,0 +1,310 @@
+// The SDL backend: how SDL's mouse and touch events become pointer reports (scaling to
+// drawable pixels, ignoring synthesised and extra pointers), the window's events, and the
+// windowed loop that runs a frame and then draws it.
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include "platform/app/window_loop.h"
+#include "platform/core/application.h"
+#include "platform/core/game_object.h"
+#include "platform/core/runtime.h"
+#include "platform/core/time.h"
+#include "platform/input/input.h"
+#include "platform/render/camera.h"
+#include "platform/render/renderer.h"
+#include "platform/render/sprite.h"
+
+namespace sv {
+namespace {
+
+class InputTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        Input::Reset();
+        Screen::SetSize(540, 960);
+    }
+    void TearDown() override {
+        Input::Reset();
+        Screen::SetSize(540, 960);
+    }
+};
+
+struct FrameState {
+    bool down, held, up;
+};
+
+void ExpectFrame(FrameState want) {
+    Input::BeginFrame();
+    EXPECT_EQ(Input::GetPointerDown(), want.down);
+    EXPECT_EQ(Input::GetPointer(), want.held);
+    EXPECT_EQ(Input::GetPointerUp(), want.up);
+}
+
+SDL_Event Mouse(uint32_t type, float x, float y, uint8_t button = SDL_BUTTON_LEFT,
+                uint32_t which = 0) {
+    SDL_Event e{};
+    e.type = type;
+    if (type == SDL_MOUSEMOTION) {
+        e.motion.x = static_cast<int>(x);
+        e.motion.y = static_cast<int>(y);
+        e.motion.which = which;
+    } else {
+        e.button.x = static_cast<int>(x);
+        e.button.y = static_cast<int>(y);
+        e.button.button = button;
+        e.button.which = which;
+    }
+    return e;
+}
+
+SDL_Event Finger(uint32_t type, int64_t id, float nx, float ny) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.fingerId = id;
+    e.tfinger.x = nx;
+    e.tfinger.y = ny;
+    return e;
+}
+
+// A high-DPI window: 270 x 480 window pixels over a 540 x 960 drawable.
+class PointerEventsTest : public InputTest {
+  protected:
+    void SetUp() override {
+        InputTest::SetUp();
+        events.SetScale(2, 2);
+        events.SetDrawableSize(540, 960);
+    }
+    PointerEvents events;
+};
+
+TEST_F(PointerEventsTest, MouseLeftButtonInDrawablePixels) {
+    events.Handle(Mouse(SDL_MOUSEBUTTONDOWN, 10, 20));
+    ExpectFrame({true, true, false});
+    EXPECT_EQ(Input::pointerPosition(), (Vec2{20, 920}));
+    events.Handle(Mouse(SDL_MOUSEMOTION, 100, 240));
+    ExpectFrame({false, true, false});
+    EXPECT_EQ(Input::pointerPosition(), (Vec2{200, 480}));
+    events.Handle(Mouse(SDL_MOUSEBUTTONUP, 101, 240));
+    ExpectFrame({false, false, true});
+    EXPECT_EQ(Input::pointerPosition(), (Vec2{202, 480}));
+}
+
+TEST_F(PointerEventsTest, IgnoredMouseEvents) {
+    struct Case {
+        const char* name;
+        SDL_Event event;
+    };
+    const Case cases[] = {
+        {"right button", Mouse(SDL_MOUSEBUTTONDOWN, 10, 10, SDL_BUTTON_RIGHT)},
+        {"middle button", Mouse(SDL_MOUSEBUTTONDOWN, 10, 10, SDL_BUTTON_MIDDLE)},
+        {"synthesised from a touch",
+         Mouse(SDL_MOUSEBUTTONDOWN, 10, 10, SDL_BUTTON_LEFT, SDL_TOUCH_MOUSEID)},
+        {"release without a press", Mouse(SDL_MOUSEBUTTONUP, 10, 10)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_TRUE(events.Handle(c.event));
+        ExpectFrame({false, false, false});
+    }
+    EXPECT_TRUE(events.Handle(Mouse(SDL_MOUSEMOTION, 50, 50, 0, SDL_TOUCH_MOUSEID)));
+    Input::BeginFrame();
+    EXPECT_EQ(Input::pointerPosition(), (Vec2{0, 0}));
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    EXPECT_FALSE(events.Handle(key));
+}
+
+TEST_F(PointerEventsTest, FirstFingerIsThePointerAndOthersAreIgnored) {
+    events.Handle(Finger(SDL_FINGERDOWN, 7, 0.5f, 0.25f));
+    ExpectFrame({true, true, false});
+    EXPECT_EQ(Input::pointerPosition(), (Vec2{270, 720}));
+
+    // A second finger, and a mouse, neither press, move nor lift the pointer.
+    events.Handle(Finger(SDL_FINGERDOWN, 8, 0.9f, 0.9f));
+    events.Handle(Finger(SDL_FINGERMOTION, 8, 0.1f, 0.1f));
+    events.Handle(Mouse(SDL_MOUSEMOTION, 1, 1));
+    events.Handle(Mouse(SDL_MOUSEBUTTONDOWN, 1, 1));
+    events.Handle(Finger(SDL_FINGERUP, 8, 0.1f, 0.1f));
+    ExpectFrame({false, true, false});
+    EXPECT_EQ(Input::pointerPosition(), (Vec2{270, 720}));
+
+    events.Handle(Finger(SDL_FINGERMOTION, 7, 0.0f, 1.0f));
+    events.Handle(Finger(SDL_FINGERUP, 7, 0.0f, 1.0f));
+    ExpectFrame({false, false, true});
+    EXPECT_EQ(Input::pointerPosition(), (Vec2{0, 0}));
+
+    // Once lifted, a new finger takes over.
+    events.Handle(Finger(SDL_FINGERDOWN, 9, 1.0f, 0.0f));
+    ExpectFrame({true, true, false});
+    EXPECT_EQ(Input::pointerPosition(), (Vec2{540, 960}));
+}
+
+TEST_F(PointerEventsTest, ReleaseLiftsWhicheverPointerIsHeld) {
+    for (SDL_Event press : {Mouse(SDL_MOUSEBUTTONDOWN, 1, 1), Finger(SDL_FINGERDOWN, 3, 0, 0)}) {
+        events.Handle(press);
+        ExpectFrame({true, true, false});
+        events.Release();
+        ExpectFrame({false, false, true});
+        EXPECT_FALSE(events.held());
+    }
+    events.Release();
+    ExpectFrame({false, false, false});
+}
+
+// --- the window -------------------------------------------------------------------------------
+
+class WindowTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "dummy", 0);
+        Application::ResetQuit();
+        window = Window::Open();
+        if (!window) GTEST_SKIP() << "no video driver";
+    }
+    void TearDown() override {
+        window.reset();
+        Application::ResetQuit();
+        Screen::SetSize(540, 960);
+        Input::Reset();
+    }
+    std::unique_ptr<Window> window;
+};
+
+TEST_F(WindowTest, OpensPortraitAndReportsItsDrawableSize) {
+    EXPECT_GT(Screen::height(), Screen::width());
+    EXPECT_NEAR(static_cast<float>(Screen::width()) / Screen::height(), 540.0f / 960, 0.01f);
+    EXPECT_TRUE(Renderer::attached());
+    window.reset();
+    EXPECT_FALSE(Renderer::attached());
+}
+
+TEST_F(WindowTest, ScreenFollowsResizes) {
+    SDL_SetWindowSize(SDL_GetWindowFromID(window->id()), 300, 600);
+    window->PumpEvents();
+    EXPECT_EQ(Screen::width(), 300);
+    EXPECT_EQ(Screen::height(), 600);
+}
+
+TEST_F(WindowTest, FullscreenKeysToggle) {
+    struct Key {
+        SDL_Keycode sym;
+        uint16_t mod;
+        bool toggles;
+    };
+    const Key keys[] = {{SDLK_F11, 0, true},
+                        {SDLK_RETURN, KMOD_LALT, true},
+                        {SDLK_RETURN, KMOD_RALT, true},
+                        {SDLK_RETURN, 0, false},
+                        {SDLK_F10, 0, false},
+                        {SDLK_F11, KMOD_LSHIFT, true},
+                        {SDLK_KP_ENTER, KMOD_LALT, true}};
+    for (const Key& k : keys) {
+        SCOPED_TRACE(SDL_GetKeyName(k.sym));
+        const bool before = window->fullscreen();
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.sym = k.sym;
+        e.key.keysym.mod = k.mod;
+        window->HandleEvent(e);
+        EXPECT_EQ(window->fullscreen(), k.toggles ? !before : before);
+    }
+}
+
+TEST_F(WindowTest, MinimisingAndBackgroundSuspendUntilRestored) {
+    struct Step {
+        uint32_t type;  // SDL_WINDOWEVENT: `windowEvent` applies
+        uint8_t windowEvent;
+        bool suspended;
+    };
+    const Step steps[] = {
+        {SDL_WINDOWEVENT, SDL_WINDOWEVENT_MINIMIZED, true},
+        {SDL_WINDOWEVENT, SDL_WINDOWEVENT_RESTORED, false},
+        {SDL_APP_WILLENTERBACKGROUND, 0, true},
+        {SDL_WINDOWEVENT, SDL_WINDOWEVENT_RESTORED, true},  // still in the background
+        {SDL_APP_DIDENTERFOREGROUND, 0, false},
+    };
+    for (const Step& s : steps) {
+        SDL_Event e{};
+        e.type = s.type;
+        e.window.event = s.windowEvent;
+        e.window.windowID = window->id();
+        window->HandleEvent(e);
+        EXPECT_EQ(window->suspended(), s.suspended)
+            << "after event " << s.type << "/" << int(s.windowEvent);
+    }
+}
+
+TEST_F(WindowTest, WaitReturnsOnceTheWindowIsRestored) {
+    SDL_Event e{};
+    e.type = SDL_APP_WILLENTERBACKGROUND;
+    window->HandleEvent(e);
+    ASSERT_TRUE(window->suspended());
+    e.type = SDL_APP_DIDENTERFOREGROUND;
+    SDL_PushEvent(&e);
+    window->WaitUntilResumed();
+    EXPECT_FALSE(window->suspended());
+}
+
+TEST_F(WindowTest, MinimisingLiftsAHeldPointerAndCloseQuits) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = 10;
+    e.button.y = 10;
+    window->HandleEvent(e);
+    Input::BeginFrame();
+    ASSERT_TRUE(Input::GetPointer());
+    e = {};
+    e.type = SDL_APP_WILLENTERBACKGROUND;
+    window->HandleEvent(e);
+    Input::BeginFrame();
+    EXPECT_TRUE(Input::GetPointerUp());
+    EXPECT_FALSE(Input::GetPointer());
+
+    e = {};
+    e.type = SDL_QUIT;
+    window->HandleEvent(e);
+    EXPECT_TRUE(Application::quitRequested());
+}
+
+class WindowLoopTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "dummy", 0);
+        Runtime::Reset();
+        Application::ResetQuit();
+        loop = WindowLoop::Open();
+        if (!loop) GTEST_SKIP() << "no video driver";
+    }
+    void TearDown() override {
+        loop.reset();
+        Runtime::Reset();
+        Application::ResetQuit();
+        Screen::SetSize(540, 960);
+    }
+    std::unique_ptr<WindowLoop> loop;
+};
+
+TEST_F(WindowLoopTest, StepRunsTheFrameThenDrawsItAndStopsOnQuit) {
+    GameObject& cam = GameObject::Create("Main Camera");
+    cam.setTag("MainCamera");
+    cam.AddComponent<Camera>();
+    Sprite sprite;
+    sprite.image = std::make_shared<const Bitmap>(8, 8, Color32{255, 255, 255, 255});
+    GameObject::Create("s").AddComponent<SpriteRenderer>(sprite);
+    const long before = Time::frameCount();
+    ASSERT_TRUE(loop->Step());
+    EXPECT_EQ(Time::frameCount(), before + 1);
+    EXPECT_EQ(Renderer::lastDrawList().vertices.size(), 4u);
+
+    Application::Quit();
+    EXPECT_FALSE(loop->Step());
+    EXPECT_EQ(Time::frameCount(), before + 1);  // no frame after the quit
+}
+
+}  // namespace
+}  // namespace sv
