@@ -1,5 +1,6 @@
 #include "platform/app/frame.h"
 
+#include "platform/ads_sdk/simulation.h"
 #include "platform/core/async.h"
 #include "platform/core/runtime.h"
 #include "platform/core/scene_manager.h"
@@ -16,6 +17,7 @@ void RunFrame(float unscaledDt) {
     Runtime& rt = Runtime::Get();
     AsyncWork::SettleForFrame();  // deterministic runs: background work finishes by now
     Time::BeginFrame(unscaledDt);
+    adsdk::Simulation::HandOver();  // the ads SDK's events reach the ad units here
     Input::BeginFrame();
     UI::ProcessPointer();
     Physics::Simulate(Time::deltaTime());

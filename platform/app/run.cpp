@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "platform/ads_sdk/simulation.h"
 #include "platform/app/app.h"
 #include "platform/app/frame.h"
 #include "platform/app/window_loop.h"
@@ -13,7 +14,6 @@
 #include "platform/core/scene_manager.h"
 #include "platform/io/assets.h"
 #include "platform/io/prefs.h"
-#include "platform/io/reachability.h"
 
 namespace sv {
 namespace {
@@ -41,7 +41,10 @@ std::optional<std::string> ConfigureServices(const AppOptions& o) {
     }
     if (!o.log.empty() && !Log::SetFile(o.log)) return "cannot write log file " + o.log;
     if (!o.prefs.empty()) Prefs::SetPath(o.prefs);
-    if (o.offline) Reachability::SetOverride(NetworkReachability::NotReachable);
+    // Headless runs must not depend on the machine's network: they start online unless told.
+    if (o.offline || o.headless) adsdk::Simulation::SetNetwork(!o.offline);
+    // A player closes adverts in a window; headless and scripted runs have a simulated viewer.
+    adsdk::Simulation::SetViewerActive(o.headless || !o.script.empty());
 
     Application::setHeadless(o.headless);
     AsyncWork::SetDeterministic(o.headless);

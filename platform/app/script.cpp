@@ -5,8 +5,10 @@
 #include <map>
 #include <sstream>
 
+#include "platform/ads_sdk/simulation.h"
 #include "platform/app/options.h"
 #include "platform/core/application.h"
+#include "platform/core/log.h"
 #include "platform/core/scene.h"
 #include "platform/input/input.h"
 #include "platform/render/renderer.h"
@@ -111,7 +113,28 @@ float Number(const std::string& text) {
     return v;
 }
 
-// The commands whose work lives in the UI toolkit and the renderer; the ads SDK adds "ads".
+// Drives the simulated ads SDK (its arguments were checked when the script was parsed).
+bool AdsCommand(const ScriptCommand& c, std::string& /*error*/) {
+    const std::string& what = c.args[0];
+    const bool on = c.args.size() > 1 && c.args[1] == "on";
+    if (what == "network") {
+        adsdk::Simulation::SetNetwork(on);
+    } else if (what == "fill") {
+        adsdk::Simulation::SetFill(on);
+    } else if (what == "showfail") {
+        adsdk::Simulation::SetShowFails(on);
+    } else if (what == "latency") {
+        adsdk::Simulation::SetLatency(Number(c.args[1]));
+    } else if (what == "viewer") {
+        adsdk::Simulation::SetViewer(c.args[1] == "earn" ? adsdk::Viewer::Earn
+                                                         : adsdk::Viewer::Skip);
+    } else if (what == "close" && !adsdk::Simulation::CloseFullscreen()) {
+        Log::Warning("ads: no full-screen advert to close");
+    }
+    return true;
+}
+
+// The commands whose work lives in the UI toolkit, the renderer and the ads SDK.
 std::map<std::string, ScriptHandler>& Handlers() {
     static std::map<std::string, ScriptHandler> h = {
         {"click",
@@ -124,6 +147,7 @@ std::map<std::string, ScriptHandler>& Handlers() {
          [](const ScriptCommand& c, std::string& e) {
              return UI::SetSliderByName(c.args[0], Number(c.args[1]), e);
          }},
+        {"ads", AdsCommand},
         {"screenshot",
          [](const ScriptCommand& c, std::string& e) {
              if (Renderer::Screenshot(c.args[0])) return true;
