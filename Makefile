@@ -8,9 +8,10 @@ TEST_PACKAGES := googletest libgtest-dev libbenchmark-dev python3 xvfb xauth
 JOBS ?= $(shell nproc)
 BUILD ?= build
 ASAN_BUILD ?= build-asan
+TSAN_BUILD ?= build-tsan
 PLAY_BUILD ?= build-play
 
-.PHONY: play test deps build build-asan build-play bench format clean
+.PHONY: play test deps build build-asan build-tsan build-play bench format clean
 
 PACKAGES ?= $(PLAY_PACKAGES) $(TEST_PACKAGES)
 
@@ -36,6 +37,12 @@ build-asan: deps
 	  -DSKYVOLLEY_SANITIZE=ON -DSKYVOLLEY_BENCH=OFF
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 
+# ThreadSanitizer: only the suites that touch threads (tests/CMakeLists.txt names them).
+build-tsan: deps
+	cmake -S . -B $(TSAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSKYVOLLEY_WERROR=ON \
+	  -DSKYVOLLEY_TSAN=ON -DSKYVOLLEY_BENCH=OFF -DSKYVOLLEY_TOOLS=OFF
+	cmake --build $(TSAN_BUILD) -j $(JOBS)
+
 # A player's build: the game alone, and no -Werror (a newer compiler's warning must not stop it).
 build-play:
 	@$(MAKE) --no-print-directory deps PACKAGES="$(PLAY_PACKAGES)"
@@ -46,9 +53,11 @@ build-play:
 play: build-play
 	./$(PLAY_BUILD)/skyvolley
 
-test: build build-asan
+test: build build-asan build-tsan
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+	  ctest --output-on-failure -j $(JOBS)
+	cd $(TSAN_BUILD) && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
 	  ctest --output-on-failure -j $(JOBS)
 
 bench: build
@@ -61,4 +70,4 @@ format:
 	git ls-files '*.h' '*.cpp' | xargs clang-format -i
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(PLAY_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(PLAY_BUILD)

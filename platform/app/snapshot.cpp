@@ -4,6 +4,7 @@
 #include <map>
 #include <vector>
 
+#include "platform/ads_sdk/simulation.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/core/runtime.h"
@@ -65,6 +66,10 @@ bool WriteState(const std::string& path, const SnapshotFields& gameFields) {
         w.Set("objects." + tag, n);
     for (auto& [key, value] : Prefs::All())
         w.Set("prefs." + key, static_cast<long>(value));
+    // What the player sees of the ads SDK; the game adds its units' states (ads.units).
+    const auto banner = adsdk::Simulation::visibleBanner();
+    w.Set("ads.banner", !banner ? "none" : banner->top ? "top" : "bottom");
+    w.Set("ads.fullscreen", adsdk::FullscreenKindName(adsdk::Simulation::fullscreen().kind));
 
     std::string text;
     try {

@@ -1,7 +1,7 @@
 #pragma once
 // The state snapshot: one JSON object written at exit (--state) or by a script's `state`
-// command, with the frame, scene and time scale, the game's fields, live objects per tag and
-// the stored preferences.
+// command, with the frame, scene and time scale, the game's fields, live objects per tag, the
+// stored preferences and what the ads SDK shows.
 
 #include <functional>
 #include <string>
