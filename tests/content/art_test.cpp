@@ -47,6 +47,7 @@ struct ShapeCase {
     const char* name;
     std::function<Shape()> make;
     float area;  // exact area in pixels
+    friend void PrintTo(const ShapeCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class ShapeCoverage : public testing::TestWithParam<ShapeCase> {};
@@ -108,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   return Shape::Ring({50, 50}, 30, 6);
                               },
                               2 * kPi * 30 * 6}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing::PrintToStringParamName());
 
 TEST(Paint, ConcavePolygonLeavesItsNotchEmpty) {
     Canvas c(100, 100);
@@ -135,6 +136,7 @@ struct GradientCase {
     Paint paint;
     Vec2 start, end;  // sample points at the two ends
     Color startColor, endColor;
+    friend void PrintTo(const GradientCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class GradientEnds : public testing::TestWithParam<GradientCase> {};
@@ -190,7 +192,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  {2, 2},
                                  kGreen,
                                  Color{0, 1, 0, 0}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing::PrintToStringParamName());
 
 TEST(Paint, TooManyGradientStopsIsAnError) {
     EXPECT_THROW(
