@@ -1,6 +1,7 @@
 #include "platform/tween/tween.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "platform/core/game_object.h"
@@ -14,7 +15,8 @@ namespace {
 struct TweenState {
     uint64_t id;
     Ref<Object> target;
-    float from, to, duration, elapsed = 0;
+    float from, to, duration;
+    double elapsed = 0;
     Ease ease;
     std::function<void(float)> apply;
     std::function<void()> onComplete;
@@ -115,15 +117,19 @@ void Tweens::Advance(float scaledDt) {
             continue;
         }
         t.elapsed += scaledDt;
-        float k = t.duration <= 0 ? 1.0f : std::min(t.elapsed / t.duration, 1.0f);
+        // The same tolerance as timed waits: frame times that add up to the duration on paper
+        // (48 × 1/60 against 0.8) end the tween on that frame, not one later.
+        const bool ends = t.elapsed + 1e-6 >= t.duration;
+        const float k = ends ? 1.0f : static_cast<float>(t.elapsed / t.duration);
         try {
-            t.apply(t.from + (t.to - t.from) * Apply(t.ease, k));
+            // std::lerp gives exactly `to` at 1, where from + (to - from) may miss it by a bit.
+            t.apply(std::lerp(t.from, t.to, Apply(t.ease, k)));
         } catch (const std::exception& e) {
             Log::Error(std::string("exception in tween: ") + e.what());
             t.killed = true;
             continue;
         }
-        if (k >= 1.0f) {
+        if (ends) {
             t.killed = true;
             // The callback may start tweens (they join after this pass) or destroy objects.
             if (auto done = std::move(t.onComplete)) {

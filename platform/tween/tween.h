@@ -1,7 +1,8 @@
 #pragma once
 // Tweens: fade a sprite renderer's alpha, move an object's world Y, over a duration of scaled
-// time, with an optional completion callback. A tween whose target has been destroyed ends
-// quietly, without its callback.
+// time, with an optional completion callback. A tween ends on the frame whose scaled time uses
+// up its duration, setting exactly its end value, then calls back once. A tween whose target
+// has been destroyed ends quietly, without its callback.
 
 #include <functional>
 

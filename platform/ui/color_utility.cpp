@@ -12,10 +12,10 @@ struct NamedColor {
     Color32 value;
 };
 
-// The names the web and common engine colour tables agree on.
+// Common colour names with their HTML sRGB values.
 constexpr std::array<NamedColor, 23> kNames{{
     {"red", {255, 0, 0, 255}},           {"cyan", {0, 255, 255, 255}},
-    {"blue", {0, 0, 255, 255}},          {"darkblue", {0, 0, 160, 255}},
+    {"blue", {0, 0, 255, 255}},          {"darkblue", {0, 0, 139, 255}},
     {"lightblue", {173, 216, 230, 255}}, {"purple", {128, 0, 128, 255}},
     {"yellow", {255, 255, 0, 255}},      {"lime", {0, 255, 0, 255}},
     {"fuchsia", {255, 0, 255, 255}},     {"white", {255, 255, 255, 255}},

@@ -57,6 +57,7 @@ struct Operation {
     void (*run)(AdManager&, AdStateCallback);
     bool logsWithoutPlatform;
     Call forwarded;
+    friend void PrintTo(const Operation& c, std::ostream* os) { *os << c.name; }
 };
 
 const Operation kOperations[] = {
@@ -138,7 +139,7 @@ TEST_P(AdManagerTest, WithPlatformForwardsTheRequestUnchanged) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Operations, AdManagerTest, ::testing::ValuesIn(kOperations),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         ::testing::PrintToStringParamName());
 
 TEST(AdManagerInstance, IsOneObjectWithGoogleAndNoPlatformAtFirst) {
     AdManager& a = AdManager::Instance();

@@ -16,7 +16,6 @@
 
 #include "content/art/build.h"
 #include "content/art/paint.h"
-#include "platform/render/png.h"
 
 namespace sv::art {
 namespace {
@@ -47,6 +46,7 @@ struct ShapeCase {
     const char* name;
     std::function<Shape()> make;
     float area;  // exact area in pixels
+    friend void PrintTo(const ShapeCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class ShapeCoverage : public testing::TestWithParam<ShapeCase> {};
@@ -108,7 +108,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   return Shape::Ring({50, 50}, 30, 6);
                               },
                               2 * kPi * 30 * 6}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing::PrintToStringParamName());
 
 TEST(Paint, ConcavePolygonLeavesItsNotchEmpty) {
     Canvas c(100, 100);
@@ -135,6 +135,7 @@ struct GradientCase {
     Paint paint;
     Vec2 start, end;  // sample points at the two ends
     Color startColor, endColor;
+    friend void PrintTo(const GradientCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class GradientEnds : public testing::TestWithParam<GradientCase> {};
@@ -190,7 +191,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  {2, 2},
                                  kGreen,
                                  Color{0, 1, 0, 0}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing::PrintToStringParamName());
 
 TEST(Paint, TooManyGradientStopsIsAnError) {
     EXPECT_THROW(
@@ -598,20 +599,20 @@ std::map<std::string, uint64_t> Fingerprints() {
     return out;
 }
 
-// Run by the determinism test in a fresh process; prints one "name hash" line a sprite.
-TEST(Determinism, ChildPrintsFingerprints) {
-    if (!std::getenv("SV_ART_FINGERPRINT_CHILD")) GTEST_SKIP() << "run by SameArtInAFreshProcess";
-    for (auto& [name, hash] : Fingerprints())
-        std::printf("FP %s %llu\n", name.c_str(), static_cast<unsigned long long>(hash));
-}
-
+// The test runs itself again in a fresh process, where the environment variable turns it into
+// the child that prints one "FP name hash" line a sprite.
 TEST(Determinism, SameArtInAFreshProcess) {
+    if (std::getenv("SV_ART_FINGERPRINT_CHILD")) {
+        for (auto& [name, hash] : Fingerprints())
+            std::printf("FP %s %llu\n", name.c_str(), static_cast<unsigned long long>(hash));
+        return;
+    }
     char self[4096];
     ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
     ASSERT_GT(n, 0);
     self[n] = 0;
     std::string cmd = std::string("SV_ART_FINGERPRINT_CHILD=1 '") + self +
-                      "' --gtest_filter=Determinism.ChildPrintsFingerprints";
+                      "' --gtest_filter=Determinism.SameArtInAFreshProcess";
     FILE* child = popen(cmd.c_str(), "r");
     ASSERT_NE(child, nullptr);
     std::map<std::string, uint64_t> theirs;
@@ -623,148 +624,6 @@ TEST(Determinism, SameArtInAFreshProcess) {
     }
     ASSERT_EQ(pclose(child), 0);
     EXPECT_EQ(theirs, Fingerprints());
-}
-
-// ---- Review sheet ------------------------------------------------------------------------
-
-// SV_ART_SHEET=/tmp/sheet.png writes every sprite over the background, as a player sees them.
-TEST(ReviewSheet, WritesWhenAsked) {
-    const char* path = std::getenv("SV_ART_SHEET");
-    if (!path) GTEST_SKIP() << "set SV_ART_SHEET to a PNG path";
-    Canvas sheet(1440, 1280);
-    sheet.Draw(*Background(0).image, 0, -300);
-    sheet.Draw(*Background(1).image, 720, -300);
-    int x = 10, y = 10, rowH = 0;
-    auto place = [&](const Sprite& s) {
-        const Bitmap& b = *s.image;
-        if (x + b.width > 1430) {
-            x = 10;
-            y += rowH + 10;
-            rowH = 0;
-        }
-        sheet.Draw(b, x, y);
-        x += b.width + 10;
-        rowH = std::max(rowH, b.height);
-    };
-    for (const SpriteCase& sc : AllSprites())
-        if (sc.name.rfind("Background", 0) != 0) place(sc.make());
-    ASSERT_TRUE(WritePng(path, sheet.ToBitmap()));
-    // The two seams, as the scrolling shows them.
-    Canvas seams(1440, 400);
-    seams.Draw(*Background(0).image, 0, 200 - 1895);
-    seams.Draw(*Background(1).image, 0, 200);
-    seams.Draw(*Background(1).image, 720, 200 - 1895);
-    seams.Draw(*Background(0).image, 720, 200);
-    ASSERT_TRUE(WritePng(std::string(path) + ".seams.png", seams.ToBitmap()));
-    // Ships and enemies at three times their size, to judge edges.
-    Canvas zoom(1440, 1140);
-    zoom.Draw(*Background(0).image, 0, 0);
-    zoom.Draw(*Background(0).image, 720, -800);
-    zoom.Draw(*Background(1).image, 0, 760);
-    zoom.Draw(*Background(1).image, 720, 760);
-    int zx = 10, zy = 10;
-    auto zoomed = [&](const Sprite& s) {
-        const Bitmap& b = *s.image;
-        Bitmap big(b.width * 3, b.height * 3);
-        for (int y = 0; y < big.height; ++y)
-            for (int x = 0; x < big.width; ++x)
-                big.at(x, y) = b.at(x / 3, y / 3);
-        if (zx + big.width > 1430) {
-            zx = 10;
-            zy += 380;
-        }
-        zoom.Draw(big, zx, zy);
-        zx += big.width + 10;
-    };
-    for (int i = 0; i < 5; ++i)
-        zoomed(Ship(i));
-    for (int i = 0; i < 3; ++i)
-        zoomed(Enemy(i));
-    zoomed(Escort());
-    for (Sprite (*small)() : {Shot, BigShot, HealthPickup, BigShotPickup, HealthSparkle, HitSpark})
-        zoomed(small());
-    for (int i = 0; i < 3; ++i)
-        zoomed(EnemyBullet(i));
-    ASSERT_TRUE(WritePng(std::string(path) + ".zoom.png", zoom.ToBitmap()));
-    // Both pieces whole, stacked as they scroll, at a third of their size.
-    Bitmap overview(480, 1264);
-    for (int y = 0; y < overview.height; ++y) {
-        for (int x = 0; x < overview.width; ++x) {
-            int sum[3] = {0, 0, 0};
-            for (int k = 0; k < 9; ++k) {
-                int sx = x * 3 % 720 + k % 3, sy = y * 3 + k / 3;
-                const Bitmap& piece = *Background((x >= 240) ^ (sy >= 1895)).image;
-                Color32 c = piece.at(sx, std::min(sy % 1895, 1894));
-                sum[0] += c.r, sum[1] += c.g, sum[2] += c.b;
-            }
-            overview.at(x, y) = {static_cast<uint8_t>(sum[0] / 9), static_cast<uint8_t>(sum[1] / 9),
-                                 static_cast<uint8_t>(sum[2] / 9), 255};
-        }
-    }
-    ASSERT_TRUE(WritePng(std::string(path) + ".overview.png", overview));
-    Canvas booms(1440, 760);
-    booms.FillAll(Hex(0x060A24));
-    for (int f = 0; f < 8; ++f) {
-        booms.Draw(*ExplosionFrames(0)[f].image, 10 + f * 130, 10);
-        booms.Draw(*ExplosionFrames(1)[f].image, 10 + (f % 4) * 330, 120 + (f / 4) * 320);
-    }
-    ASSERT_TRUE(WritePng(std::string(path) + ".booms.png", booms.ToBitmap()));
-    // The UI skins and icons; the second bar shows a partial fill.
-    Canvas ui(960, 700);
-    ui.Draw(*Background(1).image, 0, -400);
-    ui.Draw(*Background(1).image, 720, -400);
-    ui.Draw(*Panel().image, 10, 10);
-    ui.Draw(*Button().image, 150, 10);
-    ui.Draw(*HpBarFrame().image, 400, 10);
-    ui.Draw(*HpBarFill().image, 406, 16);
-    ui.Draw(*HpBarFrame().image, 400, 70);
-    Bitmap part = *HpBarFill().image;
-    for (int y = 0; y < part.height; ++y)
-        for (int x = part.width * 2 / 5; x < part.width; ++x)
-            part.at(x, y).a = 0;
-    ui.Draw(part, 406, 76);
-    ui.Draw(*Logo().image, 10, 150);
-    ui.Draw(*Button().image, 340, 160);
-    ui.Draw(*IconPlay().image, 412, 156);
-    int icons = 0;
-    for (Sprite (*icon)() : {IconSettings, IconDoubleScore, IconShield, IconShare, IconChallenge,
-                             IconRank, IconClose, IconPlay}) {
-        ui.Draw(*icon().image, 340 + (icons % 4) * 150, 280 + (icons / 4) * 150);
-        ++icons;
-    }
-    ASSERT_TRUE(WritePng(std::string(path) + ".ui.png", ui.ToBitmap()));
-    // A mock frame of play at 720 × 1280, sprites centred on their world positions.
-    Canvas play(720, 1280);
-    play.Draw(*Background(0).image, 0, -500);
-    auto at = [&](const Sprite& s, float x, float y) {  // world units, origin at the centre
-        const Bitmap& b = *s.image;
-        int px = static_cast<int>(360 + x * 100 - b.width * s.pivot.x);
-        int py = static_cast<int>(640 - y * 100 - b.height * (1 - s.pivot.y));
-        play.Draw(b, px, py);
-    };
-    at(Boss(0), 0, 4.6f);
-    at(Escort(), -1.6f, 2.8f);
-    at(Escort(), 1.7f, 3.0f);
-    for (int i = 0; i < 5; ++i)
-        at(EnemyBullet(i % 3), -1.0f + i * 0.5f, 2.6f - (i % 2) * 0.3f);
-    at(Enemy(0), -2.4f, 1.2f);
-    at(Enemy(1), 2.2f, 0.4f);
-    at(Enemy(2), -0.6f, -0.2f);
-    at(ExplosionFrames(0)[3], 1.0f, 1.6f);
-    at(HitSpark(), 0.1f, 3.3f);
-    at(HealthPickup(), 2.6f, -1.6f);
-    at(BigShotPickup(), -2.7f, -2.4f);
-    for (int i = 0; i < 4; ++i) {
-        at(Shot(), -0.32f, -2.4f + i * 0.9f);
-        at(Shot(), 0.32f, -2.4f + i * 0.9f);
-        at(Shot(), 0, -2.2f + i * 0.9f);
-    }
-    at(EngineFlame(), 0, -3.85f);
-    at(Ship(0), 0, -3.5f);
-    at(ShieldBubble(), 0, -3.5f);
-    at(HpBarFrame(), 0, 5.9f);
-    at(HpBarFill(), 0, 5.9f);
-    ASSERT_TRUE(WritePng(std::string(path) + ".play.png", play.ToBitmap()));
 }
 
 }  // namespace

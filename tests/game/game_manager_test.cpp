@@ -16,6 +16,7 @@ struct HpCase {
     float expectHP;
     float expectFill;
     const char* expectText;  // nullptr: the readout is left as it was
+    friend void PrintTo(const HpCase& c, std::ostream* os) { *os << c.name; }
 };
 
 const HpCase kHpCases[] = {
@@ -45,7 +46,7 @@ TEST_P(HpChangeTest, ClampsHitPointsAndMovesTheBar) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, HpChangeTest, ::testing::ValuesIn(kHpCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         ::testing::PrintToStringParamName());
 
 TEST_F(GameManagerTest, BigBossHpLessenSubtractsWithoutBound) {
     MainScene& s = Play();

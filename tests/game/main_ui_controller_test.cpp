@@ -45,6 +45,7 @@ struct BestCase {
     int expectStored;  // -1: still no stored value
     int expectShown;
     bool submitted;
+    friend void PrintTo(const BestCase& c, std::ostream* os) { *os << c.name; }
 };
 
 const BestCase kBestCases[] = {
@@ -79,7 +80,7 @@ TEST_P(BestScoreTest, StoresAndShowsANewBestEvenWhenSubmissionFails) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, BestScoreTest, ::testing::ValuesIn(kBestCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         ::testing::PrintToStringParamName());
 
 TEST_F(HudTest, BarStaysWithinZeroAndOne) {
     MainScene& s = Play();
@@ -99,6 +100,7 @@ struct PanelCase {
     // Expected active state of: game over, exit, bar, settings, progress, cover.
     std::array<bool, 6> expect;
     int clicks;
+    friend void PrintTo(const PanelCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class PanelTest : public GameFixture, public ::testing::WithParamInterface<PanelCase> {};
@@ -149,7 +151,7 @@ const PanelCase kPanelCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, PanelTest, ::testing::ValuesIn(kPanelCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         ::testing::PrintToStringParamName());
 
 TEST_F(HudTest, MusicStopsRestartsAndTakesTheSliderVolume) {
     MainScene& s = Play();

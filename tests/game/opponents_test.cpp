@@ -22,11 +22,10 @@ struct OpponentCase {
     std::string_view tag;
     bool shipShown;
     Outcome expect;
+    friend void PrintTo(const OpponentCase& c, std::ostream* os) {
+        *os << c.tag << (c.shipShown ? "" : "_shipHidden");
+    }
 };
-
-std::string CaseName(const OpponentCase& c) {
-    return std::string(c.tag) + (c.shipShown ? "" : "_shipHidden");
-}
 
 class EnemyContactTest : public GameFixture, public ::testing::WithParamInterface<OpponentCase> {};
 
@@ -62,7 +61,7 @@ INSTANTIATE_TEST_SUITE_P(
                       OpponentCase{GameCount::cube, true, {true, 0, 0, 0, true}},
                       OpponentCase{GameCount::ZD, true, {false, 0, 0, 5, false}},
                       OpponentCase{GameCount::food, true, {false, 0, 0, 5, false}}),
-    [](const auto& info) { return CaseName(info.param); });
+    ::testing::PrintToStringParamName());
 
 TEST_F(OpponentsTest, EnemyFallsAtItsSpeed) {
     Play();
@@ -92,6 +91,7 @@ TEST_F(OpponentsTest, EnemyWithoutBodyLogsAndKeepsOnlyItsOtherRules) {
 struct BulletCase {
     std::string_view tag;
     bool hits;
+    friend void PrintTo(const BulletCase& c, std::ostream* os) { *os << c.tag; }
 };
 
 class BulletContactTest : public GameFixture, public ::testing::WithParamInterface<BulletCase> {};
@@ -118,7 +118,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, BulletContactTest,
                                            BulletCase{GameCount::bigshot, false},
                                            BulletCase{GameCount::enemy, false},
                                            BulletCase{GameCount::cube, false}),
-                         [](const auto& info) { return std::string(info.param.tag); });
+                         ::testing::PrintToStringParamName());
 
 // --- boss ---
 
@@ -134,6 +134,7 @@ class BossTest : public GameFixture {
 struct BossHitCase {
     std::string_view tag;
     int damage;
+    friend void PrintTo(const BossHitCase& c, std::ostream* os) { *os << c.tag; }
 };
 
 class BossHitTest : public BossTest, public ::testing::WithParamInterface<BossHitCase> {};
@@ -154,7 +155,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, BossHitTest,
                                            BossHitCase{GameCount::enemy, 0},
                                            BossHitCase{GameCount::player, 0},
                                            BossHitCase{GameCount::bigEnemy, 0}),
-                         [](const auto& info) { return std::string(info.param.tag); });
+                         ::testing::PrintToStringParamName());
 
 struct KillCase {
     const char* name;
@@ -162,6 +163,7 @@ struct KillCase {
     bool shipShown;
     int score;
     int bigEffects;
+    friend void PrintTo(const KillCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class BossKillTest : public BossTest, public ::testing::WithParamInterface<KillCase> {};
@@ -195,7 +197,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, BossKillTest,
                                            KillCase{"ShotShipHidden", GameCount::shot, false, 5, 0},
                                            KillCase{"BigShotShipHidden", GameCount::bigshot, false,
                                                     5, 0}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         ::testing::PrintToStringParamName());
 
 TEST_F(BossTest, DiesOnTheHitThatBringsFiveHundredToMinusOne) {
     MainScene& s = Play();
@@ -306,7 +308,7 @@ INSTANTIATE_TEST_SUITE_P(
                       OpponentCase{GameCount::player, true, {true, 1, 1, 5, false}},
                       OpponentCase{GameCount::player, false, {false, 0, 0, 5, false}},
                       OpponentCase{GameCount::bigshot, true, {false, 0, 0, 5, false}}),
-    [](const auto& info) { return CaseName(info.param); });
+    ::testing::PrintToStringParamName());
 
 TEST_F(OpponentsTest, EscortRamRunsTheDeathCheck) {
     MainScene& s = Play();

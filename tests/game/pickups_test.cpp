@@ -14,6 +14,7 @@ struct PickupCase {
     bool food;  // else the big-shot pickup
     std::string_view tag;
     bool collected;
+    friend void PrintTo(const PickupCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class PickupContactTest : public GameFixture, public ::testing::WithParamInterface<PickupCase> {};
@@ -56,7 +57,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PickupCase{"BigShotByEnemy", false, GameCount::enemy, false},
                       PickupCase{"BigShotByShot", false, GameCount::shot, false},
                       PickupCase{"BigShotByFood", false, GameCount::food, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    ::testing::PrintToStringParamName());
 
 TEST_F(PickupsTest, PickupsFallAtTheirSpeedAndReactOnlyToTheShip) {
     Play();

@@ -14,6 +14,7 @@ struct ShipCase {
     int effects;
     bool shieldAfter;  // shield shown before the contact
     bool bigShot;
+    friend void PrintTo(const ShipCase& c, std::ostream* os) { *os << c.tag; }
 };
 
 class ShipContactTest : public GameFixture, public ::testing::WithParamInterface<ShipCase> {};
@@ -42,7 +43,7 @@ INSTANTIATE_TEST_SUITE_P(Table, ShipContactTest,
                                            ShipCase{GameCount::bigshot, 50, 0, true, true},
                                            ShipCase{GameCount::ZD, 50, 0, true, false},
                                            ShipCase{GameCount::player, 50, 0, true, false}),
-                         [](const auto& info) { return std::string(info.param.tag); });
+                         ::testing::PrintToStringParamName());
 
 TEST_F(PlayerTest, EnemyRamChecksBeforeTheLossSoTheShipLivesOnAtZero) {
     MainScene& s = Play();
@@ -205,6 +206,7 @@ struct ShotCase {
     bool otherDestroyed, shotDestroyed;
     int normalPoints, bigPoints;
     int shotEffects, zdEffects;
+    friend void PrintTo(const ShotCase& c, std::ostream* os) { *os << c.tag; }
 };
 
 const ShotCase kShotCases[] = {

@@ -41,6 +41,7 @@ TEST_F(PresentationTest, RotateAngleGrowsWithoutWrapping) {
 struct FitCase {
     int w, h;
     float match;
+    friend void PrintTo(const FitCase& c, std::ostream* os) { *os << c.w << "x" << c.h; }
 };
 
 class CameraFitTest : public GameFixture, public ::testing::WithParamInterface<FitCase> {};
@@ -64,10 +65,7 @@ TEST_P(CameraFitTest, ScalesByHeightOnlyOnWiderScreens) {
 INSTANTIATE_TEST_SUITE_P(Screens, CameraFitTest,
                          ::testing::Values(FitCase{1080, 1920, 0}, FitCase{1080, 2340, 0},
                                            FitCase{1536, 2048, 1}, FitCase{720, 1280, 0}),
-                         [](const auto& info) {
-                             return std::to_string(info.param.w) + "x" +
-                                    std::to_string(info.param.h);
-                         });
+                         ::testing::PrintToStringParamName());
 
 TEST_F(PresentationTest, CameraAdaptationWithoutCanvasScalerFitsNothing) {
     GameObject::Create("Main Camera").AddComponent<Camera>();

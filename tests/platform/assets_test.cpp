@@ -62,6 +62,7 @@ struct FailCase {
     const char* name;
     const char* rel;
     const char* reason;
+    friend void PrintTo(const FailCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class AssetsFailTest : public AssetsTest, public testing::WithParamInterface<FailCase> {};
@@ -80,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(FailCase{"Missing", "AdIDText/AndroidAdID.json", "No such file or directory"},
                     FailCase{"MissingFolder", "NoSuchDir/x.json", "No such file or directory"},
                     FailCase{"Directory", "AdIDText", "Is a directory"}),
-    [](const testing::TestParamInfo<FailCase>& info) { return info.param.name; });
+    testing::PrintToStringParamName());
 
 // A FIFO keeps the worker blocked inside its read until the test writes, so the request is
 // observed truly in flight, without relying on timing.

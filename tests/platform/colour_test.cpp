@@ -1,7 +1,10 @@
-// The HTML-style colour parser and the float-to-8-bit conversion it must round-trip through.
+// The HTML-style colour parser, checked against the HTML colour rules' own values (written here
+// as the rules give them, #RRGGBB, not copied from the parser's table), and the float-to-8-bit
+// conversion it must round-trip through.
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -13,14 +16,69 @@ namespace {
 
 Color32 Parse(const std::string& text) {
     Color c{0.1f, 0.2f, 0.3f, 0.4f};
-    EXPECT_TRUE(ColorUtility::TryParseHtmlString(text, c)) << text;
+    EXPECT_TRUE(ColorUtility::TryParseHtmlString(text, c)) << '"' << text << '"';
     return c.ToColor32();
+}
+
+// 0xRRGGBBAA as a colour.
+constexpr Color32 Rgba(uint32_t v) {
+    return {static_cast<uint8_t>(v >> 24), static_cast<uint8_t>(v >> 16),
+            static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v)};
 }
 
 std::string Hex2(int v, bool upper) {
     char buf[3];
     std::snprintf(buf, sizeof buf, upper ? "%02X" : "%02x", v);
     return buf;
+}
+
+struct Expected {
+    const char* text;
+    uint32_t rgba;
+};
+
+// The colour keywords of HTML and CSS with their sRGB values; every name is opaque.
+TEST(ColourParserTest, NamedColoursHaveTheirHtmlValues) {
+    const Expected cases[] = {
+        {"black", 0x000000FF},    {"white", 0xFFFFFFFF},     {"red", 0xFF0000FF},
+        {"lime", 0x00FF00FF},     {"green", 0x008000FF},     {"blue", 0x0000FFFF},
+        {"yellow", 0xFFFF00FF},   {"cyan", 0x00FFFFFF},      {"aqua", 0x00FFFFFF},
+        {"magenta", 0xFF00FFFF},  {"fuchsia", 0xFF00FFFF},   {"silver", 0xC0C0C0FF},
+        {"gray", 0x808080FF},     {"grey", 0x808080FF},      {"maroon", 0x800000FF},
+        {"olive", 0x808000FF},    {"purple", 0x800080FF},    {"teal", 0x008080FF},
+        {"navy", 0x000080FF},     {"orange", 0xFFA500FF},    {"brown", 0xA52A2AFF},
+        {"darkblue", 0x00008BFF}, {"lightblue", 0xADD8E6FF},
+    };
+    for (const Expected& c : cases)
+        EXPECT_EQ(Parse(c.text), Rgba(c.rgba)) << c.text;
+}
+
+TEST(ColourParserTest, HexFormsFollowTheHtmlRules) {
+    const Expected cases[] = {
+        // #RGB and #RGBA repeat each digit: #f80 is #ff8800.
+        {"#f80", 0xFF8800FF},
+        {"#0f0", 0x00FF00FF},
+        {"#f808", 0xFF880088},
+        {"#0000", 0x00000000},
+        // #RRGGBB is opaque; #RRGGBBAA carries its alpha last.
+        {"#663399", 0x663399FF},
+        {"#008000", 0x008000FF},
+        {"#66339980", 0x66339980},
+        {"#12345678", 0x12345678},
+        {"#ffffff00", 0xFFFFFF00},
+    };
+    for (const Expected& c : cases)
+        EXPECT_EQ(Parse(c.text), Rgba(c.rgba)) << c.text;
+}
+
+TEST(ColourParserTest, LetterCaseDoesNotMatter) {
+    const Expected cases[] = {
+        {"#ABCDEF", 0xABCDEFFF},   {"#abcdef", 0xABCDEFFF}, {"#aBcDeF", 0xABCDEFFF},
+        {"#FfF8", 0xFFFFFF88},     {"RED", 0xFF0000FF},     {"Red", 0xFF0000FF},
+        {"LightBlue", 0xADD8E6FF}, {"GREY", 0x808080FF},
+    };
+    for (const Expected& c : cases)
+        EXPECT_EQ(Parse(c.text), Rgba(c.rgba)) << c.text;
 }
 
 TEST(ColourParserTest, EveryChannelValueRoundTripsInEveryPosition) {
@@ -38,7 +96,7 @@ TEST(ColourParserTest, EveryChannelValueRoundTripsInEveryPosition) {
     }
 }
 
-TEST(ColourParserTest, ShortFormsRepeatEachDigit) {
+TEST(ColourParserTest, ShortFormsRepeatEachDigitInEveryPosition) {
     const char* digits = "0123456789abcdefABCDEF";
     for (const char* d = digits; *d; ++d) {
         const std::string x(1, *d);
@@ -48,40 +106,41 @@ TEST(ColourParserTest, ShortFormsRepeatEachDigit) {
         EXPECT_EQ(Parse("#00" + x), (Color32{0, 0, v, 255})) << x;
         EXPECT_EQ(Parse("#fff" + x), (Color32{255, 255, 255, v})) << x;
     }
-    EXPECT_EQ(Parse("#F80"), (Color32{255, 136, 0, 255}));
-    EXPECT_EQ(Parse("#12345678"), (Color32{0x12, 0x34, 0x56, 0x78}));
-    EXPECT_EQ(Parse("#aBcDeF"), (Color32{0xAB, 0xCD, 0xEF, 255}));
 }
 
-TEST(ColourParserTest, NamedColours) {
-    struct Case {
-        const char* name;
-        Color32 value;
-    } cases[] = {
-        {"red", {255, 0, 0, 255}},           {"cyan", {0, 255, 255, 255}},
-        {"blue", {0, 0, 255, 255}},          {"darkblue", {0, 0, 160, 255}},
-        {"lightblue", {173, 216, 230, 255}}, {"purple", {128, 0, 128, 255}},
-        {"yellow", {255, 255, 0, 255}},      {"lime", {0, 255, 0, 255}},
-        {"fuchsia", {255, 0, 255, 255}},     {"white", {255, 255, 255, 255}},
-        {"silver", {192, 192, 192, 255}},    {"grey", {128, 128, 128, 255}},
-        {"gray", {128, 128, 128, 255}},      {"black", {0, 0, 0, 255}},
-        {"orange", {255, 165, 0, 255}},      {"brown", {165, 42, 42, 255}},
-        {"maroon", {128, 0, 0, 255}},        {"green", {0, 128, 0, 255}},
-        {"olive", {128, 128, 0, 255}},       {"navy", {0, 0, 128, 255}},
-        {"teal", {0, 128, 128, 255}},        {"aqua", {0, 255, 255, 255}},
-        {"magenta", {255, 0, 255, 255}},     {"RED", {255, 0, 0, 255}},
-        {"LightBlue", {173, 216, 230, 255}},
+TEST(ColourParserTest, RefusesOtherFormsAndLeavesTheColourAlone) {
+    const char* refused[] = {
+        // empty, or digits without the hash sign
+        "",
+        "123456",
+        "ff0000",
+        "f80",
+        // lengths other than 3, 4, 6 or 8 digits
+        "#",
+        "#1",
+        "#12",
+        "#12345",
+        "#1234567",
+        "#123456789",
+        // characters that are not hex digits
+        "#ggg",
+        "#12345z",
+        "#-12",
+        "#+1234567",
+        "# 12345",
+        "#ff00ff\n",
+        "#０００",
+        // names must match whole, without spaces
+        "red ",
+        " red",
+        "redd",
+        "re",
+        "light blue",
+        // other notations of CSS
+        "rgb(1,2,3)",
+        "0xff0000",
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(Parse(c.name), c.value) << c.name;
-}
-
-TEST(ColourParserTest, RejectsMalformedTextAndLeavesTheColourAlone) {
-    const char* bad[] = {"",          "#",          "#1",         "#12",       "#12345",
-                         "#1234567",  "#123456789", "#ggg",       "#12345z",   "#-12",
-                         "#+1234567", "# 12345",    "123456",     "red ",      " red",
-                         "redd",      "re",         "rgb(1,2,3)", "#ff00ff\n", "#０００"};
-    for (const char* text : bad) {
+    for (const char* text : refused) {
         Color c{0.1f, 0.2f, 0.3f, 0.4f};
         EXPECT_FALSE(ColorUtility::TryParseHtmlString(text, c)) << '"' << text << '"';
         EXPECT_EQ(c, (Color{0.1f, 0.2f, 0.3f, 0.4f})) << '"' << text << '"';

@@ -150,6 +150,7 @@ TEST_F(PrefsTest, UnreadableFileIsReportedAndNeverWrittenOver) {
 struct DamagedCase {
     const char* name;
     std::string bytes;
+    friend void PrintTo(const DamagedCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class PrefsDamagedTest : public PrefsTest, public testing::WithParamInterface<DamagedCase> {};
@@ -187,7 +188,7 @@ INSTANTIATE_TEST_SUITE_P(
                     DamagedCase{"NestedValue", R"({"myScore": {"a": 1}})"},
                     DamagedCase{"TooLarge", R"({"myScore": 2147483648})"},
                     DamagedCase{"TooSmall", R"({"myScore": -2147483649})"}),
-    [](const testing::TestParamInfo<DamagedCase>& info) { return info.param.name; });
+    testing::PrintToStringParamName());
 
 TEST_F(PrefsTest, SetPathSwitchesFiles) {
     sv::Prefs::SetInt("myScore", 1);

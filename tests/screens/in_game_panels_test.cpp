@@ -91,6 +91,7 @@ struct AdCase {
     bool cover;
     bool rewarded;  // double score on (r1) or the shield up (r2)
     std::vector<std::string> doubleScoreLog;
+    friend void PrintTo(const AdCase& c, std::ostream* os) { *os << c.name; }
 };
 
 const std::string kEnter = "刚进入", kSucceed = "激励succeed", kFailed = "激励失败",
@@ -157,7 +158,7 @@ TEST_P(RewardedAdTest, Shield) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Outcomes, RewardedAdTest, ::testing::ValuesIn(kAdCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         ::testing::PrintToStringParamName());
 
 TEST_F(InGamePanelsTest, AShieldRewardWithTheShipGoneStillEndsTheWait) {
     Game();

@@ -136,6 +136,7 @@ struct TimeScaleCase {
     bool mainBar;
     bool startLoad;
     float expected;
+    friend void PrintTo(const TimeScaleCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class BarTimeScaleTest : public LoadingBarTest,
@@ -161,13 +162,14 @@ const TimeScaleCase kTimeScaleCases[] = {
     {"StartBarLoading", false, true, 0},
 };
 INSTANTIATE_TEST_SUITE_P(Bars, BarTimeScaleTest, ::testing::ValuesIn(kTimeScaleCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         ::testing::PrintToStringParamName());
 
 struct SceneCase {
     const char* name;
     bool mainBar;
     int id;
     const char* scene;
+    friend void PrintTo(const SceneCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class BarSceneTest : public LoadingBarTest, public ::testing::WithParamInterface<SceneCase> {};
@@ -188,7 +190,7 @@ const SceneCase kSceneCases[] = {
     {"MainBarOne", true, 1, "Start"},        {"MainBarLarge", true, 999, "Start"},
 };
 INSTANTIATE_TEST_SUITE_P(Bars, BarSceneTest, ::testing::ValuesIn(kSceneCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         ::testing::PrintToStringParamName());
 
 }  // namespace
 }  // namespace sv::test

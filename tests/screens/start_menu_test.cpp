@@ -40,6 +40,7 @@ struct SwitchCase {
     void (UIManage::*show)();
     bool menuBefore;  // the menu panel's state before the switch
     bool start, out, change, setting, progress;
+    friend void PrintTo(const SwitchCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class PanelSwitchTest : public StartMenuTest, public ::testing::WithParamInterface<SwitchCase> {};
@@ -68,7 +69,7 @@ const SwitchCase kSwitches[] = {
     {"ProgressBar", &UIManage::ShowProgressBar, true, true, false, false, false, true},
 };
 INSTANTIATE_TEST_SUITE_P(Switches, PanelSwitchTest, ::testing::ValuesIn(kSwitches),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         ::testing::PrintToStringParamName());
 
 TEST_F(StartMenuTest, StartThenReturnLeavesTheBannerAtTheBottom) {
     UIManage& m = Menu();
@@ -102,7 +103,8 @@ TEST_P(ShipButtonTest, StoresTheIndexHidesTheBannerAndStartsTheLoad) {
     ASSERT_NE(change.pb->async, nullptr) << "Main begins to load";
     EXPECT_FALSE(change.pb->async->allowSceneActivation);
 }
-INSTANTIATE_TEST_SUITE_P(Ships, ShipButtonTest, ::testing::Range(1, 6));
+INSTANTIATE_TEST_SUITE_P(Ships, ShipButtonTest, ::testing::Range(1, 6),
+                         [](const auto& info) { return "Ship" + std::to_string(info.param); });
 
 TEST_F(StartMenuTest, ANewMenuStartsItsShipSelectionAtTheFirstShip) {
     Menu();

@@ -49,6 +49,7 @@ struct Impl {
     const char* name;
     std::function<std::unique_ptr<VekInterface>()> make;
     bool placeholder;  // raises NotImplementedError
+    friend void PrintTo(const Impl& c, std::ostream* os) { *os << c.name; }
 };
 
 class VekImplementationTest : public ::testing::TestWithParam<Impl> {};
@@ -85,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Impl{"VekAndroid", [] { return std::make_unique<VekAndroid>(); }, true},
                       Impl{"VekDefault", [] { return std::make_unique<VekDefault>(); }, true},
                       Impl{"VekEditor", [] { return std::make_unique<VekEditor>(); }, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    ::testing::PrintToStringParamName());
 
 TEST(VekFacade, HandsOutOneVekAndroidToEveryThread) {
     std::vector<VekInterface*> seen(8, nullptr);

@@ -1,8 +1,33 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/core/log.h"
+
+namespace {
+
+// gtest prints a row type that has no PrintTo as its raw bytes, heap addresses included, and
+// ctest copies that text into its test names, which then change from build to build. A test
+// whose row prints that way fails its run until the row type prints its name.
+class RowsPrintReadably : public testing::Environment {
+  public:
+    void SetUp() override {
+        const testing::UnitTest& unit = *testing::UnitTest::GetInstance();
+        for (int i = 0; i < unit.total_test_suite_count(); ++i) {
+            const testing::TestSuite& suite = *unit.GetTestSuite(i);
+            for (int j = 0; j < suite.total_test_count(); ++j) {
+                const testing::TestInfo& test = *suite.GetTestInfo(j);
+                const char* row = test.value_param();
+                if (test.should_run() && row && std::strstr(row, "-byte object <"))
+                    ADD_FAILURE() << suite.name() << "." << test.name()
+                                  << ": its row prints as raw bytes; give the row type a PrintTo";
+            }
+        }
+    }
+};
+
+}  // namespace
 
 int main(int argc, char** argv) {
     // Suites run on machines without a display or a sound card: SDL's dummy drivers, unless
@@ -10,6 +35,7 @@ int main(int argc, char** argv) {
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     testing::InitGoogleTest(&argc, argv);
+    testing::AddGlobalTestEnvironment(new RowsPrintReadably);
     sv::Log::SetStderr(false);
     return RUN_ALL_TESTS();
 }
