@@ -5,6 +5,7 @@
 #include "content/start_scene.h"
 #include "game/game_manager.h"
 #include "game/main_ui_controller.h"
+#include "game/player_move.h"
 #include "game/selected_ship.h"
 #include "platform/core/scene.h"
 #include "platform/core/scene_manager.h"
@@ -63,6 +64,13 @@ void Snapshot(StateWriter& w) {
         if (menu->ProgressBar)
             if (auto* bar = menu->ProgressBar->GetComponent<ProgressBar>())
                 LabelText(w, "ProgressText", bar->ProgressSliderText);
+    }
+    if (PlayerMove* ship = PlayerMove::_instance.get()) {
+        const Vec3 p = ship->transform().position();
+        const double xy[] = {p.x, p.y};
+        w.SetNumbers("shipPosition", xy);
+    } else {
+        w.SetNull("shipPosition");
     }
     // The ship-selection screen holds the latest choice while "Start" is open.
     ChangeManager* change = ChangeManager::_instance.get();

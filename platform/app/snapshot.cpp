@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <map>
+#include <type_traits>
 #include <vector>
 
 #include "platform/ads_sdk/simulation.h"
@@ -15,7 +16,7 @@
 namespace sv {
 
 template <class T>
-void StateWriter::SetAt(std::string_view path, T value) {
+void StateWriter::SetAt(std::string_view path, const T& value) {
     std::vector<std::string_view> keys;
     for (size_t start = 0;;) {
         const size_t dot = path.find('.', start);
@@ -23,7 +24,10 @@ void StateWriter::SetAt(std::string_view path, T value) {
         if (dot == std::string_view::npos) break;
         start = dot + 1;
     }
-    doc_.Set(keys, value);
+    if constexpr (std::is_same_v<T, std::nullptr_t>)
+        doc_.SetNull(keys);
+    else
+        doc_.Set(keys, value);
 }
 
 void StateWriter::Set(std::string_view p, double v) {
@@ -37,6 +41,12 @@ void StateWriter::Set(std::string_view p, bool v) {
 }
 void StateWriter::Set(std::string_view p, std::string_view v) {
     SetAt(p, v);
+}
+void StateWriter::SetNumbers(std::string_view p, std::span<const double> v) {
+    SetAt(p, v);
+}
+void StateWriter::SetNull(std::string_view p) {
+    SetAt(p, nullptr);
 }
 
 namespace {

@@ -4,6 +4,7 @@
 // stored preferences and what the ads SDK shows.
 
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -23,12 +24,14 @@ class StateWriter {
         Set(path, std::string_view(value));
     }
     void Set(std::string_view path, const char* value) { Set(path, std::string_view(value)); }
+    void SetNumbers(std::string_view path, std::span<const double> numbers);
+    void SetNull(std::string_view path);
     // Throws JsonError when a text is not valid UTF-8.
     std::string Dump() const { return doc_.Dump(2); }
 
   private:
     template <class T>
-    void SetAt(std::string_view path, T value);
+    void SetAt(std::string_view path, const T& value);
     JsonObjectWriter doc_;
 };
 

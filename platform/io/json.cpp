@@ -199,6 +199,16 @@ void JsonObjectWriter::Set(std::span<const std::string_view> path, std::string_v
     impl_->At(path) = value;
 }
 
+void JsonObjectWriter::Set(std::span<const std::string_view> path,
+                           std::span<const double> numbers) {
+    Json& array = impl_->At(path) = Json::array();
+    for (double v : numbers)
+        array.push_back(v);
+}
+void JsonObjectWriter::SetNull(std::span<const std::string_view> path) {
+    impl_->At(path) = nullptr;
+}
+
 std::string JsonObjectWriter::Dump(int indent) const {
     try {
         return impl_->root.dump(indent, ' ', false, Json::error_handler_t::strict);

@@ -95,6 +95,8 @@ class JsonObjectWriter {
     void Set(std::span<const std::string_view> path, double value);
     void Set(std::span<const std::string_view> path, bool value);
     void Set(std::span<const std::string_view> path, std::string_view value);
+    void Set(std::span<const std::string_view> path, std::span<const double> numbers);
+    void SetNull(std::span<const std::string_view> path);
     // Throws JsonError when a string is not valid UTF-8. Numbers that are not finite read null.
     std::string Dump(int indent) const;
 

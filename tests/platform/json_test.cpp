@@ -115,8 +115,11 @@ TEST(JsonWriter, PathsNestInFirstSetOrderAndAValueInTheWayBecomesAnObject) {
     w.Set(Path{"x"}, 1.5);
     w.Set(Path{"x", "y"}, 2L);
     w.Set(Path{"nan"}, std::nan(""));
-    EXPECT_EQ(w.Dump(-1),
-              R"({"frame":4,"panels":{"b":true,"a":false},"scene":"Main","x":{"y":2},"nan":null})");
+    const double xy[] = {0.5, -3.5};
+    w.Set(Path{"at"}, std::span<const double>(xy));
+    w.SetNull(Path{"none"});
+    EXPECT_EQ(w.Dump(-1), R"({"frame":4,"panels":{"b":true,"a":false},"scene":"Main","x":{"y":2},)"
+                          R"("nan":null,"at":[0.5,-3.5],"none":null})");
     EXPECT_EQ(w.Dump(1),
               "{\n \"frame\": 4,\n \"panels\": {\n  \"b\": true,\n  \"a\": false\n },"
               "\n \"scene\": \"Main\",\n \"x\": {\n  \"y\": 2\n },\n \"nan\": null\n}");
