@@ -20,10 +20,6 @@ constexpr float kSpawnLineY = 5.4f;
 constexpr float kSpawnLineZ = -1.0f;
 }  // namespace
 
-GameManager::GameManager() {
-    ReactToNothing();
-}
-
 void GameManager::Awake() {
     _instance = this;
     isDie = false;

@@ -13,7 +13,6 @@ namespace sv {
 
 class GameManager final : public Behaviour {
   public:
-    GameManager();
     static inline Ref<GameManager> _instance;
 
     float playerHP = 100;

@@ -7,11 +7,12 @@
 // begins are recorded during a step and delivered after it, once to each side's behaviours.
 //
 // A pair of colliders makes a contact only where one side's object reacts to the other's tag
-// (Behaviour::ReactTo, declared before the object's first step) and at least one side has a
-// dynamic body. A collider's shape takes its object's lossy scale (x, y) and follows it when the
-// scale changes. Bodies exist only while their component is enabled on an active object;
-// values set before (velocity, force, mass) are kept and applied when the body is created.
-// One Body2D per object; a collider attaches to the Body2D of its own object only.
+// (Behaviour::ReactTo, declared before the object's first step; a behaviour that names no tags
+// reacts to none) and at least one side has a dynamic body. A collider's shape takes its object's
+// lossy scale (x, y) and follows it when the scale changes. Bodies exist only while their component
+// is enabled on an active object; values set before (velocity, force, mass) are kept and applied
+// when the body is created. One Body2D per object; a collider attaches to the Body2D of its own
+// object only.
 
 #include <cstddef>
 #include <cstdint>
