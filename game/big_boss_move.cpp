@@ -47,29 +47,29 @@ void BigBossMove::OnTriggerEnter2D(Collider2D& other) {
     const GameObject& o = other.gameObject();
     if (o.CompareTag(GameCount::enemy)) return;
     if (o.CompareTag(GameCount::shot))
-        Hit(1, 20);
+        Hit(rules::kShotOnBoss);
     else if (o.CompareTag(GameCount::bigshot))
-        Hit(5, 40);
+        Hit(rules::kBigShotOnBoss);
 }
 
-void BigBossMove::Hit(int damage, int deathBonus) {
+void BigBossMove::Hit(rules::BossHit hit) {
     // Destruction waits for the end of the frame; further shots in that frame must not kill
     // the boss, and pay its bonus, a second time.
     if (dead_) return;
     Transform& t = transform();
     AudioSource::PlayClipAtPoint(enemydissAudio, t.position());
     GameManager& gm = *GameManager::_instance;
-    gm.BigBossHpLessen(damage);
+    gm.BigBossHpLessen(hit.damage);
     if (gm.bigBossHP >= 0) return;
     dead_ = true;
     AudioSource::PlayClipAtPoint(bigEnemyDestorAudio, t.position());
-    Destroy(Spawn(qian, t.position(), t.rotation()), 1.0f);
+    Destroy(Spawn(qian, t.position(), t.rotation()), rules::kBossFlashLife);
     Destroy(gameObject());
     MainUIController& ui = *MainUIController::_instance;
-    ui.AddMyScore(5);
+    ui.AddMyScore(rules::kBossKillPoints);
     if (playerSr && playerSr->enabled()) {
-        Destroy(Spawn(bigBossEffect, t.position(), t.rotation()), 3.0f);
-        ui.AddMyScore(deathBonus);
+        Destroy(Spawn(bigBossEffect, t.position(), t.rotation()), rules::kBossEffectLife);
+        ui.AddMyScore(hit.deathBonus);
     }
 }
 
