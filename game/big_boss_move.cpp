@@ -53,14 +53,13 @@ void BigBossMove::OnTriggerEnter2D(Collider2D& other) {
 }
 
 void BigBossMove::Hit(rules::BossHit hit) {
-    // Destruction waits for the end of the frame; further shots in that frame must not kill
-    // the boss, and pay its bonus, a second time.
-    if (dead_) return;
     Transform& t = transform();
     AudioSource::PlayClipAtPoint(enemydissAudio, t.position());
     GameManager& gm = *GameManager::_instance;
     gm.BigBossHpLessen(hit.damage);
-    if (gm.bigBossHP >= 0) return;
+    // Destruction waits for the end of the frame, so a later hit of the death frame still
+    // sounds and counts; only the death and its bonus must not come twice.
+    if (gm.bigBossHP >= 0 || dead_) return;
     dead_ = true;
     AudioSource::PlayClipAtPoint(bigEnemyDestorAudio, t.position());
     Destroy(Spawn(qian, t.position(), t.rotation()), rules::kBossFlashLife);

@@ -160,22 +160,27 @@ struct KillCase {
     const char* name;
     std::string_view tag;
     bool shipShown;
+    int damage;
     int score;
     int bigEffects;
 };
 
 class BossKillTest : public BossTest, public ::testing::WithParamInterface<KillCase> {};
 
-TEST_P(BossKillTest, KillBonusDependsOnTheShotAndTheShip) {
+// Two hits reach the boss in the frame of its death: both are hits (their sound, their
+// damage; a hit itself adds no points), and the boss dies once, with one bonus.
+TEST_P(BossKillTest, KillBonusDependsOnTheShotAndTheShipAndIsPaidOnce) {
     const KillCase& c = GetParam();
     MainScene& s = Play();
     Ref<GameObject> boss = SpawnBoss();
     s.gm->bigBossHP = 0;
     if (!c.shipShown) s.gm->sr->setEnabled(false);
+    int hitSounds = AudioSource::OneShotCount("bossHit");
     int dieSounds = AudioSource::OneShotCount("bossDie");
     Contact(*boss, Toucher(c.tag));
-    // Another shot in the same frame finds the boss already dead.
     Contact(*boss, Toucher(c.tag));
+    EXPECT_EQ(AudioSource::OneShotCount("bossHit") - hitSounds, 2);
+    EXPECT_EQ(s.gm->bigBossHP, -2 * c.damage);
     Frame();
     EXPECT_FALSE(boss);
     EXPECT_EQ(s.ui->myScore, c.score);
@@ -189,13 +194,13 @@ TEST_P(BossKillTest, KillBonusDependsOnTheShotAndTheShip) {
     EXPECT_EQ(CountLive("bigBossEffect"), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, BossKillTest,
-                         ::testing::Values(KillCase{"Shot", GameCount::shot, true, 25, 1},
-                                           KillCase{"BigShot", GameCount::bigshot, true, 45, 1},
-                                           KillCase{"ShotShipHidden", GameCount::shot, false, 5, 0},
-                                           KillCase{"BigShotShipHidden", GameCount::bigshot, false,
-                                                    5, 0}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Rows, BossKillTest,
+    ::testing::Values(KillCase{"Shot", GameCount::shot, true, 1, 25, 1},
+                      KillCase{"BigShot", GameCount::bigshot, true, 5, 45, 1},
+                      KillCase{"ShotShipHidden", GameCount::shot, false, 1, 5, 0},
+                      KillCase{"BigShotShipHidden", GameCount::bigshot, false, 5, 5, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(BossTest, DiesOnTheHitThatBringsFiveHundredToMinusOne) {
     MainScene& s = Play();
