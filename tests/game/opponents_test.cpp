@@ -120,6 +120,59 @@ INSTANTIATE_TEST_SUITE_P(Rows, BulletContactTest,
                                            BulletCase{GameCount::cube, false}),
                          [](const auto& info) { return std::string(info.param.tag); });
 
+// Three shots reach one enemy, escort or bullet in the same physics step. It is destroyed once,
+// explodes once and is paid for once; the two shots that come after it fly on.
+enum class Victim { Enemy, Escort, Bullet };
+
+struct VolleyCase {
+    const char* name;
+    Victim victim;
+    bool big;
+    const char* effect;  // what the kill leaves: the victim's explosion, or the shot's burst
+    int effects;
+    const char* sound;
+    int sounds;
+    int points;
+};
+
+void PrintTo(const VolleyCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ThreeShotsInOneStepTest : public GameFixture,
+                                public ::testing::WithParamInterface<VolleyCase> {};
+
+TEST_P(ThreeShotsInOneStepTest, OneKillOneExplosionOnePayment) {
+    const VolleyCase& c = GetParam();
+    MainScene& s = Play();
+    Template victimTemplate = c.victim == Victim::Enemy    ? EnemyTemplate()
+                              : c.victim == Victim::Escort ? EscortTemplate()
+                                                           : BulletTemplate();
+    Ref<GameObject> victim = Spawn(victimTemplate, kAway, {});
+    int sounds = AudioSource::OneShotCount(c.sound);
+    const Template& shot = c.big ? bigShotTemplate : shotTemplate;
+    for (float dx : {-0.1f, 0.0f, 0.1f})
+        Spawn(shot, kAway + Vec3{dx, -0.2f, 0}, {});
+    Frame();
+    EXPECT_FALSE(victim);
+    EXPECT_EQ(CountLive(c.effect), c.effects);
+    EXPECT_EQ(AudioSource::OneShotCount(c.sound) - sounds, c.sounds);
+    EXPECT_EQ(s.ui->myScore, c.points);
+    EXPECT_EQ(CountLive(c.big ? "bigShot" : "shot"), 2) << "one shot is spent, two fly on";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Victims, ThreeShotsInOneStepTest,
+    ::testing::Values(
+        VolleyCase{"Enemy", Victim::Enemy, false, "enemyEffect", 1, "enemyBoom", 1, 2},
+        VolleyCase{"EnemyBigShots", Victim::Enemy, true, "enemyEffect", 1, "enemyBoom", 1, 4},
+        VolleyCase{"Escort", Victim::Escort, false, "escortEffect", 1, "escortBoom", 1, 3},
+        // A big shot kills an escort from its own side only: no explosion, no sound.
+        VolleyCase{"EscortBigShots", Victim::Escort, true, "escortEffect", 0, "escortBoom", 0, 5},
+        VolleyCase{"Bullet", Victim::Bullet, false, "zdEffect", 1, "zdAudio", 0, 1},
+        VolleyCase{"BulletBigShots", Victim::Bullet, true, "zdEffect", 1, "zdAudio", 0, 3}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // --- boss ---
 
 class BossTest : public GameFixture {

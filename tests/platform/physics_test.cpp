@@ -317,6 +317,73 @@ TEST_F(PhysicsTest, ColliderDeactivatedByTheFirstSideHearsNothing) {
     EXPECT_EQ(shotHits + enemyHits, 1);
 }
 
+// Three shots reach one enemy in the same step. What a contact's handlers destroy is gone for
+// the contacts after it, while both sides of that contact hear of it, whichever side runs first.
+TEST_F(PhysicsTest, WhatAContactDestroyedTakesPartInNoLaterContactOfTheFrame) {
+    struct Case {
+        const char* name;
+        bool shotDestroysEnemy, shotDestroysItself, enemyDestroysItself;
+        int enemyHears, shotsHear;
+    };
+    const Case cases[] = {
+        {"nothing is destroyed", false, false, false, 3, 3},
+        {"each shot destroys the enemy and itself", true, true, false, 1, 1},
+        {"the enemy destroys itself", false, false, true, 1, 1},
+        {"the shots and the enemy each destroy themselves", false, true, true, 1, 1},
+        {"only the shots destroy themselves", false, true, false, 3, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Runtime::Reset();
+        GameObject& enemy = Make("Enemy", {0, 0}, true, "Shot");
+        int enemyHears = 0, shotsHear = 0;
+        HitsOf(enemy).onHit = [&](Collider2D&) {
+            ++enemyHears;
+            if (c.enemyDestroysItself) Destroy(enemy);
+        };
+        for (float x : {-0.2f, 0.0f, 0.2f}) {
+            GameObject& shot = Make("Shot", {x, 0.3f}, true, "Enemy");
+            HitsOf(shot).onHit = [&](Collider2D& other) {
+                ++shotsHear;
+                if (c.shotDestroysEnemy) Destroy(other.gameObject());
+                if (c.shotDestroysItself) Destroy(shot);
+            };
+        }
+        Frame();
+        EXPECT_EQ(enemyHears, c.enemyHears);
+        EXPECT_EQ(shotsHear, c.shotsHear);
+    }
+}
+
+TEST_F(PhysicsTest, ContactsWithAnObjectWhoseDestroyIsDueAreDropped) {
+    struct Case {
+        const char* name;
+        GameObject* (*target)(GameObject& enemy);  // what is destroyed before the step
+        float delay;
+        bool contact;
+    };
+    auto self = [](GameObject& e) { return &e; };
+    auto parent = [](GameObject& e) { return &e.transform().parent()->gameObject(); };
+    const Case cases[] = {
+        {"the enemy, now", self, 0, false},
+        {"the enemy's parent, now", parent, 0, false},
+        {"the enemy, after a delay still to come", self, 5, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Runtime::Reset();
+        GameObject& enemy = GameObject::Create("wave").AddChild("enemy");
+        enemy.setTag("Enemy");
+        enemy.AddComponent<Body2D>();
+        enemy.AddComponent<CircleCollider2D>(0.5f);
+        enemy.AddComponent<Hits>("Shot");
+        GameObject& shot = Make("Shot", {0, 0.3f}, true, "Enemy");
+        Destroy(*c.target(enemy), c.delay);
+        Frame();
+        EXPECT_EQ(HitsOf(shot).tags.size(), c.contact ? 1u : 0u);
+    }
+}
+
 TEST_F(PhysicsTest, ContactFilterFollowsTheTagsEachSideReactsTo) {
     struct Case {
         const char* name;
