@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
+#include "game/game_count.h"
+#include "game/rules.h"
 #include "platform/core/game_object.h"
 #include "platform/input/input.h"
 #include "platform/render/camera.h"
@@ -12,13 +15,15 @@ namespace {
 
 // Threats and their weight: a bullet or a ram costs more than a miss.
 struct Threat {
-    const char* tag;
+    std::string_view tag;
     float weight;
     float reach;  // half-width of the column it endangers
 };
-constexpr Threat kThreats[] = {
-    {"ZD", 3.0f, 0.7f}, {"Enemy", 1.0f, 0.9f}, {"BigEnemy", 2.0f, 1.0f}, {"BigBoss", 2.0f, 1.8f}};
-constexpr const char* kPickups[] = {"Food", "BigShot"};
+constexpr Threat kThreats[] = {{GameCount::ZD, 3.0f, 0.7f},
+                               {GameCount::enemy, 1.0f, 0.9f},
+                               {GameCount::bigEnemy, 2.0f, 1.0f},
+                               {GameCount::bigboss, 2.0f, 1.8f}};
+constexpr std::string_view kPickups[] = {GameCount::food, GameCount::bigshot};
 
 struct Seen {
     Vec2 position;
@@ -45,7 +50,7 @@ void Look(Bot& bot, float shipY) {
         for (GameObject* g : bot.found)
             bot.seen.push_back({g->transform().position().xy(), &t, 0});
     }
-    for (const char* tag : kPickups) {
+    for (std::string_view tag : kPickups) {
         GameObject::FindGameObjectsWithTag(tag, bot.found);
         for (GameObject* g : bot.found) {
             Vec2 p = g->transform().position().xy();
@@ -67,8 +72,9 @@ float Score(const Bot& bot, float x, float shipY) {
         const Threat& t = *s.threat;
         if (dy >= -1.0f && dy <= 6.0f && dx < t.reach)
             score -= 2.5f * t.weight * (t.reach - dx) * (6.5f - dy);
-        if (t.tag[0] == 'E' && dy > 2.5f) score += std::max(0.0f, 0.6f - dx);  // Enemy: shoot it
-        if (t.tag[1] == 'i' && t.tag[3] == 'B') score += std::max(0.0f, 1.5f - dx);  // BigBoss
+        // Worth lining up under: an enemy still high enough to shoot down, and the boss.
+        if (t.tag == GameCount::enemy && dy > 2.5f) score += std::max(0.0f, 0.6f - dx);
+        if (t.tag == GameCount::bigboss) score += std::max(0.0f, 1.5f - dx);
     }
     return score;
 }
@@ -78,14 +84,14 @@ float Score(const Bot& bot, float x, float shipY) {
 void AutoplayStep() {
     Bot& bot = TheBot();
     Camera* cam = Camera::main();
-    GameObject* ship = GameObject::FindWithTag("Player");
+    GameObject* ship = GameObject::FindWithTag(GameCount::player);
     if (!cam || !ship) {
         if (bot.pressed) Input::PointerUp();
         bot.pressed = false;
         return;
     }
     Vec3 pos = ship->transform().position();
-    const float shipY = -3.5f;
+    const float shipY = rules::kShipStartY;  // the bot keeps the ship on its start line
     Look(bot, shipY);
     // Candidate columns across the play field; take the best, favouring small moves.
     float bestX = pos.x, bestScore = -1e9f;

@@ -10,6 +10,7 @@
 #include "game/game_count.h"
 #include "game/game_manager.h"
 #include "game/main_ui_controller.h"
+#include "game/rules.h"
 #include "game/text_gradient.h"
 #include "platform/audio/audio.h"
 #include "platform/physics/physics.h"
@@ -59,8 +60,8 @@ void BuildGameManager(Scene& scene) {
     GameObject& go = scene.Create("GameManager");
     go.transform().setPosition({0, 0.6f, 0});  // where the start hint shows
     auto& gm = go.AddComponent<GameManager>();
-    gm.playerHP = tuning::kPlayerHP;
-    gm.bigBossHP = tuning::kBigBossHP;
+    gm.playerHP = rules::kMaxHP;    // a game starts at full hit points
+    gm.bigBossHP = rules::kBossHP;  // the first boss, like every boss after a reset
     gm.arrPlayer = ShipTemplates();
     gm.arrenemy = EnemyTemplates();
     gm.StartTime = tuning::kStartTime;

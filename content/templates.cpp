@@ -101,18 +101,9 @@ Template ShieldTemplate() {
                     [](GameObject& g) { AddSprite(g, art::ShieldBubble(), kShield); });
 }
 
-// Shapes of the five ships: collider radius and how far ahead the muzzles sit.
-struct ShipShape {
-    float radius, muzzleAhead, muzzleSide;
-};
-constexpr ShipShape kShipShapes[5] = {
-    {0.36f, 0.50f, 0.30f}, {0.34f, 0.55f, 0.26f}, {0.42f, 0.45f, 0.40f},
-    {0.33f, 0.60f, 0.22f}, {0.45f, 0.50f, 0.45f},
-};
-
 Template ShipTemplate(int index) {
     return Template("Ship" + std::to_string(index + 1), {}, [index](GameObject& g) {
-        const ShipShape& shape = kShipShapes[index];
+        const tuning::ShipShape& shape = tuning::kShipShapes[index];
         g.setTag(GameCount::player);
         AddSprite(g, art::Ship(index), kShip);
         // Moved by its transform; dynamic so that it meets the boss and the catch zone too.
@@ -129,9 +120,10 @@ Template ShipTemplate(int index) {
             return m;
         };
         auto& attack = g.AddComponent<PlayerAttack>();
-        attack.posLeft = muzzle("PosLeft", -shape.muzzleSide, shape.muzzleAhead * 0.8f);
+        const float sideAhead = shape.muzzleAhead * tuning::kSideMuzzleAhead;
+        attack.posLeft = muzzle("PosLeft", -shape.muzzleSide, sideAhead);
         attack.posCenter = muzzle("PosCenter", 0, shape.muzzleAhead);
-        attack.posRight = muzzle("PosRight", shape.muzzleSide, shape.muzzleAhead * 0.8f);
+        attack.posRight = muzzle("PosRight", shape.muzzleSide, sideAhead);
         attack.shotLR = ShotTemplate();
         attack.bigShot = BigShotTemplate();
         attack.shotSpeed = tuning::kShotSpeed;

@@ -1,7 +1,8 @@
 #pragma once
 // Every tunable value of the game, in one place. Times are seconds of game time, distances
 // world units (the camera shows 12.8 units tall, 7.2 wide on a 9:16 screen), speeds units per
-// second.
+// second. The rules' own fixed numbers (hit points, points, the ship's start) are not tunable:
+// they live in game/rules.h.
 //
 // The pace: an enemy comes every 1.5 × StartTime seconds, and StartTime falls by 0.2 every
 // `timed` seconds without a floor, so the waves thicken until the screen floods; with the
@@ -11,8 +12,6 @@
 namespace sv::tuning {
 
 // Game controller.
-inline constexpr float kPlayerHP = 100;
-inline constexpr int kBigBossHP = 500;  // the first boss's hit points
 inline constexpr float kStartTime = 1.6f;
 inline constexpr float kTimed = 12.0f;
 inline constexpr float kBigBossTime = 35.0f;
@@ -32,10 +31,19 @@ inline constexpr float kBgSpriteStretch = 1.006f;
 inline constexpr float kShotSpeed = 75.0f;  // a shot flies at 10 × this / 60 units per second
 inline constexpr float kAttackTime = 0.1f;
 inline constexpr float kBigShotTimed = 8.0f;
-inline constexpr float kShipY = -3.5f;
-inline constexpr float kMuzzleSide = 0.32f;  // left and right muzzles, from the centre
-inline constexpr float kMuzzleAhead = 0.55f;
-inline constexpr float kShipHitEffectLife = 2.0f;
+
+// The five ships, in the order of the selection screen: collider radius, how far ahead of the
+// ship's centre the centre muzzle sits, and how far to each side the left and right muzzles sit.
+struct ShipShape {
+    float radius, muzzleAhead, muzzleSide;
+};
+inline constexpr ShipShape kShipShapes[5] = {
+    {0.36f, 0.50f, 0.30f}, {0.34f, 0.55f, 0.26f}, {0.42f, 0.45f, 0.40f},
+    {0.33f, 0.60f, 0.22f}, {0.45f, 0.50f, 0.45f},
+};
+// The side muzzles sit this fraction of the centre muzzle's distance ahead, so the outer shots
+// start a little behind the middle one.
+inline constexpr float kSideMuzzleAhead = 0.8f;
 
 // Enemies: one speed per look.
 inline constexpr float kEnemySpeed[3] = {2.2f, 2.7f, 3.2f};

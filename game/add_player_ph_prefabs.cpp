@@ -2,6 +2,7 @@
 
 #include "game/falling_start.h"
 #include "game/game_count.h"
+#include "game/rules.h"
 #include "platform/core/game_object.h"
 
 namespace sv {
@@ -26,7 +27,8 @@ void AddPlayerPHPrefabs::OnTriggerEnter2D(Collider2D& other) {
     GameObject& o = other.gameObject();
     if (!o.CompareTag(GameCount::player)) return;
     Destroy(gameObject());
-    Destroy(Spawn(foodEffect, o.transform().position(), transform().rotation()), 1.0f);
+    Destroy(Spawn(foodEffect, o.transform().position(), transform().rotation()),
+            rules::kPickupEffectLife);
     AudioSource::PlayClipAtPoint(foodDestorAudio, transform().position());
 }
 

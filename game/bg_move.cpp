@@ -14,10 +14,6 @@ void Wrap(GameObject& piece) {
 }
 }  // namespace
 
-BgMove::BgMove() {
-    ReactToNothing();
-}
-
 void BgMove::Awake() {
     _instance = this;
 }

@@ -7,7 +7,6 @@ namespace sv {
 
 class BgMove final : public Behaviour {
   public:
-    BgMove();
     static inline Ref<BgMove> _instance;
 
     float moveSpeed = 0;

@@ -2,6 +2,7 @@
 
 #include "game/game_count.h"
 #include "game/game_manager.h"
+#include "game/rules.h"
 #include "platform/core/game_object.h"
 #include "platform/core/time.h"
 
@@ -31,16 +32,16 @@ void BigBossEnemy::OnTriggerEnter2D(Collider2D& other) {
     if (o.CompareTag(GameCount::enemy) || o.CompareTag(GameCount::bigboss)) return;
     Transform& t = transform();
     if (o.CompareTag(GameCount::shot)) {
-        Destroy(Spawn(enemyEffect, t.position(), t.rotation()), 3.0f);
+        Destroy(Spawn(enemyEffect, t.position(), t.rotation()), rules::kEscortEffectLife);
         AudioSource::PlayClipAtPoint(enemyDestorAudio, t.position());
         Destroy(gameObject());
     } else if (o.CompareTag(GameCount::cube)) {
         Destroy(gameObject());
-        GameManager::_instance->HPChange(0.05f, 5);
+        GameManager::_instance->HPChange(rules::kCaught);
         GameManager::_instance->PlayerDestory();
     } else if (o.CompareTag(GameCount::player) && playerSr && playerSr->enabled()) {
         AudioSource::PlayClipAtPoint(enemyDestorAudio, t.position());
-        Destroy(Spawn(enemyEffect, t.position(), t.rotation()), 3.0f);
+        Destroy(Spawn(enemyEffect, t.position(), t.rotation()), rules::kEscortEffectLife);
         Destroy(gameObject());
         GameManager::_instance->PlayerDestory();
     }

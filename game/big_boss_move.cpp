@@ -47,29 +47,28 @@ void BigBossMove::OnTriggerEnter2D(Collider2D& other) {
     const GameObject& o = other.gameObject();
     if (o.CompareTag(GameCount::enemy)) return;
     if (o.CompareTag(GameCount::shot))
-        Hit(1, 20);
+        Hit(rules::kShotOnBoss);
     else if (o.CompareTag(GameCount::bigshot))
-        Hit(5, 40);
+        Hit(rules::kBigShotOnBoss);
 }
 
-void BigBossMove::Hit(int damage, int deathBonus) {
-    // Destruction waits for the end of the frame; further shots in that frame must not kill
-    // the boss, and pay its bonus, a second time.
-    if (dead_) return;
+void BigBossMove::Hit(rules::BossHit hit) {
     Transform& t = transform();
     AudioSource::PlayClipAtPoint(enemydissAudio, t.position());
     GameManager& gm = *GameManager::_instance;
-    gm.BigBossHpLessen(damage);
-    if (gm.bigBossHP >= 0) return;
+    gm.BigBossHpLessen(hit.damage);
+    // Destruction waits for the end of the frame, so a later hit of the death frame still
+    // sounds and counts; only the death and its bonus must not come twice.
+    if (gm.bigBossHP >= 0 || dead_) return;
     dead_ = true;
     AudioSource::PlayClipAtPoint(bigEnemyDestorAudio, t.position());
-    Destroy(Spawn(qian, t.position(), t.rotation()), 1.0f);
+    Destroy(Spawn(qian, t.position(), t.rotation()), rules::kBossFlashLife);
     Destroy(gameObject());
     MainUIController& ui = *MainUIController::_instance;
-    ui.AddMyScore(5);
+    ui.AddMyScore(rules::kBossKillPoints);
     if (playerSr && playerSr->enabled()) {
-        Destroy(Spawn(bigBossEffect, t.position(), t.rotation()), 3.0f);
-        ui.AddMyScore(deathBonus);
+        Destroy(Spawn(bigBossEffect, t.position(), t.rotation()), rules::kBossEffectLife);
+        ui.AddMyScore(hit.deathBonus);
     }
 }
 

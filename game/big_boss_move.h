@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "game/rules.h"
 #include "platform/audio/audio.h"
 #include "platform/core/behaviour.h"
 #include "platform/core/scene.h"
@@ -34,7 +35,7 @@ class BigBossMove final : public Behaviour {
     void Update() override;
     void OnTriggerEnter2D(Collider2D& other) override;
     Task EscortsAndVolleys();
-    void Hit(int damage, int deathBonus);
+    void Hit(rules::BossHit hit);
 
     bool dead_ = false;
 };

@@ -1,6 +1,7 @@
 #include "game/big_shot_destor.h"
 
 #include "game/game_count.h"
+#include "game/rules.h"
 #include "game/shot_hit.h"
 #include "platform/core/game_object.h"
 
@@ -11,11 +12,11 @@ BigShotDestor::BigShotDestor() {
 }
 
 void BigShotDestor::Start() {
-    Destroy(gameObject(), 5.0f);
+    Destroy(gameObject(), rules::kShotLife);
 }
 
 void BigShotDestor::OnTriggerEnter2D(Collider2D& other) {
-    ShotHit(*this, other, shotEffect, zdEffect, {.enemy = 4, .bigEnemy = 5, .zd = 3});
+    ShotHit(*this, other, shotEffect, zdEffect, rules::kBigShotPoints);
 }
 
 }  // namespace sv

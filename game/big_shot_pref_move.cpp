@@ -2,6 +2,7 @@
 
 #include "game/falling_start.h"
 #include "game/game_count.h"
+#include "game/rules.h"
 #include "platform/core/game_object.h"
 
 namespace sv {
@@ -26,7 +27,7 @@ void BigShotPrefMove::OnTriggerEnter2D(Collider2D& other) {
     if (!other.gameObject().CompareTag(GameCount::player)) return;
     Transform& t = transform();
     Destroy(gameObject());
-    Destroy(Spawn(bigShotEffect, t.position(), t.rotation()), 1.0f);
+    Destroy(Spawn(bigShotEffect, t.position(), t.rotation()), rules::kPickupEffectLife);
     AudioSource::PlayClipAtPoint(bigShotDestorAudio, t.position());
 }
 

@@ -5,10 +5,6 @@
 
 namespace sv {
 
-CameraAdaptation::CameraAdaptation() {
-    ReactToNothing();
-}
-
 void CameraAdaptation::Awake() {
     CanvasScaler* scaler = FindObjectOfType<CanvasScaler>();
     Camera* camera = Camera::main();

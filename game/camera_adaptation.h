@@ -10,8 +10,6 @@ namespace sv {
 
 class CameraAdaptation final : public Behaviour {
   public:
-    CameraAdaptation();
-
     float scaleSize = 0;  // camera half-height over half the reference height; no rule reads it
     float width = 0;
     float height = 0;

@@ -3,6 +3,7 @@
 #include "game/falling_start.h"
 #include "game/game_count.h"
 #include "game/game_manager.h"
+#include "game/rules.h"
 #include "platform/core/game_object.h"
 
 namespace sv {
@@ -34,14 +35,14 @@ void EnemyMove::OnTriggerEnter2D(Collider2D& other) {
         if (playerSr && playerSr->enabled()) Explode();
     } else if (o.CompareTag(GameCount::cube)) {
         Destroy(gameObject());
-        GameManager::_instance->HPChange(0.05f, 5);
+        GameManager::_instance->HPChange(rules::kCaught);
         GameManager::_instance->PlayerDestory();
     }
 }
 
 void EnemyMove::Explode() {
     Transform& t = transform();
-    Destroy(Spawn(enemyEffect, t.position(), t.rotation()), 2.0f);
+    Destroy(Spawn(enemyEffect, t.position(), t.rotation()), rules::kEnemyEffectLife);
     Destroy(gameObject());
     AudioSource::PlayClipAtPoint(enemyDestorAudio, t.position());
 }

@@ -8,10 +8,6 @@
 
 namespace sv {
 
-FoodEffect::FoodEffect() {
-    ReactToNothing();
-}
-
 void FoodEffect::Awake() {
     Transform& t = transform();
     Tweens::MoveY(t, t.position().y + 0.5f, 0.8f);

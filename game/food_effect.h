@@ -8,8 +8,6 @@ namespace sv {
 
 class FoodEffect final : public Behaviour {
   public:
-    FoodEffect();
-
     Vec3 targetPos;           // scene data; no rule reads it
     Ref<Transform> targetGO;  // scene data; no rule reads it
 

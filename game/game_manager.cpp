@@ -20,10 +20,6 @@ constexpr float kSpawnLineY = 5.4f;
 constexpr float kSpawnLineZ = -1.0f;
 }  // namespace
 
-GameManager::GameManager() {
-    ReactToNothing();
-}
-
 void GameManager::Awake() {
     _instance = this;
     isDie = false;
@@ -47,7 +43,7 @@ void GameManager::InitPlayer() {
                    std::to_string(arrPlayer.size()) + " ships; ship 0 used");
         i = 0;
     }
-    Spawn(arrPlayer.at(i), {0, -3.5f, 0}, Quat::Identity());
+    Spawn(arrPlayer.at(i), {0, rules::kShipStartY, 0}, Quat::Identity());
 }
 
 void GameManager::Update() {
@@ -68,7 +64,7 @@ void GameManager::Update() {
 
 void GameManager::SpawnBigBoss() {
     if (bigTimer >= bigTimed) {
-        bigBossHP = 500;
+        bigBossHP = rules::kBossHP;
         bigTimer = 0;
     }
     int i = Random::Range(0, static_cast<int>(bigBossEnemy.size()));
@@ -105,8 +101,8 @@ void GameManager::HPChange(float lessonHPImageIndex, int lessonHPIndex) {
         playerHP -= lessonHPIndex;
         MainUIController::_instance->lessenPlayerHP(lessonHPImageIndex);
     }
-    if (playerHP > 100) {
-        playerHP = 100;
+    if (playerHP > rules::kMaxHP) {
+        playerHP = rules::kMaxHP;
         MainUIController::_instance->lessenPlayerHP(lessonHPImageIndex);
     }
     if (playerHP < 0) {

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "game/rules.h"
 #include "platform/audio/audio.h"
 #include "platform/core/behaviour.h"
 #include "platform/core/scene.h"
@@ -13,7 +14,6 @@ namespace sv {
 
 class GameManager final : public Behaviour {
   public:
-    GameManager();
     static inline Ref<GameManager> _instance;
 
     float playerHP = 100;
@@ -40,6 +40,7 @@ class GameManager final : public Behaviour {
 
     // Positive values are losses, negative ones gains; hit points stay within 0–100.
     void HPChange(float lessonHPImageIndex, int lessonHPIndex);
+    void HPChange(rules::HPLoss loss) { HPChange(loss.bar, loss.hitPoints); }
     // Runs the game-over sequence once the hit points are used up.
     void PlayerDestory();
     void BigBossHpLessen(int index);

@@ -23,10 +23,6 @@ std::string PlainNumber(float v) {
 }
 }  // namespace
 
-MainUIController::MainUIController() {
-    ReactToNothing();
-}
-
 namespace {
 // A scene object the HUD cannot do without: a missing one ends the first-frame step with an
 // error naming it (the runtime logs it) rather than a crash.

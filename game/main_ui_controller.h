@@ -10,7 +10,6 @@ namespace sv {
 
 class MainUIController final : public Behaviour {
   public:
-    MainUIController();
     static inline Ref<MainUIController> _instance;
 
     Ref<Image> playerImageHP;

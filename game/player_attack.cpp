@@ -14,10 +14,6 @@ void Push(GameObject& shot, float shotSpeed) {
 }
 }  // namespace
 
-PlayerAttack::PlayerAttack() {
-    ReactToNothing();
-}
-
 void PlayerAttack::Update() {
     if (GameManager::_instance->isDie) return;
     float dt = Time::deltaTime();

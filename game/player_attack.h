@@ -9,8 +9,6 @@ namespace sv {
 
 class PlayerAttack final : public Behaviour {
   public:
-    PlayerAttack();
-
     Ref<GameObject> posLeft, posCenter, posRight;
     Template shotLR;
     Template bigShot;

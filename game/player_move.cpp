@@ -4,6 +4,7 @@
 
 #include "game/game_count.h"
 #include "game/game_manager.h"
+#include "game/rules.h"
 #include "platform/core/game_object.h"
 #include "platform/input/input.h"
 #include "platform/physics/physics.h"
@@ -61,15 +62,15 @@ void PlayerMove::OnTriggerEnter2D(Collider2D& other) {
         // The check comes before the loss: a ram that takes the last hit points leaves the
         // ship alive at 0 until the next check.
         HitEffectAndCheck();
-        gm.HPChange(0.05f, 5);
+        gm.HPChange(rules::kEnemyRam);
         IsOpenPre(false);
     } else if (o.CompareTag(GameCount::bigboss)) {
-        gm.HPChange(0.1f, 10);
+        gm.HPChange(rules::kBigRam);
         HitEffectAndCheck();
     } else if (o.CompareTag(GameCount::bigEnemy)) {
-        gm.HPChange(0.1f, 10);
+        gm.HPChange(rules::kBigRam);
     } else if (o.CompareTag(GameCount::food)) {
-        gm.HPChange(-0.1f, -10);
+        gm.HPChange(rules::kFoodGain);
     } else if (o.CompareTag(GameCount::bigshot)) {
         isBigShot = true;
     }
@@ -77,7 +78,7 @@ void PlayerMove::OnTriggerEnter2D(Collider2D& other) {
 
 void PlayerMove::HitEffectAndCheck() {
     GameObject& effect = Spawn(playerEffect, transform().position(), transform().rotation());
-    Destroy(effect, 2.0f);
+    Destroy(effect, rules::kShipHitEffectLife);
     GameManager::_instance->PlayerDestory();
 }
 

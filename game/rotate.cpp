@@ -5,10 +5,6 @@
 
 namespace sv {
 
-Rotate::Rotate() {
-    ReactToNothing();
-}
-
 void Rotate::Start() {
     angle = transform().eulerAngles();
 }

@@ -8,8 +8,6 @@ namespace sv {
 
 class Rotate final : public Behaviour {
   public:
-    Rotate();
-
     Vec3 angle;  // Euler angles in degrees; y grows without wrapping
 
   private:

@@ -1,6 +1,7 @@
 #include "game/shot_destory.h"
 
 #include "game/game_count.h"
+#include "game/rules.h"
 #include "game/shot_hit.h"
 #include "platform/core/game_object.h"
 
@@ -11,11 +12,11 @@ ShotDestory::ShotDestory() {
 }
 
 void ShotDestory::Start() {
-    Destroy(gameObject(), 5.0f);
+    Destroy(gameObject(), rules::kShotLife);
 }
 
 void ShotDestory::OnTriggerEnter2D(Collider2D& other) {
-    ShotHit(*this, other, shotEffect, zdEffect, {.enemy = 2, .bigEnemy = 3, .zd = 1});
+    ShotHit(*this, other, shotEffect, zdEffect, rules::kShotPoints);
 }
 
 }  // namespace sv

@@ -9,7 +9,7 @@
 namespace sv {
 
 void ShotHit(Behaviour& shot, Collider2D& other, const Template& shotEffect,
-             const Template& zdEffect, ShotPoints points) {
+             const Template& zdEffect, rules::ShotPoints points) {
     GameObject& o = other.gameObject();
     if (o.CompareTag(GameCount::player)) return;
     if (o.CompareTag(GameCount::shot)) return;
@@ -20,7 +20,7 @@ void ShotHit(Behaviour& shot, Collider2D& other, const Template& shotEffect,
         MainUIController::_instance->AddMyScore(points.enemy);
     } else if (o.CompareTag(GameCount::bigboss)) {
         // The boss's own rule takes its hit points and awards the score.
-        Destroy(Spawn(shotEffect, t.position(), t.rotation()), 3.0f);
+        Destroy(Spawn(shotEffect, t.position(), t.rotation()), rules::kShotOnBossEffectLife);
         Destroy(shot.gameObject());
     } else if (o.CompareTag(GameCount::bigEnemy)) {
         Destroy(o);

@@ -1,6 +1,7 @@
 #pragma once
 // The contact rule shared by the player's two projectiles; only the points differ.
 
+#include "game/rules.h"
 #include "platform/core/scene.h"
 
 namespace sv {
@@ -8,12 +9,8 @@ namespace sv {
 class Behaviour;
 class Collider2D;
 
-struct ShotPoints {
-    int enemy, bigEnemy, zd;
-};
-
 // The shot's side of a contact with `other`.
 void ShotHit(Behaviour& shot, Collider2D& other, const Template& shotEffect,
-             const Template& zdEffect, ShotPoints points);
+             const Template& zdEffect, rules::ShotPoints points);
 
 }  // namespace sv

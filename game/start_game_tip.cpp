@@ -6,10 +6,6 @@
 
 namespace sv {
 
-StartGameTip::StartGameTip() {
-    ReactToNothing();
-}
-
 void StartGameTip::HideGo() {
     // The fades end together; the first completion removes the hint, the rest find it gone.
     Ref<GameObject> self = gameObject();

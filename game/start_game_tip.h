@@ -9,8 +9,6 @@ namespace sv {
 
 class StartGameTip final : public Behaviour {
   public:
-    StartGameTip();
-
     Ref<SpriteRenderer> g1, g2, g3;
 
     void HideGo();

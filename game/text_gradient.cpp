@@ -27,10 +27,6 @@ Color32 ParseOrWhite(const std::string& text) {
 }
 }  // namespace
 
-TextGradient::TextGradient() {
-    ReactToNothing();
-}
-
 void TextGradient::ModifyMesh(VertexHelper& vh) {
     if (!IsActive()) return;
     int n = vh.currentVertCount();

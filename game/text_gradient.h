@@ -11,8 +11,6 @@ namespace sv {
 
 class TextGradient final : public BaseMeshEffect {
   public:
-    TextGradient();
-
     Color32 topColor{255, 255, 255, 255};
     Color32 bottomColor{255, 255, 255, 255};
     float center = 0.5f;

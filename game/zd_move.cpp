@@ -2,6 +2,7 @@
 
 #include "game/game_count.h"
 #include "game/game_manager.h"
+#include "game/rules.h"
 #include "platform/core/game_object.h"
 #include "platform/physics/physics.h"
 
@@ -13,10 +14,10 @@ ZDMove::ZDMove() {
 
 void ZDMove::OnTriggerEnter2D(Collider2D& other) {
     if (!other.gameObject().CompareTag(GameCount::player)) return;
-    GameManager::_instance->HPChange(0.1f, 10);
+    GameManager::_instance->HPChange(rules::kBulletHit);
     Destroy(gameObject());
     Transform& t = transform();
-    Destroy(Spawn(zdEffect, t.position(), t.rotation()), 2.0f);
+    Destroy(Spawn(zdEffect, t.position(), t.rotation()), rules::kBulletHitEffectLife);
     GameManager::_instance->PlayerDestory();
 }
 

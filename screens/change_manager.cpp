@@ -8,7 +8,6 @@
 namespace sv {
 
 ChangeManager::ChangeManager() {
-    ReactToNothing();
     _instance = this;
     // A new screen starts from the first ship; the shared index follows it.
     SelectedShip::playerIndex = playerIndex;

@@ -8,10 +8,6 @@
 
 namespace sv {
 
-MainGameOverManager::MainGameOverManager() {
-    ReactToNothing();
-}
-
 void MainGameOverManager::Start() {
     returnBtn->onClick.AddListener(
         screens::Handler(*this, &MainGameOverManager::OnReturnButtonClick));

@@ -11,8 +11,6 @@ namespace sv {
 
 class MainGameOverManager final : public Behaviour {
   public:
-    MainGameOverManager();
-
     Ref<Button> returnBtn;
     Ref<Button> exitBtn;
     Ref<AudioSource> dissAudio;

@@ -7,10 +7,6 @@
 
 namespace sv {
 
-MainOutManager::MainOutManager() {
-    ReactToNothing();
-}
-
 void MainOutManager::Start() {
     returnBtn = screens::ActiveButton("OutReturnBtn");
     exitBtn = screens::ActiveButton("OutExitBtn");

@@ -9,8 +9,6 @@ namespace sv {
 
 class MainOutManager final : public Behaviour {
   public:
-    MainOutManager();
-
     Ref<Button> returnBtn;  // looked up on the first frame: the active object "OutReturnBtn"
     Ref<Button> exitBtn;    // looked up on the first frame: the active object "OutExitBtn"
     Ref<AudioSource> dissAudio;

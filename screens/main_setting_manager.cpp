@@ -7,10 +7,6 @@
 
 namespace sv {
 
-MainSettingManager::MainSettingManager() {
-    ReactToNothing();
-}
-
 void MainSettingManager::Start() {
     using screens::Handler;
     returnBtn->onClick.AddListener(Handler(*this, &MainSettingManager::OnReturnButtonOnClick));

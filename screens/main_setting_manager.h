@@ -10,8 +10,6 @@ namespace sv {
 
 class MainSettingManager final : public Behaviour {
   public:
-    MainSettingManager();
-
     Ref<Button> returnBtn;
     Ref<Toggle> bgSoundToggle;  // on: the music is stopped
     Ref<Slider> musicSlider;    // 0 silent to 1 full

@@ -20,10 +20,6 @@ void Unfreeze() {
 
 }  // namespace
 
-Mainmanager::Mainmanager() {
-    ReactToNothing();
-}
-
 void Mainmanager::Start() {
     settingBtn->onClick.AddListener(screens::Handler(*this, &Mainmanager::OnSettingButtonClick));
 }

@@ -11,8 +11,6 @@ namespace sv {
 
 class Mainmanager final : public Behaviour {
   public:
-    Mainmanager();
-
     Ref<Button> settingBtn;
     Ref<GameObject> doublePre;  // the double-score indicator, shown once the reward is granted
 

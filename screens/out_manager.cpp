@@ -6,10 +6,6 @@
 
 namespace sv {
 
-OutManager::OutManager() {
-    ReactToNothing();
-}
-
 void OutManager::Start() {
     returnBtn = screens::ChildButton(gameObject(), "ReturnBtn");
     exitBtn = screens::ChildButton(gameObject(), "ExitBtn");

@@ -9,8 +9,6 @@ namespace sv {
 
 class OutManager final : public Behaviour {
   public:
-    OutManager();
-
     Ref<Button> returnBtn;  // looked up on the first frame: the child "ReturnBtn"
     Ref<Button> exitBtn;    // looked up on the first frame: the child "ExitBtn"
     Ref<AudioSource> dissAudio;

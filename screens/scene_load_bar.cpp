@@ -8,9 +8,7 @@
 namespace sv {
 
 SceneLoadBar::SceneLoadBar(std::string sceneToLoad, bool resetTimeScaleEveryFrame)
-    : sceneToLoad_(std::move(sceneToLoad)), resetTimeScaleEveryFrame_(resetTimeScaleEveryFrame) {
-    ReactToNothing();
-}
+    : sceneToLoad_(std::move(sceneToLoad)), resetTimeScaleEveryFrame_(resetTimeScaleEveryFrame) {}
 
 void SceneLoadBar::ShowProgressBar(int id) {
     // The bar follows one load: a repeated call while that load is pending is ignored, so the

@@ -5,10 +5,6 @@
 
 namespace sv {
 
-SettingManager::SettingManager() {
-    ReactToNothing();
-}
-
 void SettingManager::Start() {
     using screens::Handler;
     returnBtn->onClick.AddListener(Handler(*this, &SettingManager::OnReturnButtonOnClick));

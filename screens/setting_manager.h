@@ -8,8 +8,6 @@ namespace sv {
 
 class SettingManager final : public Behaviour {
   public:
-    SettingManager();
-
     Ref<Button> returnBtn;
     Ref<Toggle> bgSoundToggle;  // on: the music is stopped
     Ref<Slider> musicSlider;    // 0 silent to 1 full

@@ -24,10 +24,6 @@ void CallSocial(const char* what, const std::function<void()>& call) {
 
 }  // namespace
 
-StarManager::StarManager() {
-    ReactToNothing();
-}
-
 void StarManager::OnEnable() {
     AdManager::Instance().ShowAdBanner("b1", BannerPosition::Top, AdStateCallback{});
 }

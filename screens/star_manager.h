@@ -10,8 +10,6 @@ namespace sv {
 
 class StarManager final : public Behaviour {
   public:
-    StarManager();
-
     Ref<Button> startBtn;
     Ref<Button> endBtn;
     Ref<Button> settingBtn;

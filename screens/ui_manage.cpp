@@ -4,10 +4,6 @@
 
 namespace sv {
 
-UIManage::UIManage() {
-    ReactToNothing();
-}
-
 void UIManage::Awake() {
     _instance = this;
 }

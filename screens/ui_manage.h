@@ -9,7 +9,6 @@ namespace sv {
 
 class UIManage final : public Behaviour {
   public:
-    UIManage();
     static inline Ref<UIManage> _instance;
 
     Ref<GameObject> startManager;

@@ -3,9 +3,7 @@
 namespace sv::content {
 
 CallAfter::CallAfter(float seconds, std::function<void()> action)
-    : seconds_(seconds), action_(std::move(action)) {
-    ReactToNothing();
-}
+    : seconds_(seconds), action_(std::move(action)) {}
 
 void CallAfter::Start() {
     StartTask(Run());

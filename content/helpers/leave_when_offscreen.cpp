@@ -8,10 +8,6 @@
 
 namespace sv::content {
 
-LeaveWhenOffscreen::LeaveWhenOffscreen() {
-    ReactToNothing();
-}
-
 void LeaveWhenOffscreen::Update() {
     Vec3 p = transform().position();
     if (std::fabs(p.x) > tuning::kViewHalfWidth + tuning::kCullMargin ||

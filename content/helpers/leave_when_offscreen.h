@@ -7,9 +7,6 @@
 namespace sv::content {
 
 class LeaveWhenOffscreen final : public Behaviour {
-  public:
-    LeaveWhenOffscreen();
-
   private:
     void Update() override;
 };

@@ -7,9 +7,7 @@
 namespace sv::content {
 
 SpriteAnimation::SpriteAnimation(std::vector<Sprite> frames, float frameTime)
-    : frames_(std::move(frames)), frameTime_(frameTime) {
-    ReactToNothing();
-}
+    : frames_(std::move(frames)), frameTime_(frameTime) {}
 
 void SpriteAnimation::Awake() {
     sr_ = GetComponent<SpriteRenderer>();

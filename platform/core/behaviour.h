@@ -26,7 +26,8 @@ class Behaviour : public Component {
     void StopAllTasks() { Tasks::StopAllOf(*this); }
 
     // Tags whose trigger contacts this behaviour reacts to. A contact between two objects is
-    // made only where one side reacts to the other's tag. By default a behaviour reacts to all.
+    // made only where one side reacts to the other's tag. A behaviour reacts to none until it
+    // names its tags with ReactTo, so one without contact rules costs no contacts.
     uint64_t reactMask() const { return reactMask_; }
 
     // Calls the message handler registered under `method`; false if there is none.
@@ -35,7 +36,6 @@ class Behaviour : public Component {
   protected:
     Behaviour();
     void ReactTo(std::initializer_list<std::string_view> tags);
-    void ReactToNothing() { reactMask_ = 0; }
     void AddMessage(std::string method, std::function<void(const std::string&)> handler);
 
   private:
@@ -47,7 +47,7 @@ class Behaviour : public Component {
     bool started_ = false;
     bool startQueued_ = false;
     size_t updateIndex_ = static_cast<size_t>(-1);
-    uint64_t reactMask_ = ~0ull;
+    uint64_t reactMask_ = 0;
     std::vector<std::pair<std::string, std::function<void(const std::string&)>>> messages_;
 };
 

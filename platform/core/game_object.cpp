@@ -105,6 +105,12 @@ void GameObject::Attach(std::unique_ptr<Component> c) {
     }
 }
 
+bool GameObject::destroyPending() const {
+    for (const Transform* t = &transform_; t; t = t->parent())
+        if (t->gameObject().destroyRequested_) return true;
+    return false;
+}
+
 void GameObject::RecomputeReactMask() {
     reactMask_ = 0;
     for (const auto& c : components_)

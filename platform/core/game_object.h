@@ -47,6 +47,9 @@ class GameObject final : public Object {
     Scene* scene() const { return scene_; }
     // False while a template or scene builder is still putting the object together.
     bool isLive() const { return live_; }
+    // A destroy of this object or of one above it is due at the end of this frame (the object
+    // stays readable until then). A destroy after a delay counts only once it falls due.
+    bool destroyPending() const;
 
     template <class T, class... Args>
     T& AddComponent(Args&&... args) {

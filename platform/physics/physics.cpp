@@ -421,14 +421,18 @@ void ReadBackBodies(State& s) {
     }
 }
 
-// Both sides hear of every contact, even when the first side's handler asked to destroy the
-// other (destroys wait for the end of the frame). A collider disabled meanwhile hears nothing.
+// A contact whose object already had a destroy pending when its turn came reaches neither
+// side: what an earlier contact destroyed is gone, so three shots in one step kill and pay once.
+// Only here, before either side runs, can that be told from a destroy asked by this contact's
+// first side, which must leave the other side its half. A collider disabled meanwhile hears
+// nothing.
 void DispatchContacts(State& s) {
     Runtime& rt = Runtime::Get();
     for (size_t i = 0; i < s.contacts.size(); ++i) {
         Collider2D* a = s.contacts[i].a.get();
         Collider2D* b = s.contacts[i].b.get();
         if (!PhysicsAccess::Live(a) || !PhysicsAccess::Live(b)) continue;
+        if (a->gameObject().destroyPending() || b->gameObject().destroyPending()) continue;
         rt.DispatchTriggerEnter(a->gameObject(), *b);
         if (i >= s.contacts.size()) break;  // a handler reset the physics
         a = s.contacts[i].a.get();

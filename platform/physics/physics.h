@@ -4,14 +4,17 @@
 // Every collider is a trigger (a Box2D sensor). A collider on an object without a Body2D gets
 // a static body of its own. Objects moved by their transform are written to their bodies
 // before each fixed step; dynamic and kinematic bodies are read back after it. Trigger-contact
-// begins are recorded during a step and delivered after it, once to each side's behaviours.
+// begins are recorded during a step and delivered after it, once to each side's behaviours;
+// a contact with an object that an earlier contact of the frame (or anything before) destroyed
+// reaches neither side.
 //
 // A pair of colliders makes a contact only where one side's object reacts to the other's tag
-// (Behaviour::ReactTo, declared before the object's first step) and at least one side has a
-// dynamic body. A collider's shape takes its object's lossy scale (x, y) and follows it when the
-// scale changes. Bodies exist only while their component is enabled on an active object;
-// values set before (velocity, force, mass) are kept and applied when the body is created.
-// One Body2D per object; a collider attaches to the Body2D of its own object only.
+// (Behaviour::ReactTo, declared before the object's first step; a behaviour that names no tags
+// reacts to none) and at least one side has a dynamic body. A collider's shape takes its object's
+// lossy scale (x, y) and follows it when the scale changes. Bodies exist only while their component
+// is enabled on an active object; values set before (velocity, force, mass) are kept and applied
+// when the body is created. One Body2D per object; a collider attaches to the Body2D of its own
+// object only.
 
 #include <cstddef>
 #include <cstdint>

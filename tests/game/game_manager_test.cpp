@@ -1,7 +1,18 @@
 // The game controller: hit-point changes, the death check and its sequence, the spawn
-// sequences and their pace, the boss timer, and the ship it spawns.
+// sequences and their pace, the boss timer, and the ship it spawns; the tag table and the tags
+// each behaviour's contact rules react to.
 
+#include <functional>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "game/camera_adaptation.h"
 #include "game/fixture.h"
+#include "game/food_effect.h"
+#include "game/rotate.h"
+#include "game/start_game_tip.h"
+#include "game/text_gradient.h"
 
 namespace sv::test {
 namespace {
@@ -295,6 +306,62 @@ TEST(GameCount, TagsAndAxisNames) {
     EXPECT_EQ(GameCount::ZD, "ZD");
     EXPECT_EQ(GameCount::horizontal, "Horizontal");
     EXPECT_EQ(GameCount::vertical, "Vertical");
+}
+
+// Each behaviour reacts to exactly the tags its contact rules act on (a tag that only ends the
+// handler needs no contact); one without contact rules reacts to none. A forgotten tag would
+// silently lose that rule's contacts, an extra one would cost contacts nothing reads.
+struct ContactTagsCase {
+    const char* behaviour;
+    std::function<std::unique_ptr<Behaviour>()> make;
+    std::vector<std::string_view> tags;
+};
+
+template <class B>
+std::unique_ptr<Behaviour> Make() {
+    return std::make_unique<B>();
+}
+
+TEST(ContactTags, EachBehaviourReactsToTheTagsItsRulesActOn) {
+    const ContactTagsCase cases[] = {
+        {"PlayerMove",
+         Make<PlayerMove>,
+         {GameCount::enemy, GameCount::bigboss, GameCount::bigEnemy, GameCount::food,
+          GameCount::bigshot}},
+        {"ShotDestory",
+         Make<ShotDestory>,
+         {GameCount::enemy, GameCount::bigboss, GameCount::bigEnemy, GameCount::ZD}},
+        {"BigShotDestor",
+         Make<BigShotDestor>,
+         {GameCount::enemy, GameCount::bigboss, GameCount::bigEnemy, GameCount::ZD}},
+        {"EnemyMove",
+         Make<EnemyMove>,
+         {GameCount::shot, GameCount::bigshot, GameCount::player, GameCount::cube}},
+        {"ZDMove", Make<ZDMove>, {GameCount::player}},
+        {"BigBossMove", Make<BigBossMove>, {GameCount::shot, GameCount::bigshot}},
+        {"BigBossEnemy", Make<BigBossEnemy>, {GameCount::shot, GameCount::cube, GameCount::player}},
+        {"AddPlayerPHPrefabs", Make<AddPlayerPHPrefabs>, {GameCount::player}},
+        {"BigShotPrefMove", Make<BigShotPrefMove>, {GameCount::player}},
+        // No contact rules.
+        {"GameManager", Make<GameManager>, {}},
+        {"MainUIController", Make<MainUIController>, {}},
+        {"BgMove", Make<BgMove>, {}},
+        {"PlayerAttack", Make<PlayerAttack>, {}},
+        {"Rotate", Make<Rotate>, {}},
+        {"FoodEffect", Make<FoodEffect>, {}},
+        {"CameraAdaptation", Make<CameraAdaptation>, {}},
+        {"StartGameTip", Make<StartGameTip>, {}},
+        {"TextGradient", Make<TextGradient>, {}},
+    };
+    for (const ContactTagsCase& c : cases) {
+        uint64_t want = 0;
+        std::string names;
+        for (std::string_view t : c.tags) {
+            want |= 1ull << Tags::Id(t);
+            names += std::string(t) + " ";
+        }
+        EXPECT_EQ(c.make()->reactMask(), want) << c.behaviour << " should react to: " << names;
+    }
 }
 
 }  // namespace

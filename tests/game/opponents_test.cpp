@@ -120,6 +120,59 @@ INSTANTIATE_TEST_SUITE_P(Rows, BulletContactTest,
                                            BulletCase{GameCount::cube, false}),
                          ::testing::PrintToStringParamName());
 
+// Three shots reach one enemy, escort or bullet in the same physics step. It is destroyed once,
+// explodes once and is paid for once; the two shots that come after it fly on.
+enum class Victim { Enemy, Escort, Bullet };
+
+struct VolleyCase {
+    const char* name;
+    Victim victim;
+    bool big;
+    const char* effect;  // what the kill leaves: the victim's explosion, or the shot's burst
+    int effects;
+    const char* sound;
+    int sounds;
+    int points;
+};
+
+void PrintTo(const VolleyCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ThreeShotsInOneStepTest : public GameFixture,
+                                public ::testing::WithParamInterface<VolleyCase> {};
+
+TEST_P(ThreeShotsInOneStepTest, OneKillOneExplosionOnePayment) {
+    const VolleyCase& c = GetParam();
+    MainScene& s = Play();
+    Template victimTemplate = c.victim == Victim::Enemy    ? EnemyTemplate()
+                              : c.victim == Victim::Escort ? EscortTemplate()
+                                                           : BulletTemplate();
+    Ref<GameObject> victim = Spawn(victimTemplate, kAway, {});
+    int sounds = AudioSource::OneShotCount(c.sound);
+    const Template& shot = c.big ? bigShotTemplate : shotTemplate;
+    for (float dx : {-0.1f, 0.0f, 0.1f})
+        Spawn(shot, kAway + Vec3{dx, -0.2f, 0}, {});
+    Frame();
+    EXPECT_FALSE(victim);
+    EXPECT_EQ(CountLive(c.effect), c.effects);
+    EXPECT_EQ(AudioSource::OneShotCount(c.sound) - sounds, c.sounds);
+    EXPECT_EQ(s.ui->myScore, c.points);
+    EXPECT_EQ(CountLive(c.big ? "bigShot" : "shot"), 2) << "one shot is spent, two fly on";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Victims, ThreeShotsInOneStepTest,
+    ::testing::Values(
+        VolleyCase{"Enemy", Victim::Enemy, false, "enemyEffect", 1, "enemyBoom", 1, 2},
+        VolleyCase{"EnemyBigShots", Victim::Enemy, true, "enemyEffect", 1, "enemyBoom", 1, 4},
+        VolleyCase{"Escort", Victim::Escort, false, "escortEffect", 1, "escortBoom", 1, 3},
+        // A big shot kills an escort from its own side only: no explosion, no sound.
+        VolleyCase{"EscortBigShots", Victim::Escort, true, "escortEffect", 0, "escortBoom", 0, 5},
+        VolleyCase{"Bullet", Victim::Bullet, false, "zdEffect", 1, "zdAudio", 0, 1},
+        VolleyCase{"BulletBigShots", Victim::Bullet, true, "zdEffect", 1, "zdAudio", 0, 3}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // --- boss ---
 
 class BossTest : public GameFixture {
@@ -161,6 +214,7 @@ struct KillCase {
     const char* name;
     std::string_view tag;
     bool shipShown;
+    int damage;
     int score;
     int bigEffects;
     friend void PrintTo(const KillCase& c, std::ostream* os) { *os << c.name; }
@@ -168,16 +222,20 @@ struct KillCase {
 
 class BossKillTest : public BossTest, public ::testing::WithParamInterface<KillCase> {};
 
-TEST_P(BossKillTest, KillBonusDependsOnTheShotAndTheShip) {
+// Two hits reach the boss in the frame of its death: both are hits (their sound, their
+// damage; a hit itself adds no points), and the boss dies once, with one bonus.
+TEST_P(BossKillTest, KillBonusDependsOnTheShotAndTheShipAndIsPaidOnce) {
     const KillCase& c = GetParam();
     MainScene& s = Play();
     Ref<GameObject> boss = SpawnBoss();
     s.gm->bigBossHP = 0;
     if (!c.shipShown) s.gm->sr->setEnabled(false);
+    int hitSounds = AudioSource::OneShotCount("bossHit");
     int dieSounds = AudioSource::OneShotCount("bossDie");
     Contact(*boss, Toucher(c.tag));
-    // Another shot in the same frame finds the boss already dead.
     Contact(*boss, Toucher(c.tag));
+    EXPECT_EQ(AudioSource::OneShotCount("bossHit") - hitSounds, 2);
+    EXPECT_EQ(s.gm->bigBossHP, -2 * c.damage);
     Frame();
     EXPECT_FALSE(boss);
     EXPECT_EQ(s.ui->myScore, c.score);
@@ -191,13 +249,13 @@ TEST_P(BossKillTest, KillBonusDependsOnTheShotAndTheShip) {
     EXPECT_EQ(CountLive("bigBossEffect"), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, BossKillTest,
-                         ::testing::Values(KillCase{"Shot", GameCount::shot, true, 25, 1},
-                                           KillCase{"BigShot", GameCount::bigshot, true, 45, 1},
-                                           KillCase{"ShotShipHidden", GameCount::shot, false, 5, 0},
-                                           KillCase{"BigShotShipHidden", GameCount::bigshot, false,
-                                                    5, 0}),
-                         ::testing::PrintToStringParamName());
+INSTANTIATE_TEST_SUITE_P(
+    Rows, BossKillTest,
+    ::testing::Values(KillCase{"Shot", GameCount::shot, true, 1, 25, 1},
+                      KillCase{"BigShot", GameCount::bigshot, true, 5, 45, 1},
+                      KillCase{"ShotShipHidden", GameCount::shot, false, 1, 5, 0},
+                      KillCase{"BigShotShipHidden", GameCount::bigshot, false, 5, 5, 0}),
+    ::testing::PrintToStringParamName());
 
 TEST_F(BossTest, DiesOnTheHitThatBringsFiveHundredToMinusOne) {
     MainScene& s = Play();

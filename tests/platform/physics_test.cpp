@@ -22,15 +22,12 @@ namespace {
 
 constexpr float kDt = 1.0f / 60.0f;
 
-// Records the tag of every collider it touches; optionally reacts to one tag only, or none.
+// Records the tag of every collider it touches; reacts to the one tag `reactsTo`, or to none
+// when that is empty.
 class Hits : public Behaviour {
   public:
-    // `only`: "" reacts to every tag, "-" to none, otherwise to that one tag.
-    explicit Hits(const std::string& only = "") {
-        if (only == "-")
-            ReactToNothing();
-        else if (!only.empty())
-            ReactTo({only});
+    explicit Hits(std::string_view reactsTo) {
+        if (!reactsTo.empty()) ReactTo({reactsTo});
     }
     std::vector<std::string> tags;
     std::function<void(Collider2D&)> onHit;
@@ -57,9 +54,10 @@ class PhysicsTest : public ::testing::Test {
     void TearDown() override { Runtime::Reset(); }
     static void Frame(float dt = kDt) { RunFrame(dt); }
 
-    // An object with a circle trigger, a Hits recorder and, unless static, a Body2D.
+    // An object with a circle trigger, a Hits recorder reacting to `reactsTo` (or to nothing)
+    // and, unless static, a Body2D.
     static GameObject& Make(const std::string& tag, Vec2 at, bool dynamic = true,
-                            const std::string& reactsTo = "") {
+                            std::string_view reactsTo = "") {
         GameObject& go = GameObject::Create(tag);
         go.setTag(tag);
         go.transform().setPosition(at);
@@ -171,7 +169,7 @@ TEST_F(PhysicsTest, FrameTimeIsConsumedInFixedSteps) {
 
 TEST_F(PhysicsTest, NoContactBeginsAtTimeScaleZero) {
     // The ship still steers while the game stands still; it must not hit anything meanwhile.
-    GameObject& enemy = Make("Enemy", {0, 0});
+    GameObject& enemy = Make("Enemy", {0, 0}, true, "Player");
     GameObject& ship = Make("Player", {5, 0}, /*dynamic=*/false);
     Frame();
     Time::setTimeScale(0);
@@ -229,7 +227,7 @@ TEST_F(PhysicsTest, BodyStartsAtTheObjectsWorldPosition) {
 }
 
 TEST_F(PhysicsTest, StaticZoneMovedOntoARestingBodyTriggers) {
-    GameObject& ship = Make("Player", {0, 0});
+    GameObject& ship = Make("Player", {0, 0}, true, "Cube");
     GameObject& zone = Make("Cube", {10, 0}, /*dynamic=*/false);
     Frame();
     Frame();
@@ -241,7 +239,7 @@ TEST_F(PhysicsTest, StaticZoneMovedOntoARestingBodyTriggers) {
 }
 
 TEST_F(PhysicsTest, MovingAParentMovesItsChildsCollider) {
-    GameObject& ship = Make("Player", {0, 0});
+    GameObject& ship = Make("Player", {0, 0}, true, "BigBoss");
     GameObject& boss = GameObject::Create("boss");
     boss.transform().setPosition({10, 0});
     GameObject& arm = boss.AddChild("arm");
@@ -257,7 +255,7 @@ TEST_F(PhysicsTest, MovingAParentMovesItsChildsCollider) {
 
 TEST_F(PhysicsTest, ColliderFollowsTheObjectsScale) {
     // Circles 0.5 apart only overlap at these centres once one is scaled up.
-    GameObject& ship = Make("Player", {0, 0});
+    GameObject& ship = Make("Player", {0, 0}, true, "Cube");
     GameObject& zone = Make("Cube", {1.5f, 0}, /*dynamic=*/false);
     Frame();
     ASSERT_TRUE(HitsOf(ship).tags.empty());
@@ -272,8 +270,8 @@ TEST_F(PhysicsTest, ColliderFollowsTheObjectsScale) {
 // --- contacts ---
 
 TEST_F(PhysicsTest, ContactIsDeliveredOnceToEachSide) {
-    GameObject& shot = Make("Shot", {0, -3});
-    GameObject& enemy = Make("Enemy", {0, 0});
+    GameObject& shot = Make("Shot", {0, -3}, true, "Enemy");
+    GameObject& enemy = Make("Enemy", {0, 0}, true, "Shot");
     shot.GetComponent<Body2D>()->setVelocity({0, 30});  // crosses the enemy over a few steps
     for (int i = 0; i < 30; ++i)
         Frame();
@@ -282,8 +280,8 @@ TEST_F(PhysicsTest, ContactIsDeliveredOnceToEachSide) {
 }
 
 TEST_F(PhysicsTest, BothSidesHearOfAContactEvenWhenEachDestroysTheOther) {
-    GameObject& shot = Make("Shot", {0, 0});
-    GameObject& enemy = Make("Enemy", {0, 0.5f});
+    GameObject& shot = Make("Shot", {0, 0}, true, "Enemy");
+    GameObject& enemy = Make("Enemy", {0, 0.5f}, true, "Shot");
     Ref<GameObject> shotRef(shot), enemyRef(enemy);
     for (GameObject* go : {&shot, &enemy})
         HitsOf(*go).onHit = [](Collider2D& other) { Destroy(other.gameObject()); };
@@ -294,8 +292,8 @@ TEST_F(PhysicsTest, BothSidesHearOfAContactEvenWhenEachDestroysTheOther) {
 }
 
 TEST_F(PhysicsTest, DestroyInAHandlerLeavesTheOtherSideItsContact) {
-    GameObject& shot = Make("Shot", {0, 0});
-    GameObject& enemy = Make("Enemy", {0, 0.5f});
+    GameObject& shot = Make("Shot", {0, 0}, true, "Enemy");
+    GameObject& enemy = Make("Enemy", {0, 0.5f}, true, "Shot");
     std::vector<std::string> enemyHits;
     HitsOf(shot).onHit = [](Collider2D& other) { Destroy(other.gameObject()); };
     HitsOf(enemy).onHit = [&](Collider2D& other) { enemyHits.push_back(other.tag()); };
@@ -304,8 +302,8 @@ TEST_F(PhysicsTest, DestroyInAHandlerLeavesTheOtherSideItsContact) {
 }
 
 TEST_F(PhysicsTest, ColliderDeactivatedByTheFirstSideHearsNothing) {
-    GameObject& shot = Make("Shot", {0, 0});
-    GameObject& enemy = Make("Enemy", {0, 0.5f});
+    GameObject& shot = Make("Shot", {0, 0}, true, "Enemy");
+    GameObject& enemy = Make("Enemy", {0, 0.5f}, true, "Shot");
     int shotHits = 0, enemyHits = 0;
     HitsOf(shot).onHit = [&](Collider2D& other) {
         ++shotHits;
@@ -319,18 +317,86 @@ TEST_F(PhysicsTest, ColliderDeactivatedByTheFirstSideHearsNothing) {
     EXPECT_EQ(shotHits + enemyHits, 1);
 }
 
+// Three shots reach one enemy in the same step. What a contact's handlers destroy is gone for
+// the contacts after it, while both sides of that contact hear of it, whichever side runs first.
+TEST_F(PhysicsTest, WhatAContactDestroyedTakesPartInNoLaterContactOfTheFrame) {
+    struct Case {
+        const char* name;
+        bool shotDestroysEnemy, shotDestroysItself, enemyDestroysItself;
+        int enemyHears, shotsHear;
+    };
+    const Case cases[] = {
+        {"nothing is destroyed", false, false, false, 3, 3},
+        {"each shot destroys the enemy and itself", true, true, false, 1, 1},
+        {"the enemy destroys itself", false, false, true, 1, 1},
+        {"the shots and the enemy each destroy themselves", false, true, true, 1, 1},
+        {"only the shots destroy themselves", false, true, false, 3, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Runtime::Reset();
+        GameObject& enemy = Make("Enemy", {0, 0}, true, "Shot");
+        int enemyHears = 0, shotsHear = 0;
+        HitsOf(enemy).onHit = [&](Collider2D&) {
+            ++enemyHears;
+            if (c.enemyDestroysItself) Destroy(enemy);
+        };
+        for (float x : {-0.2f, 0.0f, 0.2f}) {
+            GameObject& shot = Make("Shot", {x, 0.3f}, true, "Enemy");
+            HitsOf(shot).onHit = [&](Collider2D& other) {
+                ++shotsHear;
+                if (c.shotDestroysEnemy) Destroy(other.gameObject());
+                if (c.shotDestroysItself) Destroy(shot);
+            };
+        }
+        Frame();
+        EXPECT_EQ(enemyHears, c.enemyHears);
+        EXPECT_EQ(shotsHear, c.shotsHear);
+    }
+}
+
+TEST_F(PhysicsTest, ContactsWithAnObjectWhoseDestroyIsDueAreDropped) {
+    struct Case {
+        const char* name;
+        GameObject* (*target)(GameObject& enemy);  // what is destroyed before the step
+        float delay;
+        bool contact;
+    };
+    auto self = [](GameObject& e) { return &e; };
+    auto parent = [](GameObject& e) { return &e.transform().parent()->gameObject(); };
+    const Case cases[] = {
+        {"the enemy, now", self, 0, false},
+        {"the enemy's parent, now", parent, 0, false},
+        {"the enemy, after a delay still to come", self, 5, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Runtime::Reset();
+        GameObject& enemy = GameObject::Create("wave").AddChild("enemy");
+        enemy.setTag("Enemy");
+        enemy.AddComponent<Body2D>();
+        enemy.AddComponent<CircleCollider2D>(0.5f);
+        enemy.AddComponent<Hits>("Shot");
+        GameObject& shot = Make("Shot", {0, 0.3f}, true, "Enemy");
+        Destroy(*c.target(enemy), c.delay);
+        Frame();
+        EXPECT_EQ(HitsOf(shot).tags.size(), c.contact ? 1u : 0u);
+    }
+}
+
 TEST_F(PhysicsTest, ContactFilterFollowsTheTagsEachSideReactsTo) {
     struct Case {
         const char* name;
-        std::string shotReacts, enemyReacts;
+        const char* shotReacts;  // "": to nothing
+        const char* enemyReacts;
         bool contact;
     };
     const Case cases[] = {
-        {"both react to all", "", "", true},
-        {"only the shot reacts to enemies", "Enemy", "-", true},
-        {"only the enemy reacts to shots", "-", "Shot", true},
+        {"each reacts to the other", "Enemy", "Shot", true},
+        {"only the shot reacts to enemies", "Enemy", "", true},
+        {"only the enemy reacts to shots", "", "Shot", true},
         {"each reacts to a third tag", "Player", "Player", false},
-        {"neither reacts to anything", "-", "-", false},
+        {"neither names a tag", "", "", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -358,8 +424,8 @@ TEST_F(PhysicsTest, ObjectsWithoutBehavioursMakeNoContact) {
 }
 
 TEST_F(PhysicsTest, StaticPairsMakeNoContact) {
-    GameObject& a = Make("a", {0, 0}, /*dynamic=*/false);
-    GameObject& b = Make("b", {0, 0}, /*dynamic=*/false);
+    GameObject& a = Make("a", {0, 0}, /*dynamic=*/false, "b");
+    GameObject& b = Make("b", {0, 0}, /*dynamic=*/false, "a");
     Frame();
     EXPECT_EQ(Physics::ContactCount(), 0u);
     EXPECT_TRUE(HitsOf(a).tags.empty());
@@ -407,7 +473,7 @@ TEST_F(PhysicsTest, DisabledBodyLeavesItsCollidersOnStaticBodies) {
     rb.setEnabled(false);
     EXPECT_EQ(collider.attachedBody(), nullptr);
     EXPECT_EQ(Physics::BodyCount(), 1u);
-    GameObject& ship = Make("Player", {0.3f, 0});
+    GameObject& ship = Make("Player", {0.3f, 0}, true, "Cube");
     Frame();
     EXPECT_EQ(HitsOf(ship).tags, std::vector<std::string>{"Cube"});
     rb.setEnabled(true);
@@ -431,7 +497,7 @@ TEST_F(PhysicsTest, BodiesLiveWhileTheirObjectsAreActive) {
 }
 
 TEST_F(PhysicsTest, ResetWithLiveObjectsForgetsTheirBodies) {
-    GameObject& a = Make("a", {0, 0});
+    GameObject& a = Make("a", {0, 0}, true, "b");
     GameObject& b = Make("b", {0, 0}, /*dynamic=*/false);
     Physics::Reset();
     EXPECT_EQ(Physics::BodyCount(), 0u);
