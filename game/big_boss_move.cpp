@@ -11,6 +11,8 @@ namespace sv {
 
 BigBossMove::BigBossMove() {
     ReactTo({GameCount::shot, GameCount::bigshot});
+    // Every hit of the death frame is a hit (its sound, its damage); only the death is once.
+    StayHittableUntilRemoved();
 }
 
 void BigBossMove::Start() {

@@ -29,6 +29,7 @@ class Behaviour : public Component {
     // made only where one side reacts to the other's tag. A behaviour reacts to none until it
     // names its tags with ReactTo, so one without contact rules costs no contacts.
     uint64_t reactMask() const { return reactMask_; }
+    bool hittableUntilRemoved() const { return hittableUntilRemoved_; }
 
     // Calls the message handler registered under `method`; false if there is none.
     bool ReceiveMessage(std::string_view method, const std::string& text);
@@ -36,6 +37,10 @@ class Behaviour : public Component {
   protected:
     Behaviour();
     void ReactTo(std::initializer_list<std::string_view> tags);
+    // Contacts reach this object (and whatever touches it) also after it has been destroyed in
+    // the frame, until it is removed at the frame's end. By default they stop: what an earlier
+    // contact destroyed is gone.
+    void StayHittableUntilRemoved() { hittableUntilRemoved_ = true; }
     void AddMessage(std::string method, std::function<void(const std::string&)> handler);
 
   private:
@@ -48,6 +53,7 @@ class Behaviour : public Component {
     bool startQueued_ = false;
     size_t updateIndex_ = static_cast<size_t>(-1);
     uint64_t reactMask_ = 0;
+    bool hittableUntilRemoved_ = false;
     std::vector<std::pair<std::string, std::function<void(const std::string&)>>> messages_;
 };
 

@@ -111,6 +111,14 @@ bool GameObject::destroyPending() const {
     return false;
 }
 
+bool GameObject::goneForContacts() const {
+    if (!destroyPending()) return false;
+    for (const auto& c : components_)
+        if (auto* b = dynamic_cast<const Behaviour*>(c.get()); b && b->hittableUntilRemoved())
+            return false;
+    return true;
+}
+
 void GameObject::RecomputeReactMask() {
     reactMask_ = 0;
     for (const auto& c : components_)

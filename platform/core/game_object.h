@@ -50,6 +50,8 @@ class GameObject final : public Object {
     // A destroy of this object or of one above it is due at the end of this frame (the object
     // stays readable until then). A destroy after a delay counts only once it falls due.
     bool destroyPending() const;
+    // Destroyed in this frame and no longer taking contacts (Behaviour::StayHittableUntilRemoved).
+    bool goneForContacts() const;
 
     template <class T, class... Args>
     T& AddComponent(Args&&... args) {

@@ -422,7 +422,8 @@ void ReadBackBodies(State& s) {
 }
 
 // A contact whose object already had a destroy pending when its turn came reaches neither
-// side: what an earlier contact destroyed is gone, so three shots in one step kill and pay once.
+// side: what an earlier contact destroyed is gone, so three shots in one step kill and pay once
+// (unless the object stays hittable until removed, as the boss's rules count every hit).
 // Only here, before either side runs, can that be told from a destroy asked by this contact's
 // first side, which must leave the other side its half. A collider disabled meanwhile hears
 // nothing.
@@ -432,7 +433,7 @@ void DispatchContacts(State& s) {
         Collider2D* a = s.contacts[i].a.get();
         Collider2D* b = s.contacts[i].b.get();
         if (!PhysicsAccess::Live(a) || !PhysicsAccess::Live(b)) continue;
-        if (a->gameObject().destroyPending() || b->gameObject().destroyPending()) continue;
+        if (a->gameObject().goneForContacts() || b->gameObject().goneForContacts()) continue;
         rt.DispatchTriggerEnter(a->gameObject(), *b);
         if (i >= s.contacts.size()) break;  // a handler reset the physics
         a = s.contacts[i].a.get();

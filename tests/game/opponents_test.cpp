@@ -257,6 +257,26 @@ INSTANTIATE_TEST_SUITE_P(
                       KillCase{"BigShotShipHidden", GameCount::bigshot, false, 5, 5, 0}),
     ::testing::PrintToStringParamName());
 
+// Through the physics step: the second shot of the death step still hits the dying boss (its
+// sound, its damage, and the shot is spent on it), while the boss dies and pays once.
+TEST_F(BossTest, BothShotsOfItsDeathStepHitAndItDiesOnce) {
+    MainScene& s = Play();
+    Ref<GameObject> boss = SpawnBoss();
+    s.gm->bigBossHP = 0;
+    const int hitSounds = AudioSource::OneShotCount("bossHit");
+    const int dieSounds = AudioSource::OneShotCount("bossDie");
+    const Vec3 at = boss->transform().position();
+    for (float dx : {-0.1f, 0.1f})
+        Spawn(shotTemplate, at + Vec3{dx, -0.2f, 0}, {});
+    Frame();
+    EXPECT_FALSE(boss);
+    EXPECT_EQ(AudioSource::OneShotCount("bossHit") - hitSounds, 2);
+    EXPECT_EQ(s.gm->bigBossHP, -2);
+    EXPECT_EQ(AudioSource::OneShotCount("bossDie") - dieSounds, 1);
+    EXPECT_EQ(s.ui->myScore, 25);
+    EXPECT_EQ(CountLive("shot"), 0);
+}
+
 TEST_F(BossTest, DiesOnTheHitThatBringsFiveHundredToMinusOne) {
     MainScene& s = Play();
     Ref<GameObject> boss = SpawnBoss();
