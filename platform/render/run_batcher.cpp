@@ -43,10 +43,10 @@ void RunBatcher::Append(const DrawVertex* v, const int* idx, size_t n) {
         indices_.push_back(idx[i] + shift);
 }
 
-void RunBatcher::Flush() {
+void RunBatcher::DrawRun() {
     const int stride = static_cast<int>(sizeof(DrawVertex));
     const DrawVertex* v = vertices_.data();
-    if (open_ && drawable_ && !indices_.empty() &&
+    if (drawable_ &&
         SDL_RenderGeometryRaw(target_, texture_, &v->position.x, stride,
                               reinterpret_cast<const SDL_Color*>(&v->color), stride, &v->uv.x,
                               stride, static_cast<int>(vertices_.size()), indices_.data(),
@@ -55,7 +55,6 @@ void RunBatcher::Flush() {
         if (!logged) Log::Error(std::string("render: geometry not drawn: ") + SDL_GetError());
         logged = true;
     }
-    open_ = false;
     vertices_.clear();
     indices_.clear();
 }

@@ -30,10 +30,14 @@ class RunBatcher {
     // Appends `n` indices into `v`, and the vertices they use, to the current run.
     void Append(const DrawVertex* v, const int* idx, size_t n);
     // Draws the current run and ends it; the next Use starts a new one.
-    void Flush();
+    void Flush() {
+        open_ = false;
+        if (!indices_.empty()) DrawRun();
+    }
 
   private:
     void Start(const std::shared_ptr<const Bitmap>& image, int flips);
+    void DrawRun();
 
     SDL_Renderer* target_ = nullptr;
     TextureCache* cache_ = nullptr;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "platform/render/posed_cache.h"
 #include "platform/render/run_batcher.h"
@@ -11,6 +12,15 @@
 
 namespace sv {
 namespace {
+
+// std::round (halves away from zero, bit for bit) without the call into libm that x86-64 makes
+// for it: an upright quad is rounded a dozen times.
+float RoundPixel(float x) {
+    if (!(std::fabs(x) < 8388608.0f)) return x;  // 2^23 and above are whole (or NaN, infinite)
+    float t = std::copysign(static_cast<float>(static_cast<int32_t>(x)), x);
+    if (std::fabs(x - t) >= 0.5f) t += std::copysign(1.0f, x);
+    return t;
+}
 
 // The quad's four corners in AddQuad's order, when its six indices are those AddQuad makes:
 // (a, a+1, a+2) and (a, a+2, a+3).
@@ -71,8 +81,8 @@ bool UprightQuad(const DrawVertex* q, DrawVertex (&out)[4], int& variant) {
     }
     // SDL truncates a rectangle's position and size separately, which opens a one-pixel gap
     // where two quads meet at a fractional edge (nine-slice panels); whole pixels close it.
-    const float left = std::round(minX), right = std::round(maxX);
-    const float top = std::round(minY), bottom = std::round(maxY);
+    const float left = RoundPixel(minX), right = RoundPixel(maxX);
+    const float top = RoundPixel(minY), bottom = RoundPixel(maxY);
     const Color32 c = q[0].color;
     out[0] = {{left, top}, c, {u0, v0}};
     out[1] = {{right, top}, c, {u1, v0}};
@@ -111,7 +121,7 @@ void SoftwarePath::DrawQuads(const DrawList& list, const DrawBatch& batch) {
                 DrawVertex whole[4];
                 for (int k = 0; k < 4; ++k)
                     whole[k] = {
-                        {std::round(corners[k].position.x), std::round(corners[k].position.y)},
+                        {RoundPixel(corners[k].position.x), RoundPixel(corners[k].position.y)},
                         corners[k].color,
                         corners[k].uv};
                 if (Blit(batch.image, whole)) continue;
@@ -126,7 +136,8 @@ void SoftwarePath::DrawQuads(const DrawList& list, const DrawBatch& batch) {
     }
 }
 
-bool SoftwarePath::Blit(const std::shared_ptr<const Bitmap>& image, const DrawVertex* corners) {
+inline bool SoftwarePath::Blit(const std::shared_ptr<const Bitmap>& image,
+                               const DrawVertex* corners) {
     PosedImageCache::Placed placed;
     if (!posed_.Get(image, corners, placed)) return false;
     runs_.Flush();  // what came before is drawn first
