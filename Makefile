@@ -3,7 +3,7 @@
 
 PACKAGES := cmake ninja-build g++ pkg-config libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev \
             fonts-dejavu-core libbox2d-dev nlohmann-json3-dev googletest libgtest-dev \
-            libbenchmark-dev python3 xvfb xauth
+            libbenchmark-dev libpng-dev python3 xvfb xauth
 JOBS ?= $(shell nproc)
 BUILD ?= build
 ASAN_BUILD ?= build-asan
