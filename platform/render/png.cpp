@@ -1,43 +1,91 @@
 #include "platform/render/png.h"
 
-#include <array>
-#include <cstdint>
+#include <png.h>
+
+#include <cerrno>
+#include <csetjmp>
 #include <cstdio>
-#include <vector>
+#include <cstring>
+#include <filesystem>
+#include <string>
 
 #include "platform/core/log.h"
 
 namespace sv {
 namespace {
 
-uint32_t Crc32(const uint8_t* data, size_t n, uint32_t crc = 0) {
-    static const std::array<uint32_t, 256> table = [] {
-        std::array<uint32_t, 256> t{};
-        for (uint32_t i = 0; i < 256; ++i) {
-            uint32_t c = i;
-            for (int k = 0; k < 8; ++k)
-                c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            t[i] = c;
-        }
-        return t;
-    }();
-    crc = ~crc;
-    for (size_t i = 0; i < n; ++i)
-        crc = table[(crc ^ data[i]) & 0xFF] ^ (crc >> 8);
-    return ~crc;
+// zlib's default level: a screenshot of the game comes out at a twelfth of its raw size in
+// about 90 ms, where level 9 takes seven times as long for 8% less.
+constexpr int kCompressionLevel = 6;
+
+static_assert(sizeof(Color32) == 4, "a Bitmap row is handed to libpng as RGBA bytes");
+
+// Where the file goes and what went wrong; plain data, as it lives across libpng's longjmp.
+struct Sink {
+    std::FILE* file = nullptr;
+    const char* path = nullptr;
+    int error = 0;           // errno of the write that failed
+    char message[128] = {};  // libpng's own error otherwise
+};
+
+[[noreturn]] void OnError(png_structp png, png_const_charp message) {
+    auto* sink = static_cast<Sink*>(png_get_error_ptr(png));
+    std::snprintf(sink->message, sizeof sink->message, "%s", message);
+    png_longjmp(png, 1);
 }
 
-void Put32(std::vector<uint8_t>& out, uint32_t v) {
-    for (int s = 24; s >= 0; s -= 8)
-        out.push_back(static_cast<uint8_t>(v >> s));
+void OnWarning(png_structp png, png_const_charp message) {
+    const auto* sink = static_cast<const Sink*>(png_get_error_ptr(png));
+    Log::Warning(std::string("png: ") + sink->path + ": " + message);
 }
 
-void Chunk(std::vector<uint8_t>& out, const char* type, const std::vector<uint8_t>& data) {
-    Put32(out, static_cast<uint32_t>(data.size()));
-    size_t start = out.size();
-    out.insert(out.end(), type, type + 4);
-    out.insert(out.end(), data.begin(), data.end());
-    Put32(out, Crc32(out.data() + start, out.size() - start));
+// The file is written here rather than by libpng's own stdio writer, so that errno can say why a
+// write failed (a full disk), which libpng's "Write Error" does not.
+void WriteData(png_structp png, png_bytep data, size_t n) {
+    auto* sink = static_cast<Sink*>(png_get_io_ptr(png));
+    if (std::fwrite(data, 1, n, sink->file) != n) {
+        sink->error = errno;
+        png_error(png, "write failed");
+    }
+}
+
+void FlushData(png_structp png) {
+    auto* sink = static_cast<Sink*>(png_get_io_ptr(png));
+    if (std::fflush(sink->file) != 0) {
+        sink->error = errno;
+        png_error(png, "write failed");
+    }
+}
+
+void WriteRows(png_structp png, const Bitmap& bitmap) {
+    for (int y = 0; y < bitmap.height; ++y)
+        png_write_row(png, reinterpret_cast<png_const_bytep>(&bitmap.at(0, y)));
+}
+
+// libpng reports an error by a longjmp back into this frame: it holds no C++ object with a
+// destructor, and nothing it changes after setjmp is read after the jump.
+bool Encode(Sink& sink, const Bitmap& bitmap) {
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &sink, OnError, OnWarning);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!info) {
+        png_destroy_write_struct(&png, nullptr);
+        std::snprintf(sink.message, sizeof sink.message, "out of memory");
+        return false;
+    }
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return false;
+    }
+    png_set_write_fn(png, &sink, WriteData, FlushData);
+    png_set_compression_level(png, kCompressionLevel);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(bitmap.width),
+                 static_cast<png_uint_32>(bitmap.height), 8, PNG_COLOR_TYPE_RGBA,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    WriteRows(png, bitmap);
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    return true;
 }
 
 }  // namespace
@@ -49,54 +97,27 @@ bool WritePng(const std::string& path, const Bitmap& bitmap) {
         Log::Error("png: cannot write " + path + ": the image has no pixels of its size");
         return false;
     }
-    std::vector<uint8_t> raw;
-    raw.reserve(static_cast<size_t>(h) * (w * 4 + 1));
-    for (int y = 0; y < h; ++y) {
-        raw.push_back(0);  // filter: none
-        for (int x = 0; x < w; ++x) {
-            const Color32& c = bitmap.at(x, y);
-            raw.insert(raw.end(), {c.r, c.g, c.b, c.a});
-        }
-    }
-    // zlib stream of stored (uncompressed) deflate blocks.
-    std::vector<uint8_t> z{0x78, 0x01};
-    uint32_t a = 1, b = 0;
-    for (uint8_t v : raw) {
-        a = (a + v) % 65521;
-        b = (b + a) % 65521;
-    }
-    size_t pos = 0;
-    do {
-        size_t len = std::min<size_t>(65535, raw.size() - pos);
-        bool last = pos + len == raw.size();
-        z.push_back(last ? 1 : 0);
-        z.push_back(static_cast<uint8_t>(len));
-        z.push_back(static_cast<uint8_t>(len >> 8));
-        z.push_back(static_cast<uint8_t>(~len));
-        z.push_back(static_cast<uint8_t>(~len >> 8));
-        z.insert(z.end(), raw.begin() + pos, raw.begin() + pos + len);
-        pos += len;
-    } while (pos < raw.size());
-    Put32(z, (b << 16) | a);
-
-    std::vector<uint8_t> png{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    std::vector<uint8_t> ihdr;
-    Put32(ihdr, static_cast<uint32_t>(w));
-    Put32(ihdr, static_cast<uint32_t>(h));
-    ihdr.insert(ihdr.end(), {8, 6, 0, 0, 0});  // 8-bit RGBA
-    Chunk(png, "IHDR", ihdr);
-    Chunk(png, "IDAT", z);
-    Chunk(png, "IEND", {});
-
     std::FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) {
         Log::Error("png: cannot write " + path);
         return false;
     }
-    bool ok = std::fwrite(png.data(), 1, png.size(), f) == png.size();
-    ok = std::fclose(f) == 0 && ok;
-    if (!ok) Log::Error("png: cannot write " + path);
-    return ok;
+    Sink sink;
+    sink.file = f;
+    sink.path = path.c_str();
+    bool ok = Encode(sink, bitmap);
+    // A full disk may show only now, as the last buffered bytes go out.
+    if (std::fclose(f) != 0 && ok) {
+        sink.error = errno;
+        ok = false;
+    }
+    if (ok) return true;
+    // Only a file of our own: a device such as /dev/full is never removed.
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(path, ec)) std::filesystem::remove(path, ec);
+    Log::Error("png: cannot write " + path + ": " +
+               (sink.error ? std::strerror(sink.error) : sink.message));
+    return false;
 }
 
 }  // namespace sv

@@ -1,5 +1,5 @@
 #pragma once
-// A small PNG writer (uncompressed deflate blocks): screenshots and art contact sheets.
+// The PNG writer (libpng, deflate-compressed): screenshots and art contact sheets.
 
 #include <string>
 
@@ -7,7 +7,9 @@
 
 namespace sv {
 
-// Writes `bitmap` as an 8-bit RGBA PNG. Returns false (and logs) when the file cannot be written.
+// Writes `bitmap` as an 8-bit RGBA PNG. Returns false (and logs one line naming the file) when
+// the image's pixels do not match its size or the file cannot be written; a file left half
+// written is removed.
 bool WritePng(const std::string& path, const Bitmap& bitmap);
 
 }  // namespace sv

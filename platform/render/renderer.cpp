@@ -3,7 +3,6 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -15,6 +14,8 @@
 #include "platform/render/camera.h"
 #include "platform/render/png.h"
 #include "platform/render/posed_cache.h"
+#include "platform/render/run_batcher.h"
+#include "platform/render/software_path.h"
 #include "platform/render/texture_cache.h"
 
 namespace sv {
@@ -33,8 +34,7 @@ struct State {
     DrawList frame;
     // Reused every frame so drawing allocates nothing once warmed up.
     std::vector<uint32_t> order;
-    std::vector<DrawVertex> runVertices;
-    std::vector<int> runIndices;
+    RunBatcher runs;
 };
 
 // Never destroyed: textures must not outlive their SDL renderer at process exit.
@@ -88,213 +88,48 @@ Color ClearColor() {
     return cam ? cam->backgroundColor : Color::Black();
 }
 
-// SDL's software renderer draws a quad as a fast rectangle copy only when it is axis-aligned,
-// one colour, its first vertex the top-left and its texture running left to right, top to
-// bottom; otherwise it rasterises two triangles, about four times slower. A sprite turned
-// about y, or by a multiple of 90 degrees, is such a rectangle with its image mirrored or
-// turned, so it is rewritten in that order and drawn from a copy of its image turned to match
-// (`variant`: kFlipX, kFlipY, kTranspose). False for quads that do not fit.
-bool UprightQuad(const DrawVertex* v, const int* idx, DrawVertex (&out)[4], int& variant) {
-    const int a = idx[0];
-    // Only the quads that AddQuad makes: (a, a+1, a+2) and (a, a+2, a+3).
-    if (idx[1] != a + 1 || idx[2] != a + 2 || idx[3] != a || idx[4] != a + 2 || idx[5] != a + 3)
-        return false;
-    const DrawVertex* q = v + a;
-    if (!(q[0].color == q[1].color && q[0].color == q[2].color && q[0].color == q[3].color))
-        return false;
-    float minX = q[0].position.x, maxX = minX, minY = q[0].position.y, maxY = minY;
-    for (int k = 1; k < 4; ++k) {
-        minX = std::min(minX, q[k].position.x), maxX = std::max(maxX, q[k].position.x);
-        minY = std::min(minY, q[k].position.y), maxY = std::max(maxY, q[k].position.y);
-    }
-    auto near = [](float x, float y, float eps) { return std::fabs(x - y) < eps; };
-    // Each vertex must sit on its own corner of the bounding rectangle.
-    Vec2 uv[2][2];  // [bottom][right]
-    bool seen[2][2] = {};
-    for (int k = 0; k < 4; ++k) {
-        const Vec2 p = q[k].position;
-        const int right = near(p.x, minX, 1e-3f) ? 0 : near(p.x, maxX, 1e-3f) ? 1 : -1;
-        const int bottom = near(p.y, minY, 1e-3f) ? 0 : near(p.y, maxY, 1e-3f) ? 1 : -1;
-        if (right < 0 || bottom < 0 || seen[bottom][right]) return false;
-        seen[bottom][right] = true;
-        uv[bottom][right] = q[k].uv;
-    }
-    Vec2 tl = uv[0][0], tr = uv[0][1], bl = uv[1][0], br = uv[1][1];
-    auto same = [&](float x, float y) { return near(x, y, 1e-6f); };
-    variant = 0;
-    if (same(tl.x, bl.x) && same(tr.x, br.x) && same(tl.y, tr.y) && same(bl.y, br.y)) {
-        // u runs along x and v along y, as the image lies
-    } else if (same(tl.y, bl.y) && same(tr.y, br.y) && same(tl.x, tr.x) && same(bl.x, br.x)) {
-        // a quarter turn: v runs along x, so draw from the transposed image
-        variant |= kTranspose;
-        for (Vec2* c : {&tl, &tr, &bl, &br})
-            *c = {c->y, c->x};
-    } else {
-        return false;
-    }
-    float u0 = tl.x, u1 = tr.x, v0 = tl.y, v1 = bl.y;
-    if (u0 > u1) {
-        variant |= kFlipX;
-        u0 = 1 - u0, u1 = 1 - u1;
-    }
-    if (v0 > v1) {
-        variant |= kFlipY;
-        v0 = 1 - v0, v1 = 1 - v1;
-    }
-    // SDL truncates a rectangle's position and size separately, which opens a one-pixel gap
-    // where two quads meet at a fractional edge (nine-slice panels); whole pixels close it.
-    const float left = std::round(minX), right = std::round(maxX);
-    const float top = std::round(minY), bottom = std::round(maxY);
-    const Color32 c = q[0].color;
-    out[0] = {{left, top}, c, {u0, v0}};
-    out[1] = {{right, top}, c, {u1, v0}};
-    out[2] = {{right, bottom}, c, {u1, v1}};
-    out[3] = {{left, bottom}, c, {u0, v1}};
-    return true;
-}
-
-// Whether the upright rectangle `q` (UprightQuad's output for `variant`) shows its texels other
-// than one to one.
-bool Scaled(const Bitmap& image, int variant, const DrawVertex (&q)[4]) {
-    const bool transpose = (variant & kTranspose) != 0;
-    const float iw = static_cast<float>(transpose ? image.height : image.width);
-    const float ih = static_cast<float>(transpose ? image.width : image.height);
-    const float w = std::fabs(q[1].uv.x - q[0].uv.x) * iw;
-    const float h = std::fabs(q[3].uv.y - q[0].uv.y) * ih;
-    return std::fabs(w - (q[1].position.x - q[0].position.x)) > 1e-3f ||
-           std::fabs(h - (q[3].position.y - q[0].position.y)) > 1e-3f;
-}
-
-// The quad's four corners in AddQuad's order, when its six indices are those AddQuad makes.
-const DrawVertex* AsQuad(const DrawVertex* v, const int* idx) {
-    const int a = idx[0];
-    if (idx[1] != a + 1 || idx[2] != a + 2 || idx[3] != a || idx[4] != a + 2 || idx[5] != a + 3)
-        return nullptr;
-    return v + a;
-}
-
-// Draws `list` in (layer, order, insertion) order, one SDL call per run of one image.
-// `posed`: for SDL's software renderer, which draws rectangles far faster than triangles:
-// upright quads are drawn as rectangles (see UprightQuad), turned ones from posed copies.
-void Draw(SDL_Renderer* r, TextureCache& cache, const DrawList& list, Color clear,
-          PosedImageCache* posed) {
-    const bool unmirror = posed != nullptr;
-    State& st = S();
+void ClearTarget(SDL_Renderer* r, Color clear) {
     const Color32 c = clear.ToColor32();
     SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(r, c.r, c.g, c.b, c.a);
     SDL_RenderClear(r);
     SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
-    if (list.batches.empty()) return;
+}
 
-    // The batch index breaks ties, so an unstable (allocation-free) sort keeps insertion order.
-    st.order.resize(list.batches.size());
-    for (uint32_t i = 0; i < st.order.size(); ++i)
-        st.order[i] = i;
-    std::sort(st.order.begin(), st.order.end(), [&](uint32_t a, uint32_t b) {
+// The batch indices of `list` in (layer, order, insertion) order. The batch index breaks ties,
+// so an unstable (allocation-free) sort keeps insertion order.
+void SortBatches(const DrawList& list, std::vector<uint32_t>& order) {
+    order.resize(list.batches.size());
+    for (uint32_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
         const DrawBatch &x = list.batches[a], &y = list.batches[b];
         if (x.layer != y.layer) return x.layer < y.layer;
         if (x.order != y.order) return x.order < y.order;
         return a < b;
     });
+}
 
-    // Each run gets its own compact vertex array: SDL checks every vertex it is handed on
-    // every call, so handing it the whole frame's vertices would cost O(vertices x runs).
-    const int stride = static_cast<int>(sizeof(DrawVertex));
-    st.runVertices.clear();
-    st.runIndices.clear();
-    SDL_Texture* runTexture = nullptr;
-    bool runDrawable = false;
-    auto flush = [&] {
-        const DrawVertex* v = st.runVertices.data();
-        if (runDrawable && !st.runIndices.empty() &&
-            SDL_RenderGeometryRaw(r, runTexture, &v->position.x, stride,
-                                  reinterpret_cast<const SDL_Color*>(&v->color), stride, &v->uv.x,
-                                  stride, static_cast<int>(st.runVertices.size()),
-                                  st.runIndices.data(), static_cast<int>(st.runIndices.size()),
-                                  sizeof(int)) != 0) {
-            static bool logged = false;
-            if (!logged) Log::Error(std::string("render: geometry not drawn: ") + SDL_GetError());
-            logged = true;
-        }
-        st.runVertices.clear();
-        st.runIndices.clear();
-    };
-    const Bitmap* runImage = nullptr;
-    int runFlips = 0;
-    bool first = true;
-    auto begin = [&](const DrawBatch& b, int flips) {
-        if (!first && b.image.get() == runImage && flips == runFlips) return;
-        flush();
-        first = false;
-        runImage = b.image.get();
-        runFlips = flips;
-        runTexture = cache.Get(b.image, flips);
-        // An image whose upload failed is skipped rather than drawn as a solid block.
-        runDrawable = !b.image || runTexture;
-    };
-    auto append = [&](const DrawVertex* v, const int* idx, size_t n) {
-        const auto [lo, hi] = std::minmax_element(idx, idx + n);
-        const int shift = static_cast<int>(st.runVertices.size()) - *lo;
-        const size_t at = st.runVertices.size();
-        st.runVertices.insert(st.runVertices.end(), v + *lo, v + *hi + 1);
-        // SDL refuses a whole call over one coordinate outside the image (a region cut past
-        // its edge, a rounding error): clip them so the rest of the run still draws.
-        for (size_t i = at; i < st.runVertices.size(); ++i) {
-            Vec2& uv = st.runVertices[i].uv;
-            uv = {std::clamp(uv.x, 0.0f, 1.0f), std::clamp(uv.y, 0.0f, 1.0f)};
-        }
-        for (size_t i = 0; i < n; ++i)
-            st.runIndices.push_back(idx[i] + shift);
-    };
-    static constexpr int kQuad[6] = {0, 1, 2, 0, 2, 3};
-    auto drawPosed = [&](const DrawBatch& b, const DrawVertex* corners) {
-        PosedImageCache::Placed placed;
-        if (!posed->Get(b.image, corners, placed)) return false;
-        flush();
-        first = true;
-        const SDL_Rect dest{placed.x, placed.y, placed.w, placed.h};
-        const Color32 tint = placed.color;
-        SDL_SetTextureColorMod(placed.texture, tint.r, tint.g, tint.b);
-        SDL_SetTextureAlphaMod(placed.texture, tint.a);
-        SDL_RenderCopy(r, placed.texture, nullptr, &dest);
-        return true;
-    };
+// Draws `list` in (layer, order, insertion) order, one SDL call per run of one image.
+// `posed`: set for SDL's software renderer, whose batches of quads take the software path
+// (software_path.h); other geometry goes to the run batcher as it is.
+void Draw(SDL_Renderer* r, TextureCache& cache, const DrawList& list, Color clear,
+          PosedImageCache* posed) {
+    State& st = S();
+    ClearTarget(r, clear);
+    SortBatches(list, st.order);
+    st.runs.Begin(r, cache);
     for (uint32_t bi : st.order) {
         const DrawBatch& b = list.batches[bi];
-        const int* idx = list.indices.data() + b.firstIndex;
         if (b.indexCount == 0) continue;
-        if (!unmirror || b.indexCount % 6 != 0) {
-            begin(b, 0);
-            append(list.vertices.data(), idx, b.indexCount);
-            continue;
-        }
-        for (uint32_t q = 0; q < b.indexCount; q += 6) {
-            DrawVertex upright[4];
-            int flips = 0;
-            if (UprightQuad(list.vertices.data(), idx + q, upright, flips)) {
-                if (b.image && Scaled(*b.image, flips, upright)) {
-                    // SDL stretches into a temporary surface and then blends that; a copy made
-                    // at the rectangle's size is blended directly.
-                    const DrawVertex* src = list.vertices.data() + idx[q];
-                    DrawVertex whole[4];
-                    for (int k = 0; k < 4; ++k)
-                        whole[k] = {{std::round(src[k].position.x), std::round(src[k].position.y)},
-                                    src[k].color,
-                                    src[k].uv};
-                    if (drawPosed(b, whole)) continue;
-                }
-                begin(b, b.image ? flips : 0);
-                append(upright, kQuad, 6);
-                continue;
-            }
-            const DrawVertex* corners = b.image ? AsQuad(list.vertices.data(), idx + q) : nullptr;
-            if (corners && drawPosed(b, corners)) continue;
-            begin(b, 0);
-            append(list.vertices.data(), idx + q, 6);
+        if (posed && b.indexCount % 6 == 0) {
+            SoftwarePath(r, *posed, st.runs).DrawQuads(list, b);
+        } else {
+            st.runs.Use(b.image, 0);
+            st.runs.Append(list.vertices.data(), list.indices.data() + b.firstIndex, b.indexCount);
         }
     }
-    flush();
+    st.runs.Flush();
 }
 
 }  // namespace

@@ -31,7 +31,7 @@ PLATFORM_FORBIDDEN = {
 }
 # Folders that may see the libraries behind the runtime.
 THIRD_PARTY_OK = ("platform/", "tests/platform/", "tests/support/", "bench/", "tools/")
-THIRD_PARTY = re.compile(r"^(SDL[^/]*\.h|SDL2/|box2d/|nlohmann/)")
+THIRD_PARTY = re.compile(r"^(SDL[^/]*\.h|SDL2/|box2d/|nlohmann/|png\.h)")
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 SOURCES = ("*.h", "*.hpp", "*.cpp")
 

@@ -25,6 +25,8 @@
 #include "platform/render/png.h"
 #include "platform/render/posed_cache.h"
 #include "platform/render/renderer.h"
+#include "platform/render/run_batcher.h"
+#include "platform/render/texture_cache.h"
 
 namespace sv {
 namespace {
@@ -600,6 +602,104 @@ TEST(PosedImageCacheTest, CopiesAreReusedAndStayWithinTheirBudget) {
         cache.EndFrame();
         EXPECT_EQ(cache.size(), 0u);
         EXPECT_EQ(cache.bytes(), 0u);
+    }
+    SDL_DestroyRenderer(r);
+    SDL_FreeSurface(surface);
+}
+
+// Rectangles of one image gather into one run, drawn when it ends; a posed copy drawn between
+// two of them must not be covered by the first. Red and blue are one-to-one rectangles of one
+// image (so one run but for the copy), green a turned sprite in between.
+TEST_F(RenderTest, PosedCopyBetweenRectanglesOfOneImageKeepsTheDrawOrder) {
+    auto image = Solid(150, 150);
+    const float oneToOne = 960 / 12.8f;
+    SpriteRenderer& red = AddSprite("red", {0, 0, 0}, kRed, 0, image);
+    red.sprite.pixelsPerUnit = oneToOne;  // 2 x 2 units
+    red.color = {1, 0, 0, 1};
+    SpriteRenderer& green = AddSprite("green", {0, 0, 0}, kRed, 0, image);
+    green.sprite.pixelsPerUnit = 2 * oneToOne;  // 1 x 1 unit, turned
+    green.transform().setEulerAngles({0, 0, 30});
+    green.color = {0, 1, 0, 1};
+    green.sortingOrder = 1;
+    SpriteRenderer& blue = AddSprite("blue", {0, 0, 0}, kRed, 0, image);
+    blue.sprite.w = blue.sprite.h = 30;  // 0.4 x 0.4 units of the same image
+    blue.sprite.pixelsPerUnit = oneToOne;
+    blue.color = {0, 0, 1, 1};
+    blue.sortingOrder = 2;
+    Bitmap frame;
+    ASSERT_TRUE(Renderer::RenderToBitmap(frame));
+    EXPECT_EQ(PixelAtWorld(frame, *camera, {0, 0, 0}), kBlue);
+    EXPECT_TRUE(Near(PixelAtWorld(frame, *camera, {0.3f, 0, 0}), kGreen));
+    EXPECT_EQ(PixelAtWorld(frame, *camera, {0.8f, 0.8f, 0}), kRed);
+}
+
+// One run per image and variant: a change of either starts a new SDL call with its own
+// texture, an image that could not be uploaded is skipped (not drawn as a solid block), and a
+// coordinate past the image's edge spoils nothing else of its run.
+TEST(RunBatcherTest, EachQuadShowsItsOwnImageAndVariant) {
+    constexpr int kSide = 20;
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormat(0, 8 * kSide, kSide, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Renderer* r = SDL_CreateSoftwareRenderer(surface);
+    ASSERT_NE(r, nullptr);
+    auto halves = std::make_shared<Bitmap>(kSide, kSide, kRed);  // red | green
+    for (int y = 0; y < kSide; ++y)
+        for (int x = kSide / 2; x < kSide; ++x)
+            halves->at(x, y) = kGreen;
+    auto blue = Solid(kSide, kSide, kBlue);
+    auto broken = std::make_shared<Bitmap>();
+    broken->width = broken->height = kSide;  // and no pixels
+    constexpr Color32 kWhite{255, 255, 255, 255}, kBlack{0, 0, 0, 255};
+    struct Step {
+        const char* name;
+        std::shared_ptr<const Bitmap> image;
+        int flips;
+        float u0, u1;
+        Color32 left, right;  // as drawn
+    };
+    const Step steps[] = {
+        {"halves", halves, 0, 0, 1, kRed, kGreen},
+        {"halves, mirrored", halves, kFlipX, 0, 1, kGreen, kRed},
+        {"another image", blue, 0, 0, 1, kBlue, kBlue},
+        {"halves again", halves, 0, 0, 1, kRed, kGreen},
+        {"untextured", nullptr, 0, 0, 1, kWhite, kWhite},
+        {"not uploaded", broken, 0, 0, 1, kBlack, kBlack},
+        {"halves, then in the same run", halves, 0, 0, 1, kRed, kGreen},
+        {"its right half cut past the edge", halves, 0, 0.5f, 1.5f, kGreen, kGreen},
+    };
+    {
+        TextureCache cache(r);
+        RunBatcher runs;
+        for (int frame = 0; frame < 2; ++frame) {  // the second reuses the first's arrays
+            SCOPED_TRACE(frame);
+            SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+            SDL_RenderClear(r);
+            runs.Begin(r, cache);
+            float x = 0;
+            for (const Step& s : steps) {
+                const DrawVertex q[4] = {{{x, 0}, kWhite, {s.u0, 0}},
+                                         {{x + kSide, 0}, kWhite, {s.u1, 0}},
+                                         {{x + kSide, kSide}, kWhite, {s.u1, 1}},
+                                         {{x, kSide}, kWhite, {s.u0, 1}}};
+                const int idx[6] = {0, 1, 2, 0, 2, 3};
+                runs.Use(s.image, s.flips);
+                runs.Append(q, idx, 6);
+                x += kSide;
+            }
+            runs.Flush();
+            SDL_RenderFlush(r);
+            auto at = [&](int px) {
+                const auto* row = static_cast<const uint8_t*>(surface->pixels) +
+                                  static_cast<size_t>(kSide / 2) * surface->pitch;
+                return reinterpret_cast<const Color32*>(row)[px];
+            };
+            for (size_t i = 0; i < std::size(steps); ++i) {
+                SCOPED_TRACE(steps[i].name);
+                const int left = static_cast<int>(i) * kSide;
+                EXPECT_TRUE(Near(at(left + 4), steps[i].left));
+                EXPECT_TRUE(Near(at(left + kSide - 5), steps[i].right));
+            }
+        }
     }
     SDL_DestroyRenderer(r);
     SDL_FreeSurface(surface);

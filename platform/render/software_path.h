@@ -1,0 +1,37 @@
+#pragma once
+// How SDL's software renderer (screenshots, a window without a GPU) draws a frame's quads: it
+// copies an upright, one-to-one rectangle far faster than it rasterises two triangles (about
+// four times), so each quad is drawn the fastest way that shows the same pixels:
+//   - upright (also mirrored or quarter-turned) at its image's size: a rectangle, through the
+//     run batcher, from a copy of the image turned to match;
+//   - turned or scaled: blitted one to one from a posed copy (see posed_cache.h);
+//   - anything else: as its triangles, through the run batcher.
+// A GPU target keeps the plain geometry path.
+
+#include "platform/render/draw_list.h"
+
+struct SDL_Renderer;
+
+namespace sv {
+
+class PosedImageCache;
+class RunBatcher;
+
+class SoftwarePath {
+  public:
+    SoftwarePath(SDL_Renderer* target, PosedImageCache& posed, RunBatcher& runs)
+        : target_(target), posed_(posed), runs_(runs) {}
+
+    // Draws the quads of `batch` (its indices taken six at a time) in order.
+    void DrawQuads(const DrawList& list, const DrawBatch& batch);
+
+  private:
+    // Blits the posed copy of `image` for the quad `corners`; false when there is none.
+    bool Blit(const std::shared_ptr<const Bitmap>& image, const DrawVertex* corners);
+
+    SDL_Renderer* target_;
+    PosedImageCache& posed_;
+    RunBatcher& runs_;
+};
+
+}  // namespace sv
