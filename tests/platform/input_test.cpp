@@ -1,7 +1,10 @@
-// The primary pointer: how reports become a frame's state.
+// The primary pointer: how reports become a frame's state, and how SDL's mouse and touch
+// events become reports (scaling to drawable pixels, ignoring synthesised and extra pointers).
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
+#include "platform/app/window_loop.h"
 #include "platform/input/input.h"
 #include "platform/render/camera.h"
 
@@ -48,6 +51,117 @@ TEST_F(InputTest, TapWithinOneFrameStillCountsAsHeld) {
     Input::PointerDown(5, 5);
     Input::PointerUp();
     ExpectFrame({true, true, true});
+    ExpectFrame({false, false, false});
+}
+
+SDL_Event Mouse(uint32_t type, float x, float y, uint8_t button = SDL_BUTTON_LEFT,
+                uint32_t which = 0) {
+    SDL_Event e{};
+    e.type = type;
+    if (type == SDL_MOUSEMOTION) {
+        e.motion.x = static_cast<int>(x);
+        e.motion.y = static_cast<int>(y);
+        e.motion.which = which;
+    } else {
+        e.button.x = static_cast<int>(x);
+        e.button.y = static_cast<int>(y);
+        e.button.button = button;
+        e.button.which = which;
+    }
+    return e;
+}
+
+SDL_Event Finger(uint32_t type, int64_t id, float nx, float ny) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.fingerId = id;
+    e.tfinger.x = nx;
+    e.tfinger.y = ny;
+    return e;
+}
+
+// A high-DPI window: 270 x 480 window pixels over a 540 x 960 drawable.
+class PointerEventsTest : public InputTest {
+  protected:
+    void SetUp() override {
+        InputTest::SetUp();
+        events.SetScale(2, 2);
+        events.SetDrawableSize(540, 960);
+    }
+    PointerEvents events;
+};
+
+TEST_F(PointerEventsTest, MouseLeftButtonInDrawablePixels) {
+    events.Handle(Mouse(SDL_MOUSEBUTTONDOWN, 10, 20));
+    ExpectFrame({true, true, false});
+    EXPECT_EQ(Input::pointerPosition(), (Vec2{20, 920}));
+    events.Handle(Mouse(SDL_MOUSEMOTION, 100, 240));
+    ExpectFrame({false, true, false});
+    EXPECT_EQ(Input::pointerPosition(), (Vec2{200, 480}));
+    events.Handle(Mouse(SDL_MOUSEBUTTONUP, 101, 240));
+    ExpectFrame({false, false, true});
+    EXPECT_EQ(Input::pointerPosition(), (Vec2{202, 480}));
+}
+
+TEST_F(PointerEventsTest, IgnoredMouseEvents) {
+    struct Case {
+        const char* name;
+        SDL_Event event;
+    };
+    const Case cases[] = {
+        {"right button", Mouse(SDL_MOUSEBUTTONDOWN, 10, 10, SDL_BUTTON_RIGHT)},
+        {"middle button", Mouse(SDL_MOUSEBUTTONDOWN, 10, 10, SDL_BUTTON_MIDDLE)},
+        {"synthesised from a touch",
+         Mouse(SDL_MOUSEBUTTONDOWN, 10, 10, SDL_BUTTON_LEFT, SDL_TOUCH_MOUSEID)},
+        {"release without a press", Mouse(SDL_MOUSEBUTTONUP, 10, 10)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_TRUE(events.Handle(c.event));
+        ExpectFrame({false, false, false});
+    }
+    EXPECT_TRUE(events.Handle(Mouse(SDL_MOUSEMOTION, 50, 50, 0, SDL_TOUCH_MOUSEID)));
+    Input::BeginFrame();
+    EXPECT_EQ(Input::pointerPosition(), (Vec2{0, 0}));
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    EXPECT_FALSE(events.Handle(key));
+}
+
+TEST_F(PointerEventsTest, FirstFingerIsThePointerAndOthersAreIgnored) {
+    events.Handle(Finger(SDL_FINGERDOWN, 7, 0.5f, 0.25f));
+    ExpectFrame({true, true, false});
+    EXPECT_EQ(Input::pointerPosition(), (Vec2{270, 720}));
+
+    // A second finger, and a mouse, neither press, move nor lift the pointer.
+    events.Handle(Finger(SDL_FINGERDOWN, 8, 0.9f, 0.9f));
+    events.Handle(Finger(SDL_FINGERMOTION, 8, 0.1f, 0.1f));
+    events.Handle(Mouse(SDL_MOUSEMOTION, 1, 1));
+    events.Handle(Mouse(SDL_MOUSEBUTTONDOWN, 1, 1));
+    events.Handle(Finger(SDL_FINGERUP, 8, 0.1f, 0.1f));
+    ExpectFrame({false, true, false});
+    EXPECT_EQ(Input::pointerPosition(), (Vec2{270, 720}));
+
+    events.Handle(Finger(SDL_FINGERMOTION, 7, 0.0f, 1.0f));
+    events.Handle(Finger(SDL_FINGERUP, 7, 0.0f, 1.0f));
+    ExpectFrame({false, false, true});
+    EXPECT_EQ(Input::pointerPosition(), (Vec2{0, 0}));
+
+    // Once lifted, a new finger takes over.
+    events.Handle(Finger(SDL_FINGERDOWN, 9, 1.0f, 0.0f));
+    ExpectFrame({true, true, false});
+    EXPECT_EQ(Input::pointerPosition(), (Vec2{540, 960}));
+}
+
+TEST_F(PointerEventsTest, ReleaseLiftsWhicheverPointerIsHeld) {
+    for (SDL_Event press : {Mouse(SDL_MOUSEBUTTONDOWN, 1, 1), Finger(SDL_FINGERDOWN, 3, 0, 0)}) {
+        events.Handle(press);
+        ExpectFrame({true, true, false});
+        events.Release();
+        ExpectFrame({false, false, true});
+        EXPECT_FALSE(events.held());
+    }
+    events.Release();
     ExpectFrame({false, false, false});
 }
 
