@@ -361,6 +361,25 @@ TEST_F(UnitConstruction, ARowWithoutAnIdOrAMissingListFailsTheConstructor) {
     EXPECT_THROW(MakeUnit(AdType::Banner, "b1"), JsonError);
 }
 
+// The SDK refuses an id at once after three failed loads within a minute; with blanks kept,
+// " sim/x " and "sim/x" would count as two ids.
+TEST_F(UnitConstruction, UnitIdsReachTheSdkTrimmed) {
+    LoadAdFile(R"({"Interstitial": [["i1", " sim/x\t"], ["i2", "sim/x"]]})");
+    const auto blanks = MakeUnit(AdType::Interstitial, "i1");
+    const auto plain = MakeUnit(AdType::Interstitial, "i2");
+    Simulation::SetFill(false);
+    for (int i = 0; i < 3; ++i) {
+        blanks->Load();
+        RunFor(1);
+    }
+    Simulation::SetFill(true);
+    Log::Clear();
+    plain->Load();
+    RunFor(1);
+    EXPECT_EQ(Lines(),
+              std::vector<std::string>{"插屏广告加载失败Too many recently failed requests."});
+}
+
 TEST_F(UnitConstruction, TestModeShowsTheTestRowsAdvert) {
     LoadAdFile(R"({"Interstitial": [["Test", "sim/test-interstitial"], ["i1", "sim/i1"]]})");
     const auto unit = MakeUnit(AdType::Interstitial, "i1", true);
