@@ -110,7 +110,7 @@ TEST_F(StartUp, WithoutAFileOrAPlatformItSaysWhyOnceAndGoesOn) {
     const Case cases[] = {
         {"missing file", std::nullopt, "cannot read " + AdFilePath() + ": No such file", true},
         {"not JSON", "{\"DeviceID\": \"d\",", "json: ", true},
-        {"missing member", R"({"DeviceID": "d", "Banner": [["b1", "x"]], "Reward": []})",
+        {"missing member", R"({"DeviceID": "d", "Banner": [["b1", "x"]], "Reward": [["r1", "y"]]})",
          "json: \"Interstitial\" is missing", false},
         {"row without id", R"({"DeviceID": "d", "Banner": [], "Reward": [["r1"]]})",
          "ad-unit file: a \"Reward\" row holds only the key \"r1\", no unit id", false},
