@@ -1,10 +1,81 @@
 #include "ads/ad_manager.h"
 
+#include <exception>
 #include <utility>
 
+#include "ads/google_manager.h"
+#include "ads/load_json_file.h"
 #include "platform/core/log.h"
 
 namespace sv {
+
+namespace {
+
+// The value's name, or its number for one outside the enumeration.
+std::string PlatformTypeName(PlatformType type) {
+    switch (type) {
+        case PlatformType::Null:
+            return "Null";
+        case PlatformType::Google:
+            return "Google";
+        case PlatformType::TouTiao:
+            return "TouTiao";
+        case PlatformType::Count:
+            return "Count";
+    }
+    return std::to_string(static_cast<int>(type));
+}
+
+// What start-up keeps of its call while the file is fetched.
+struct StartUp {
+    AdManager* manager;
+    int index;
+    bool isTest;
+    std::function<void()> onfinish;
+    std::function<void()> onfailed;
+    std::string path;
+
+    void Finish() const {
+        manager->platformType = static_cast<PlatformType>(index);
+        Log::Info("1类型：" + PlatformTypeName(manager->platformType));
+        manager->isTest = isTest;
+        try {
+            manager->PlatformTypeCheack(manager->platformType);
+        } catch (const std::exception& e) {
+            Fail(e.what());
+            return;
+        }
+        if (onfinish) onfinish();
+    }
+
+    // Without this the boot would wait for ever: it goes on without adverts instead.
+    void Fail(const std::string& problem) const {
+        Log::Error("ads: cannot start from " + path + ": " + problem + "; no adverts this run");
+        if (onfailed) onfailed();
+    }
+};
+
+}  // namespace
+
+void AdManager::Init(int index, bool isTest, std::function<void()> onfinish,
+                     std::function<void()> onfailed) {
+    DataInit(AdIDFileName::AndroidAdID, index, isTest, std::move(onfinish), std::move(onfailed));
+}
+
+void AdManager::DataInit(AdIDFileName name, int index, bool isTest, std::function<void()> onfinish,
+                         std::function<void()> onfailed) {
+    const std::string fileName = AdIDFileNameText(name);
+    auto startUp =
+        std::make_shared<StartUp>(StartUp{this, index, isTest, std::move(onfinish),
+                                          std::move(onfailed), LoadJsonFile::PathOf(fileName)});
+    LoadJsonFile::Instance().InitJson(
+        fileName, [startUp] { startUp->Finish(); },
+        [startUp](const std::string& problem) { startUp->Fail(problem); });
+}
+
+void AdManager::PlatformTypeCheack(PlatformType type) {
+    if (type == PlatformType::Google) iad = std::make_shared<GoogleManager>(isTest);
+}
 
 void AdManager::ShowAdBanner(const std::string& key, BannerPosition pos, AdStateCallback callback) {
     if (CheackAdCondition()) return;

@@ -2,12 +2,16 @@
 // AdManager: the one entry point of game code into advertising. It forwards each request to
 // the platform ad manager in `iad`; with none attached every request ends here.
 //
-// Start-up (Init, DataInit, PlatformTypeCheack) is not part of this class yet: until it is,
-// whoever starts the ad service sets `isTest`, `platformType` and attaches `iad` directly.
+// Start-up (Init) has the ad-unit file fetched and parsed, records the platform and test mode,
+// attaches the platform (Google only) and then runs the caller's completion. When the file
+// cannot be fetched or parsed, or the platform cannot be built from it, it logs one line
+// naming the file and the problem, leaves `iad` empty and runs `onfailed` instead.
 
+#include <functional>
 #include <memory>
 #include <string>
 
+#include "ads/ad_id_file_name.h"
 #include "ads/ad_types.h"
 #include "ads/i_ad_manager.h"
 #include "ads/singleton_class.h"
@@ -19,6 +23,15 @@ class AdManager : public SingletonClass<AdManager> {
     bool isTest = false;
     PlatformType platformType = PlatformType::Google;
     std::shared_ptr<IAdManager> iad;
+
+    // Returns at once; `onfinish` or `onfailed` (either may be empty) runs once the file has
+    // been read, on the main thread.
+    void Init(int index, bool isTest, std::function<void()> onfinish,
+              std::function<void()> onfailed = {});
+    void DataInit(AdIDFileName name, int index, bool isTest, std::function<void()> onfinish,
+                  std::function<void()> onfailed = {});
+    // Attaches the platform ad manager for `type`: Google only; any other value attaches none.
+    void PlatformTypeCheack(PlatformType type);
 
     void ShowAdBanner(const std::string& key, BannerPosition pos, AdStateCallback callback);
     void HideAdBanner();

@@ -45,4 +45,47 @@ enum class BannerPosition : int32_t {
 // Told how an advert goes. May be empty; an empty callback is simply not called.
 using AdStateCallback = std::function<void(AdState)>;
 
+// "Banner", "Reward", "Interstitial", "RewardedInterstitial": also the member of that kind in
+// the ad-unit file. "Null" or "Count" for the others.
+constexpr const char* AdTypeName(AdType type) {
+    switch (type) {
+        case AdType::Banner:
+            return "Banner";
+        case AdType::Reward:
+            return "Reward";
+        case AdType::Interstitial:
+            return "Interstitial";
+        case AdType::RewardedInterstitial:
+            return "RewardedInterstitial";
+        case AdType::Count:
+            return "Count";
+        case AdType::Null:
+            break;
+    }
+    return "Null";
+}
+
+// "NoNetwork", "AdEnter", …: how the state snapshot names a unit's last reported state.
+constexpr const char* AdStateName(AdState state) {
+    switch (state) {
+        case AdState::NoNetwork:
+            return "NoNetwork";
+        case AdState::AdEnter:
+            return "AdEnter";
+        case AdState::AdSucceed:
+            return "AdSucceed";
+        case AdState::AdPlaying:
+            return "AdPlaying";
+        case AdState::AdDefeated:
+            return "AdDefeated";
+        case AdState::AdExit:
+            return "AdExit";
+        case AdState::Count:
+            return "Count";
+        case AdState::Null:
+            break;
+    }
+    return "Null";
+}
+
 }  // namespace sv

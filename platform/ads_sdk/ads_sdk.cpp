@@ -207,6 +207,7 @@ void InterstitialAd::Show() {
 }
 void InterstitialAd::Destroy() {
     state_->destroyed = true;
+    sim::Withdraw(*state_);
 }
 
 struct RewardedAd::State : FullscreenState {
@@ -256,6 +257,7 @@ void RewardedAd::Show() {
 }
 void RewardedAd::Destroy() {
     state_->destroyed = true;
+    sim::Withdraw(*state_);
 }
 
 struct RewardedInterstitialAd::State : FullscreenState {
@@ -318,6 +320,7 @@ void RewardedInterstitialAd::Show(std::function<void(const Reward&)> onUserEarne
 
 void RewardedInterstitialAd::Destroy() {
     state_->destroyed = true;
+    sim::Withdraw(*state_);
 }
 
 }  // namespace sv::adsdk

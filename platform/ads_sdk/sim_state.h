@@ -95,6 +95,9 @@ void Load(const std::string& unitId,
 void Show(const std::shared_ptr<FullscreenState>& ad);
 // Takes the full-screen advert off screen and raises its closed event. Either thread.
 bool Close();
+// Takes `ad` off screen, if it is there, without a closed event: it has been destroyed. Main
+// thread.
+void Withdraw(const FullscreenState& ad);
 
 }  // namespace sim
 }  // namespace sv::adsdk

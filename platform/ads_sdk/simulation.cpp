@@ -135,6 +135,11 @@ bool Close() {
     return true;
 }
 
+void Withdraw(const FullscreenState& ad) {
+    State& s = Get();
+    if (s.onScreen.ad.get() == &ad) s.onScreen = {};  // its countdown and viewer find it gone
+}
+
 }  // namespace sim
 
 // --- policy ---

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -294,6 +297,44 @@ TEST_F(AdsSdkTest, ADestroyedAdvertRaisesNothingButADroppedOneStillDoes) {
     dropped.reset();
     Run(1);
     EXPECT_EQ(events, (std::vector<std::string>{"dropped@30"}));
+}
+
+TEST_F(AdsSdkTest, DestroyingAShownAdvertTakesItOffTheScreenAtOnce) {
+    auto interstitial = std::make_shared<InterstitialAd>("i");
+    interstitial->OnAdClosed += Note("closed");
+    auto rewarded = std::make_shared<RewardedAd>("r");
+    rewarded->OnAdClosed += Note("closed");
+    std::shared_ptr<RewardedInterstitialAd> rewardedInterstitial;
+    RewardedInterstitialAd::Load(
+        "ri", Request(),
+        [&](std::shared_ptr<RewardedInterstitialAd> ad, std::optional<std::string>) {
+            rewardedInterstitial = std::move(ad);
+            rewardedInterstitial->OnAdDidDismissFullScreenContent += Note("closed");
+        });
+    interstitial->LoadAd(Request());
+    rewarded->LoadAd(Request());
+    Run(1);
+    ASSERT_TRUE(rewardedInterstitial);
+    struct Case {
+        const char* name;
+        std::function<void()> show, destroy;
+    };
+    const Case cases[] = {
+        {"interstitial", [&] { interstitial->Show(); }, [&] { interstitial->Destroy(); }},
+        {"rewarded", [&] { rewarded->Show(); }, [&] { rewarded->Destroy(); }},
+        {"rewardedInterstitial", [&] { rewardedInterstitial->Show({}); },
+         [&] { rewardedInterstitial->Destroy(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.show();
+        Run(1);
+        EXPECT_STREQ(FullscreenKindName(Simulation::fullscreen().kind), c.name);
+        c.destroy();
+        EXPECT_EQ(Simulation::fullscreen().kind, FullscreenKind::None);
+        Run(10);
+    }
+    EXPECT_TRUE(events.empty());  // a destroyed advert raises nothing, not even its close
 }
 
 TEST_F(AdsSdkTest, AnExceptionInAHandlerIsLoggedAndTheNextHandlerStillRuns) {

@@ -1,0 +1,161 @@
+// Start-up of the ad service: the order of its log lines, the platform it attaches, and a
+// boot that goes on without adverts when the file or the platform cannot be had.
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ads/google_manager.h"
+#include "ads_fixture.h"
+
+namespace sv::test {
+namespace {
+
+class StartUp : public AdsFixture {
+  protected:
+    void Init(int index, bool isTest = false) {
+        AdManager::Instance().Init(
+            index, isTest,
+            [this] {
+                ++finished;
+                linesAtFinish = Lines().size();
+            },
+            [this] { ++failed; });
+    }
+    int finished = 0, failed = 0;
+    size_t linesAtFinish = 0;
+};
+
+TEST_F(StartUp, GoogleLogsTheFileThePlatformAndTheNewKeysThenFinishesOnce) {
+    WriteAdFile(kAdFile);
+    Init(0);
+    EXPECT_EQ(finished, 0);  // returns at once
+    RunFor(2);
+    const std::vector<std::string> lines = Lines();
+    const std::vector<std::string> expected = {"json内容：" + kAdFile,
+                                               "1类型：Google",
+                                               "新加载Key=b1",
+                                               "谷歌Banner广告初始化成功:b1",
+                                               "新加载Key=r1",
+                                               "新加载Key=r2",
+                                               "新加载Key=i1",
+                                               "新加载Key=ri1",
+                                               "谷歌插页激励广告初始化成功：ri1"};
+    ASSERT_GE(lines.size(), expected.size());
+    EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + expected.size()), expected);
+    EXPECT_EQ(finished, 1);
+    EXPECT_EQ(failed, 0);
+    EXPECT_EQ(linesAtFinish, expected.size());
+    EXPECT_NE(std::dynamic_pointer_cast<GoogleManager>(AdManager::Instance().iad), nullptr);
+}
+
+TEST_F(StartUp, KeepsThePlatformAndTestModeAndAttachesOnlyGoogle) {
+    struct Case {
+        int index;
+        bool isTest;
+        const char* line;
+        bool attaches;
+    };
+    const Case cases[] = {
+        {0, true, "1类型：Google", true},  {1, false, "1类型：TouTiao", false},
+        {-1, false, "1类型：Null", false}, {2, false, "1类型：Count", false},
+        {7, true, "1类型：7", false},
+    };
+    WriteAdFile(kAdFile);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        AdManager& ads = AdManager::Instance();
+        ads.iad.reset();
+        finished = 0;
+        Init(c.index, c.isTest);
+        RunFor(0.1);
+        EXPECT_TRUE(Log::Contains(c.line));
+        EXPECT_EQ(finished, 1);
+        EXPECT_EQ(static_cast<int>(ads.platformType), c.index);
+        EXPECT_EQ(ads.isTest, c.isTest);
+        auto google = std::dynamic_pointer_cast<GoogleManager>(ads.iad);
+        EXPECT_EQ(google != nullptr, c.attaches);
+        if (google) {
+            EXPECT_TRUE(google->isTest);
+        }
+        if (!c.attaches) {
+            Log::Clear();
+            ads.ShowAdBanner("b1", BannerPosition::Top, {});
+            EXPECT_EQ(Lines(), std::vector<std::string>{"平台对象为空"});
+        }
+    }
+}
+
+TEST_F(StartUp, RequestsWhileTheFileIsFetchedDoNothingAndAreNotReplayed) {
+    WriteAdFile(kAdFile);
+    Init(0);
+    AdManager::Instance().ShowAdBanner("b1", BannerPosition::Top, {});
+    EXPECT_TRUE(Log::Contains("平台对象为空"));
+    RunFor(2);
+    EXPECT_EQ(finished, 1);
+    EXPECT_FALSE(adsdk::Simulation::visibleBanner());
+}
+
+// The file cannot be read or parsed, or the platform cannot be built from it: one line names
+// the file and the problem, no platform is attached, and the failure action runs instead.
+TEST_F(StartUp, WithoutAFileOrAPlatformItSaysWhyOnceAndGoesOn) {
+    struct Case {
+        const char* name;
+        std::optional<std::string> file;
+        std::string problem;  // its start, when the problem's own text is logged first
+        bool loggedFirst;
+    };
+    const Case cases[] = {
+        {"missing file", std::nullopt, "cannot read " + AdFilePath() + ": No such file", true},
+        {"not JSON", "{\"DeviceID\": \"d\",", "json: ", true},
+        {"missing member", R"({"DeviceID": "d", "Banner": [["b1", "x"]], "Reward": [["r1", "y"]]})",
+         "json: \"Interstitial\" is missing", false},
+        {"row without id", R"({"DeviceID": "d", "Banner": [], "Reward": [["r1"]]})",
+         "ad-unit file: a \"Reward\" row holds only the key \"r1\", no unit id", false},
+        {"empty row", R"({"DeviceID": "d", "Banner": [["b1", "x"], []]})",
+         "ad-unit file: an empty \"Banner\" row", false},
+        {"no device", R"({"Banner": []})", "json: \"DeviceID\" is missing", false},
+    };
+    const std::string start = "ads: cannot start from " + AdFilePath() + ": ";
+    const std::string end = "; no adverts this run";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Log::Clear();
+        finished = failed = 0;
+        std::filesystem::remove(AdFilePath());
+        if (c.file) WriteAdFile(*c.file);
+        Init(0);
+        RunFor(2);  // also the loads a half-built manager had started
+        EXPECT_EQ(finished, 0);
+        EXPECT_EQ(failed, 1);
+        EXPECT_EQ(AdManager::Instance().iad, nullptr);
+        const std::vector<LogEntry>& log = Log::Entries();
+        int lines = 0;
+        for (const LogEntry& e : log)
+            lines += e.text.rfind(start, 0) == 0;
+        EXPECT_EQ(lines, 1);
+        auto line = std::find_if(log.begin(), log.end(),
+                                 [&](const LogEntry& e) { return e.text.rfind(start, 0) == 0; });
+        ASSERT_NE(line, log.end());
+        const std::string problem =
+            line->text.substr(start.size(), line->text.size() - start.size() - end.size());
+        EXPECT_EQ(line->text, start + problem + end);
+        EXPECT_EQ(problem.rfind(c.problem, 0), 0u) << problem;
+        if (c.loggedFirst) {
+            ASSERT_NE(line, log.begin());
+            EXPECT_EQ((line - 1)->text, problem);
+        }
+    }
+}
+
+TEST_F(StartUp, AFailureWithoutAFailureActionIsOnlyLogged) {
+    AdManager::Instance().Init(0, false, [this] { ++finished; });
+    RunFor(0.1);
+    EXPECT_EQ(finished, 0);
+    EXPECT_EQ(Log::Entries().back().text.rfind("ads: cannot start from ", 0), 0u);
+}
+
+}  // namespace
+}  // namespace sv::test
