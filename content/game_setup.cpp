@@ -1,6 +1,9 @@
 #include "content/game_setup.h"
 
+#include "ads/ad_manager.h"
+#include "ads/google_manager.h"
 #include "content/autoplay.h"
+#include "content/boot_scene.h"
 #include "content/main_scene.h"
 #include "content/start_scene.h"
 #include "game/game_manager.h"
@@ -72,6 +75,10 @@ void Snapshot(StateWriter& w) {
     } else {
         w.SetNull("shipPosition");
     }
+    // Each advert unit's last reported state (none without an ad platform).
+    if (auto* google = dynamic_cast<const GoogleManager*>(AdManager::Instance().iad.get()))
+        for (const auto& [key, state] : google->UnitStates())
+            w.Set("ads.units." + key, AdStateName(state));
     // The ship-selection screen holds the latest choice while "Start" is open.
     ChangeManager* change = ChangeManager::_instance.get();
     w.Set("playerIndex", change ? change->playerIndex : SelectedShip::playerIndex);
@@ -80,10 +87,11 @@ void Snapshot(StateWriter& w) {
 }  // namespace
 
 AppHooks Setup() {
+    SceneManager::Register(kBootScene, {PrepareBootScene, BuildBootScene});
     SceneManager::Register("Start", {PrepareStartScene, BuildStartScene});
     SceneManager::Register("Main", {PrepareMainScene, BuildMainScene});
     AppHooks hooks;
-    hooks.firstScene = "Start";
+    hooks.firstScene = kBootScene;
     hooks.configure = [](const AppOptions& o) {
         SelectedShip::playerIndex = o.ship - 1;
         ResetAutoplay();

@@ -65,6 +65,7 @@ bool WriteState(const std::string& path, const SnapshotFields& gameFields) {
     w.Set("frame", Time::frameCount());
     w.Set("scene", SceneManager::activeSceneName());
     w.Set("timeScale", static_cast<double>(Time::timeScale()));
+    w.Set("targetFrameRate", Time::targetFrameRate());
     if (gameFields) gameFields(w);
     std::map<std::string, long> counts;
     detail::ForEachLoadedRoot([&](GameObject& root) {

@@ -70,6 +70,7 @@ struct Requests {
     std::vector<std::string> lines;
     std::vector<AdState> states;
     std::string screen;
+    friend void PrintTo(const Requests& r, std::ostream* os) { *os << r.name; }
 };
 
 const Requests kRequests[] = {
@@ -175,7 +176,7 @@ TEST_P(ManagerRequests, LogReportAndLeave) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ManagerRequests, ::testing::ValuesIn(kRequests),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         ::testing::PrintToStringParamName());
 
 TEST_F(Manager, UnitStatesListEveryKeyInKindThenFileOrder) {
     Start();

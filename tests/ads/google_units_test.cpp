@@ -149,6 +149,9 @@ struct Row {
     std::string screen = "none";
     bool playing = false;
     bool retryPending = false;
+    friend void PrintTo(const Row& r, std::ostream* os) {
+        *os << AdTypeName(r.kind) << "_" << r.name;
+    }
 };
 
 const std::string kBannerInit = "谷歌Banner广告初始化成功:b1";
@@ -300,10 +303,6 @@ const Row kRows[] = {
     {"Hide", R, Hide, {AdEnter, AdPlaying, AdExit}, {}, "rewarded", true},
 };
 
-void PrintTo(const Row& row, std::ostream* os) {
-    *os << AdTypeName(row.kind) << " " << row.name;
-}
-
 class UnitStateMachine : public AdsFixture, public ::testing::WithParamInterface<Row> {};
 
 TEST_P(UnitStateMachine, ReportsLogsAndLeaves) {
@@ -323,10 +322,7 @@ TEST_P(UnitStateMachine, ReportsLogsAndLeaves) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Events, UnitStateMachine, ::testing::ValuesIn(kRows),
-                         [](const auto& info) {
-                             return std::string(AdTypeName(info.param.kind)) + "_" +
-                                    info.param.name;
-                         });
+                         ::testing::PrintToStringParamName());
 
 // --- construction: the key, the key-to-id table, test mode ---
 

@@ -27,6 +27,7 @@ struct Kind {
     std::shared_ptr<GoogleAdBase> (*make)();
     void (*fail)(GoogleAdBase& unit);
     const char* retryLine;
+    friend void PrintTo(const Kind& k, std::ostream* os) { *os << k.name; }
 };
 
 void FailLoading(GoogleAdBase& unit) {
@@ -145,7 +146,7 @@ TEST_P(ReloadRetry, TimeScaleZeroHoldsIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, ReloadRetry, ::testing::ValuesIn(kKinds),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         ::testing::PrintToStringParamName());
 
 // --- the registry ---
 
