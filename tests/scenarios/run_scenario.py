@@ -10,6 +10,7 @@ A scenario file:
     end
     expect exit 0
     expect log 点击了再来一局                         (a log line, exactly)
+    expect log-start ads: cannot start                (a log line starting so)
     expect no-log 平台对象为空
     expect order 点击了再来一局 | 归伶                (log lines in this order)
     expect stderr unknown scene                       (a substring of stderr)
@@ -18,7 +19,7 @@ A scenario file:
     expect same $TMP/a.json $TMP/b.json               (two snapshots identical)
     expect match labels.ScoreText myScore             (two snapshot values, same text)
     run options...                                    (a further run; $TMP is shared)
-    file $TMP/prefs-high.json {"myScore": 99999}      (a file written before the runs)
+    file $TMP/prefs-high.json {"myScore": 99999}      (a file written before the runs, folders made)
 
 Run i's snapshot at exit is $TMP/state<i>.json and its log $TMP/log<i>.txt.
 
@@ -80,6 +81,7 @@ def main():
             runs.append(shlex.split(sub(line.split(":", 1)[1] if line.startswith("options:") else line[4:])))
         elif line.startswith("file "):
             path, content = line[5:].split(" ", 1)
+            os.makedirs(os.path.dirname(sub(path)), exist_ok=True)
             with open(sub(path), "w", encoding="utf-8") as f:
                 f.write(content)
         elif line == "script:":
@@ -115,6 +117,9 @@ def main():
         elif kind == "log":
             if rest not in log_lines:
                 fail("log lacks the line %r" % rest)
+        elif kind == "log-start":
+            if not any(l.startswith(rest) for l in log_lines):
+                fail("log lacks a line starting %r" % rest)
         elif kind == "no-log":
             if rest in log_lines:
                 fail("log has the line %r" % rest)
