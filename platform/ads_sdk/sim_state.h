@@ -83,6 +83,7 @@ struct State {
     OnScreen onScreen;
     uint64_t nextShow = 1;
     bool initialized = false;
+    bool muted = false;  // the game's sound, as the SDK last set it
 };
 
 State& Get();
@@ -95,6 +96,8 @@ void Load(const std::string& unitId,
 void Show(const std::shared_ptr<FullscreenState>& ad);
 // Takes the full-screen advert off screen and raises its closed event. Either thread.
 bool Close();
+// Mutes the game's sound while a full-screen advert is on screen, and only then. Main thread.
+void SyncMute();
 
 }  // namespace sim
 }  // namespace sv::adsdk

@@ -8,6 +8,15 @@
 
 namespace sv {
 
+// A rectangle of whole screen pixels (origin bottom-left, y up); edges included.
+struct ScreenRect {
+    int x = 0, y = 0, width = 0, height = 0;
+    constexpr bool operator==(const ScreenRect&) const = default;
+    bool Contains(Vec2 p) const {
+        return p.x >= x && p.x <= x + width && p.y >= y && p.y <= y + height;
+    }
+};
+
 class Screen {
   public:
     static int width() { return width_; }
@@ -16,6 +25,13 @@ class Screen {
         width_ = w;
         height_ = h;
     }
+
+    // The part of the screen that no notch, rounded corner or system bar covers: what must
+    // stay visible and tappable. The whole screen unless set, and never more than the screen.
+    // SDL 2.26 cannot ask a phone for it, so a platform port (or a test) sets it.
+    static ScreenRect safeArea();
+    static void SetSafeArea(ScreenRect area);
+    static void ClearSafeArea();
 
   private:
     static inline int width_ = 540;
