@@ -62,29 +62,40 @@ Shape Intersect(Shape shape, Shape clip) {
 
 void Fill(Bitmap& into, const Shape& shape, Box bounds, Color top, Color bottom, float softness) {
     const float soft = std::max(softness, 1e-3f);
-    const float pad = shape ? soft : 0;
+    const float pad = shape ? soft * 0.5f : 0;  // coverage is 0 beyond half the falloff
     const int x0 = std::max(0, static_cast<int>(std::floor(bounds.x - pad)));
     const int y0 = std::max(0, static_cast<int>(std::floor(bounds.y - pad)));
     const int x1 = std::min(into.width, static_cast<int>(std::ceil(bounds.right() + pad)));
     const int y1 = std::min(into.height, static_cast<int>(std::ceil(bounds.bottom() + pad)));
+    auto byte = [](float v) {
+        return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255 + 0.5f);
+    };
     for (int y = y0; y < y1; ++y) {
         const float t = bounds.h > 0 ? std::clamp((y + 0.5f - bounds.y) / bounds.h, 0.0f, 1.0f) : 0;
         const Color c = Mix(top, bottom, t);
+        const Color32 solid{byte(c.r), byte(c.g), byte(c.b), 255};
         for (int x = x0; x < x1; ++x) {
             const float cover =
                 shape ? std::clamp(0.5f - shape({x + 0.5f, y + 0.5f}) / soft, 0.0f, 1.0f) : 1.0f;
             const float a = c.a * cover;
             if (a <= 0) continue;
-            // Straight (not premultiplied) alpha, as every Bitmap holds it.
             Color32& d = into.at(x, y);
+            if (a >= 1) {
+                d = solid;
+                continue;
+            }
+            if (d.a == 255) {  // over an opaque pixel, as most of the art is
+                const float keep = (1 - a) / 255.0f;
+                d = {byte(c.r * a + d.r * keep), byte(c.g * a + d.g * keep),
+                     byte(c.b * a + d.b * keep), 255};
+                continue;
+            }
+            // Straight (not premultiplied) alpha, as every Bitmap holds it.
             const float da = d.a / 255.0f;
             const float oa = a + da * (1 - a);
-            auto channel = [&](float s, uint8_t dst) {
-                const float v = (s * a + dst / 255.0f * da * (1 - a)) / oa;
-                return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
-            };
-            d = {channel(c.r, d.r), channel(c.g, d.g), channel(c.b, d.b),
-                 static_cast<uint8_t>(std::lround(oa * 255))};
+            const float keep = da * (1 - a) / oa, put = a / oa;
+            d = {byte(c.r * put + d.r / 255.0f * keep), byte(c.g * put + d.g / 255.0f * keep),
+                 byte(c.b * put + d.b / 255.0f * keep), byte(oa)};
         }
     }
 }

@@ -140,10 +140,13 @@ void PaintPicture(Bitmap& into, Box box, float radius, const Style& s) {
                                 u * 0.05f)));
     Fill(into, Intersect(cloud, frame), {box.x, box.y, box.w * 0.55f, box.h * 0.55f},
          WithAlpha(kWhite, 0.95f));
-    Fill(into, Intersect(Convex({at(-0.08f, 1.02f), at(0.36f, 0.44f), at(0.84f, 1.02f)}), frame),
-         box, s.farHills);
-    Fill(into, Intersect(Convex({at(0.34f, 1.02f), at(0.72f, 0.56f), at(1.12f, 1.02f)}), frame),
-         box, s.nearHills);
+    auto hill = [&](float left, float peakX, float peakY, float right, Color colour) {
+        const Box reach{at(left, 0).x, at(0, peakY).y, box.w * (right - left), box.h * (1 - peakY)};
+        Fill(into, Intersect(Convex({at(left, 1.02f), at(peakX, peakY), at(right, 1.02f)}), frame),
+             reach, colour);
+    };
+    hill(-0.08f, 0.36f, 0.44f, 0.84f, s.farHills);
+    hill(0.34f, 0.72f, 0.56f, 1.12f, s.nearHills);
 }
 
 // A pill of `box`'s height.
@@ -277,10 +280,13 @@ std::shared_ptr<const Bitmap> PaintFullscreen(const Style& s, const FullscreenPa
     Fill(*bmp, {}, screen, s.backTop, s.backBottom);
     // Two broad glows and a few sparkles behind the card.
     const float big = std::max(screen.w, screen.h);
-    Fill(*bmp, Disc({screen.w * 0.1f, screen.h * 0.12f}, big * 0.18f), screen,
-         WithAlpha(s.glowA, 0.35f), WithAlpha(s.glowA, 0.35f), big * 0.35f);
-    Fill(*bmp, Disc({screen.w * 0.95f, screen.h * 0.88f}, big * 0.16f), screen,
-         WithAlpha(s.glowB, 0.3f), WithAlpha(s.glowB, 0.3f), big * 0.3f);
+    auto glow = [&](Vec2 at, float radius, Color colour) {
+        // Full at the centre, fading all the way out to `radius`.
+        const Box reach{at.x - radius * 0.5f, at.y - radius * 0.5f, radius, radius};
+        Fill(*bmp, Disc(at, radius * 0.5f), reach, colour, colour, radius);
+    };
+    glow({screen.w * 0.1f, screen.h * 0.12f}, big * 0.355f, WithAlpha(s.glowA, 0.35f));
+    glow({screen.w * 0.95f, screen.h * 0.88f}, big * 0.31f, WithAlpha(s.glowB, 0.3f));
     for (size_t i = 0; i < std::size(kSparkles); ++i) {
         const Vec2 at{kSparkles[i].x * screen.w, kSparkles[i].y * screen.h};
         const float r = (1.5f + static_cast<float>(i % 3)) * dp;
@@ -290,9 +296,19 @@ std::shared_ptr<const Bitmap> PaintFullscreen(const Style& s, const FullscreenPa
 
     // The card, lifted by a soft shadow.
     const CardParts& c = p.card;
-    const Box shadowArea = c.card.Inset(-40 * cdp);
-    Fill(*bmp, RoundedRect(c.card.Moved(0, 8 * cdp), 20 * cdp), shadowArea, Rgb(0x000000, 0.45f),
-         Rgb(0x000000, 0.45f), 24 * cdp);
+    // Painted only where the card leaves it showing: around the card's straight middle.
+    const Shape shadow = RoundedRect(c.card.Moved(0, 8 * cdp), 20 * cdp);
+    const Color shade = Rgb(0x000000, 0.45f);
+    const float reach = 20 * cdp, corner = 20 * cdp;
+    const Box& k = c.card;
+    const Box around[] = {
+        {k.x - reach, k.y - reach, k.w + 2 * reach, reach + corner},
+        {k.x - reach, k.bottom() - corner, k.w + 2 * reach, corner + reach + 8 * cdp},
+        {k.x - reach, k.y + corner, reach + corner, k.h - 2 * corner},
+        {k.right() - corner, k.y + corner, corner + reach, k.h - 2 * corner},
+    };
+    for (const Box& b : around)
+        Fill(*bmp, shadow, b, shade, shade, 24 * cdp);
     Fill(*bmp, RoundedRect(c.card, 20 * cdp), c.card, Rgb(0xFFFFFF), Rgb(0xF2F4F8));
     PaintPicture(*bmp, c.picture, 14 * cdp, s);
     Fill(*bmp, RoundedRect(c.badge, 4 * cdp), c.badge, kBadge);
