@@ -235,13 +235,11 @@ CardParts CardLayout(const Chrome& c) {
     return p;
 }
 
-// The countdown's text now, and the widest it gets (the pill is sized once for that).
-std::string CountdownText(const FullscreenOnScreen& f, const Style& s) {
-    const int seconds = std::max(1, static_cast<int>(std::ceil(f.countdown)));
-    if (s.rewarded)
-        return f.rewardGranted ? "\u2605 Reward granted" : "Reward in " + std::to_string(seconds);
-    return f.countdown > 0 ? "Ad \u00B7 " + std::to_string(seconds) : "Ad";
+bool Rewarded(FullscreenKind kind) {
+    return kind == FullscreenKind::Rewarded || kind == FullscreenKind::RewardedInterstitial;
 }
+
+// The widest the countdown's text gets: its pill is sized once, for that.
 std::string WidestCountdown(const Style& s) {
     return s.rewarded ? "\u2605 Reward granted" : "Ad \u00B7 5";
 }
@@ -347,7 +345,7 @@ void DrawFullscreen(DrawList& out, const FullscreenOnScreen& f, const Style& s,
     AddText(out, o, "Learn more", true, 16 * cdp, mid, c.cta.centre().y, 0.5f, kWhite);
 
     const Chrome& ch = p.chrome;
-    AddText(out, o, CountdownText(f, s), true, p.pillTextPx, p.pill.centre().x, p.pill.centre().y,
+    AddText(out, o, CountdownLabel(f), true, p.pillTextPx, p.pill.centre().x, p.pill.centre().y,
             0.5f, s.rewarded && f.rewardGranted ? kGold : kWhite);
     // The bar fills as the countdown runs out.
     const double total = f.shownFor + f.countdown;
@@ -377,6 +375,14 @@ ArtCache& Cache() {
 }
 
 }  // namespace
+
+std::string CountdownLabel(const FullscreenOnScreen& f) {
+    // Whole seconds still to go, counted up as a clock shows them: 4.2 s left reads "5".
+    const int seconds = std::max(1, static_cast<int>(std::ceil(f.countdown)));
+    if (Rewarded(f.kind))
+        return f.rewardGranted ? "\u2605 Reward granted" : "Reward in " + std::to_string(seconds);
+    return f.countdown > 0 ? "Ad \u00B7 " + std::to_string(seconds) : "Ad";
+}
 
 void Draw(DrawList& out) {
     ArtCache& cache = Cache();

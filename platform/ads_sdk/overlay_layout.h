@@ -4,8 +4,10 @@
 // the draw pass's entry points.
 
 #include <optional>
+#include <string>
 
 #include "platform/ads_sdk/overlay_art.h"
+#include "platform/ads_sdk/simulation.h"
 
 namespace sv {
 class DrawList;
@@ -40,6 +42,10 @@ enum class Target { None, Banner, Close, Advert };
 Target TargetAt(Vec2 drawPoint);
 // The part pressed now with the pointer still over it (it shows pressed), or None.
 Target PressedTarget();
+
+// What the full-screen advert's countdown reads: "Ad · 3", or "Reward in 3" and then
+// "★ Reward granted" for the kinds that reward.
+std::string CountdownLabel(const FullscreenOnScreen& f);
 
 // The draw pass, and forgetting the art it made.
 void Draw(DrawList& out);
