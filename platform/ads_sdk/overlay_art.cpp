@@ -62,11 +62,10 @@ Shape Intersect(Shape shape, Shape clip) {
 
 void Fill(Bitmap& into, const Shape& shape, Box bounds, Color top, Color bottom, float softness) {
     const float soft = std::max(softness, 1e-3f);
-    const float pad = shape ? soft * 0.5f : 0;  // coverage is 0 beyond half the falloff
-    const int x0 = std::max(0, static_cast<int>(std::floor(bounds.x - pad)));
-    const int y0 = std::max(0, static_cast<int>(std::floor(bounds.y - pad)));
-    const int x1 = std::min(into.width, static_cast<int>(std::ceil(bounds.right() + pad)));
-    const int y1 = std::min(into.height, static_cast<int>(std::ceil(bounds.bottom() + pad)));
+    const int x0 = std::max(0, static_cast<int>(std::floor(bounds.x)));
+    const int y0 = std::max(0, static_cast<int>(std::floor(bounds.y)));
+    const int x1 = std::min(into.width, static_cast<int>(std::ceil(bounds.right())));
+    const int y1 = std::min(into.height, static_cast<int>(std::ceil(bounds.bottom())));
     auto byte = [](float v) {
         return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255 + 0.5f);
     };

@@ -39,9 +39,9 @@ Shape Union(Shape a, Shape b);
 // The part of `shape` inside `clip`.
 Shape Intersect(Shape shape, Shape clip);
 
-// Paints `shape` (an empty one: all of `bounds`) within `bounds`, clipped to the bitmap, in a
-// colour running from `top` at bounds.y to `bottom` at bounds.bottom(). `softness`: the width
-// of the edge's falloff.
+// Paints `shape` (an empty one: all of `bounds`) on the pixels that `bounds` touches, in a colour
+// running from `top` at bounds.y to `bottom` at bounds.bottom(). `softness`: the width of the
+// edge's falloff, which `bounds` must take in.
 void Fill(Bitmap& into, const Shape& shape, Box bounds, Color top, Color bottom,
           float softness = 1);
 inline void Fill(Bitmap& into, const Shape& shape, Box bounds, Color colour) {

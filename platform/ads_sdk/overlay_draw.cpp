@@ -280,7 +280,7 @@ std::shared_ptr<const Bitmap> PaintFullscreen(const Style& s, const FullscreenPa
     const float big = std::max(screen.w, screen.h);
     auto glow = [&](Vec2 at, float radius, Color colour) {
         // Full at the centre, fading all the way out to `radius`.
-        const Box reach{at.x - radius * 0.5f, at.y - radius * 0.5f, radius, radius};
+        const Box reach{at.x - radius, at.y - radius, radius * 2, radius * 2};
         Fill(*bmp, Disc(at, radius * 0.5f), reach, colour, colour, radius);
     };
     glow({screen.w * 0.1f, screen.h * 0.12f}, big * 0.355f, WithAlpha(s.glowA, 0.35f));
@@ -294,19 +294,21 @@ std::shared_ptr<const Bitmap> PaintFullscreen(const Style& s, const FullscreenPa
 
     // The card, lifted by a soft shadow.
     const CardParts& c = p.card;
-    // Painted only where the card leaves it showing: around the card's straight middle.
-    const Shape shadow = RoundedRect(c.card.Moved(0, 8 * cdp), 20 * cdp);
+    // Painted only where the card leaves it showing: around the card's straight middle, in
+    // four bands that do not overlap (each pixel is shaded once).
+    const float drop = 8 * cdp, softness = 24 * cdp, reach = softness * 0.5f, corner = 20 * cdp;
+    const Shape shadow = RoundedRect(c.card.Moved(0, drop), corner);
     const Color shade = Rgb(0x000000, 0.45f);
-    const float reach = 20 * cdp, corner = 20 * cdp;
     const Box& k = c.card;
+    const float wide = k.w + 2 * reach, middle = k.h - 2 * corner;
     const Box around[] = {
-        {k.x - reach, k.y - reach, k.w + 2 * reach, reach + corner},
-        {k.x - reach, k.bottom() - corner, k.w + 2 * reach, corner + reach + 8 * cdp},
-        {k.x - reach, k.y + corner, reach + corner, k.h - 2 * corner},
-        {k.right() - corner, k.y + corner, corner + reach, k.h - 2 * corner},
+        {k.x - reach, k.y + drop - reach, wide, corner + reach - drop},
+        {k.x - reach, k.bottom() - corner, wide, corner + drop + reach},
+        {k.x - reach, k.y + corner, reach, middle},
+        {k.right(), k.y + corner, reach, middle},
     };
     for (const Box& b : around)
-        Fill(*bmp, shadow, b, shade, shade, 24 * cdp);
+        Fill(*bmp, shadow, b, shade, shade, softness);
     Fill(*bmp, RoundedRect(c.card, 20 * cdp), c.card, Rgb(0xFFFFFF), Rgb(0xF2F4F8));
     PaintPicture(*bmp, c.picture, 14 * cdp, s);
     Fill(*bmp, RoundedRect(c.badge, 4 * cdp), c.badge, kBadge);
