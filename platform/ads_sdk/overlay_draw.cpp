@@ -86,36 +86,74 @@ void AddBox(DrawList& out, int order, const std::shared_ptr<const Bitmap>& image
 
 // --- the look of each kind ---
 
+// A banner has no backdrop: it leaves the glows out.
 struct Style {
-    const char* label;
-    Color backTop, backBottom, glowA, glowB;
-    Color accent, accentDark;
-    Color skyTop, skyBottom, sun, farHills, nearHills;
-    bool rewarded;
+    const char* label = "";
+    bool rewarded = false;
+    Color backTop, backBottom, glowA{}, glowB{};        // the backdrop
+    Color accent, accentDark;                           // the call to action, the kind's chip
+    Color skyTop, skyBottom, sun, farHills, nearHills;  // the advert's picture
 };
 
-const Style kBannerStyle{"Banner",      Rgb(0xFFFFFF), Rgb(0xF1F3F6), Rgb(0x000000), Rgb(0x000000),
-                         Rgb(0x1A73E8), Rgb(0x1559B8), Rgb(0x86BDFF), Rgb(0xDCEEFF), Rgb(0xFFF2B3),
-                         Rgb(0x5B86C9), Rgb(0x34589A), false};
+const Style kBannerStyle{.label = "Banner",
+                         .rewarded = false,
+                         .backTop = Rgb(0xFFFFFF),
+                         .backBottom = Rgb(0xF1F3F6),
+                         .accent = Rgb(0x1A73E8),
+                         .accentDark = Rgb(0x1559B8),
+                         .skyTop = Rgb(0x86BDFF),
+                         .skyBottom = Rgb(0xDCEEFF),
+                         .sun = Rgb(0xFFF2B3),
+                         .farHills = Rgb(0x5B86C9),
+                         .nearHills = Rgb(0x34589A)};
 
 Style StyleOf(FullscreenKind kind) {
     switch (kind) {
-        case FullscreenKind::Rewarded:
-            return {"Rewarded",    Rgb(0x4A1780), Rgb(0x12062A), Rgb(0xFF9F1C), Rgb(0xFF4D8D),
-                    Rgb(0xFF9F1C), Rgb(0xD86F00), Rgb(0xFFB56B), Rgb(0xFF6F91), Rgb(0xFFF1C1),
-                    Rgb(0x9B3C77), Rgb(0x5E1F55), true};
-        case FullscreenKind::RewardedInterstitial:
-            return {
-                "Rewarded interstitial", Rgb(0x0E5560), Rgb(0x05171E), Rgb(0x1FC8A9), Rgb(0x3D7BFF),
-                Rgb(0x16B394),           Rgb(0x0F8A73), Rgb(0x8FE3D0), Rgb(0xE6FFF8), Rgb(0xFFF6C8),
-                Rgb(0x3A9E95),           Rgb(0x1E6663), true};
+        case FullscreenKind::Rewarded:  // a warm sunset
+            return {.label = "Rewarded",
+                    .rewarded = true,
+                    .backTop = Rgb(0x4A1780),
+                    .backBottom = Rgb(0x12062A),
+                    .glowA = Rgb(0xFF9F1C),
+                    .glowB = Rgb(0xFF4D8D),
+                    .accent = Rgb(0xFF9F1C),
+                    .accentDark = Rgb(0xD86F00),
+                    .skyTop = Rgb(0xFFB56B),
+                    .skyBottom = Rgb(0xFF6F91),
+                    .sun = Rgb(0xFFF1C1),
+                    .farHills = Rgb(0x9B3C77),
+                    .nearHills = Rgb(0x5E1F55)};
+        case FullscreenKind::RewardedInterstitial:  // a teal morning
+            return {.label = "Rewarded interstitial",
+                    .rewarded = true,
+                    .backTop = Rgb(0x0E5560),
+                    .backBottom = Rgb(0x05171E),
+                    .glowA = Rgb(0x1FC8A9),
+                    .glowB = Rgb(0x3D7BFF),
+                    .accent = Rgb(0x16B394),
+                    .accentDark = Rgb(0x0F8A73),
+                    .skyTop = Rgb(0x8FE3D0),
+                    .skyBottom = Rgb(0xE6FFF8),
+                    .sun = Rgb(0xFFF6C8),
+                    .farHills = Rgb(0x3A9E95),
+                    .nearHills = Rgb(0x1E6663)};
         case FullscreenKind::Interstitial:
         case FullscreenKind::None:
             break;
     }
-    return {"Interstitial", Rgb(0x1E2F6B), Rgb(0x080D26), Rgb(0x3D7BFF), Rgb(0x8A5CFF),
-            Rgb(0x3D7BFF),  Rgb(0x2A5BD7), Rgb(0x86BDFF), Rgb(0xDCEEFF), Rgb(0xFFF2B3),
-            Rgb(0x5B86C9),  Rgb(0x34589A), false};
+    return {.label = "Interstitial",  // a clear blue day
+            .rewarded = false,
+            .backTop = Rgb(0x1E2F6B),
+            .backBottom = Rgb(0x080D26),
+            .glowA = Rgb(0x3D7BFF),
+            .glowB = Rgb(0x8A5CFF),
+            .accent = Rgb(0x3D7BFF),
+            .accentDark = Rgb(0x2A5BD7),
+            .skyTop = Rgb(0x86BDFF),
+            .skyBottom = Rgb(0xDCEEFF),
+            .sun = Rgb(0xFFF2B3),
+            .farHills = Rgb(0x5B86C9),
+            .nearHills = Rgb(0x34589A)};
 }
 
 const Color kInk = Rgb(0x1F2430), kMutedInk = Rgb(0x5F6673), kBadge = Rgb(0xF6B400),
