@@ -8,13 +8,10 @@
 
 namespace sv {
 
-// A rectangle of whole screen pixels (origin bottom-left, y up); edges included.
+// A rectangle of whole screen pixels (origin bottom-left, y up).
 struct ScreenRect {
     int x = 0, y = 0, width = 0, height = 0;
     constexpr bool operator==(const ScreenRect&) const = default;
-    bool Contains(Vec2 p) const {
-        return p.x >= x && p.x <= x + width && p.y >= y && p.y <= y + height;
-    }
 };
 
 class Screen {
