@@ -1,5 +1,6 @@
 #include "platform/ads_sdk/ads_sdk.h"
 
+#include "platform/ads_sdk/overlay.h"
 #include "platform/ads_sdk/sim_state.h"
 #include "platform/core/log.h"
 
@@ -86,6 +87,7 @@ std::shared_ptr<BannerView> BannerView::Create(std::string adUnitId, AdSize size
     sim::State& s = sim::Get();
     st->madeAt = s.nextBanner++;
     s.banners.push_back(st);
+    Overlay::Install();
     return std::shared_ptr<BannerView>(new BannerView(st));
 }
 

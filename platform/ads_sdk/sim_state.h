@@ -83,6 +83,7 @@ struct State {
     OnScreen onScreen;
     uint64_t nextShow = 1;
     bool initialized = false;
+    bool muted = false;  // the game's sound, as the SDK last set it
 };
 
 State& Get();
@@ -98,6 +99,8 @@ bool Close();
 // Takes `ad` off screen, if it is there, without a closed event: it has been destroyed. Main
 // thread.
 void Withdraw(const FullscreenState& ad);
+// Mutes the game's sound while a full-screen advert is on screen, and only then. Main thread.
+void SyncMute();
 
 }  // namespace sim
 }  // namespace sv::adsdk

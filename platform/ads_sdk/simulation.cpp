@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "platform/ads_sdk/overlay.h"
 #include "platform/ads_sdk/sim_state.h"
+#include "platform/audio/audio.h"
 #include "platform/core/log.h"
 #include "platform/core/runtime.h"
 #include "platform/core/time.h"
@@ -108,6 +110,8 @@ void Show(const std::shared_ptr<FullscreenState>& ad) {
     ad->shown = true;
     const uint64_t show = s.nextShow++;
     s.onScreen = {ad, now, false, show};
+    Overlay::Install();
+    SyncMute();
     core.At(now, [ad] { ad->RaiseOpened(); });
     core.At(now + kCountdown, [ad, show] {
         State& st = Get();
@@ -138,6 +142,15 @@ bool Close() {
 void Withdraw(const FullscreenState& ad) {
     State& s = Get();
     if (s.onScreen.ad.get() == &ad) s.onScreen = {};  // its countdown and viewer find it gone
+    SyncMute();
+}
+
+void SyncMute() {
+    State& s = Get();
+    const bool onScreen = s.onScreen.ad != nullptr;
+    if (onScreen == s.muted) return;  // leave a mute the game set itself alone
+    s.muted = onScreen;
+    Audio::SetMuted(onScreen);
 }
 
 }  // namespace sim
@@ -164,7 +177,9 @@ void Simulation::SetViewerActive(bool active) {
     sim::Get().policy.viewerActive = active;
 }
 bool Simulation::CloseFullscreen() {
-    return sim::Close();
+    const bool closed = sim::Close();
+    sim::SyncMute();
+    return closed;
 }
 
 // --- what it shows ---
@@ -191,11 +206,14 @@ FullscreenOnScreen Simulation::fullscreen() {
 
 void Simulation::HandOver() {
     Core::Get().HandOver(Time::unscaledTime());
+    sim::SyncMute();  // the viewer may have closed the advert on the SDK's thread
 }
 
 void Simulation::Reset() {
     Core::Get().Reset();
+    if (sim::Get().muted) Audio::SetMuted(false);
     sim::Get() = sim::State{};
+    Overlay::Reset();
 }
 
 }  // namespace sv::adsdk

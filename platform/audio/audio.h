@@ -67,7 +67,11 @@ class Audio {
     // Pauses every channel where it is (the app in the background) and resumes it there.
     static void PauseAll(bool paused);
     static bool isPaused();
-    // Stops every sound and forgets the one-shot counts (registered as a runtime reset hook).
+    // Silences every sound without stopping it (a full-screen advert is on screen), and brings
+    // it back. A headless run, or one without a device, keeps the flag only.
+    static void SetMuted(bool muted);
+    static bool isMuted();
+    // Stops every sound, unmutes and forgets the one-shot counts (a runtime reset hook).
     static void Reset();
 };
 

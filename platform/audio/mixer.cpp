@@ -28,6 +28,7 @@ struct MixerState {
     bool open = false;
     bool warned = false;
     bool paused = false;
+    bool muted = false;
     double pauseStartedAt = 0;
     double pausedTotal = 0;
     std::vector<const void*> owners;
@@ -156,6 +157,7 @@ bool Audio::Open() {
         return fail(why.c_str());
     }
     Mix_AllocateChannels(audio_detail::kChannels);
+    Mix_MasterVolume(m.muted ? 0 : MIX_MAX_VOLUME);
     m.owners.assign(audio_detail::kChannels, nullptr);
     m.open = true;
     return true;
@@ -193,14 +195,27 @@ bool Audio::isPaused() {
     return M().paused;
 }
 
+// The master volume scales every channel as it mixes, so sounds keep their place and their
+// own volumes while muted.
+void Audio::SetMuted(bool muted) {
+    auto& m = M();
+    m.muted = muted;
+    if (m.open) Mix_MasterVolume(muted ? 0 : MIX_MAX_VOLUME);
+}
+
+bool Audio::isMuted() {
+    return M().muted;
+}
+
 void Audio::Reset() {
     auto& m = M();
     if (m.open) {
         Mix_HaltChannel(-1);
         Mix_Resume(-1);
+        Mix_MasterVolume(MIX_MAX_VOLUME);
         std::fill(m.owners.begin(), m.owners.end(), nullptr);
     }
-    m.paused = false;
+    m.paused = m.muted = false;
     m.pauseStartedAt = 0;
     m.pausedTotal = 0;
     m.oneShots.clear();

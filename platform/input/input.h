@@ -4,13 +4,38 @@
 // Camera::ScreenToWorldPoint; scripts and SDL deliver window pixels (origin top-left, in the
 // drawable's pixels on a high-DPI screen), which PointerDown/PointerMove convert.
 // PointerEvents (pointer_events.h) turns SDL's mouse and touch events into these reports.
+//
+// An overlay drawn above the game (the simulated ads SDK's adverts) may capture presses, as a
+// native view above the game's view takes the touches that start on it: see PointerCapture.
 
 #include "platform/core/math.h"
 
 namespace sv {
 
+enum class PointerPhase { Down, Held, Up };
+
+// An overlay that takes presses from the game. A press that starts where it claims is
+// withheld from the game for its whole course, down to up, and given to the overlay; a press
+// that starts elsewhere is the game's to the end, wherever it moves. While the overlay covers
+// the screen, a press the game holds is released for it.
+class PointerCapture {
+  public:
+    virtual ~PointerCapture() = default;
+    // Whether a press that starts at `screen` is the overlay's.
+    virtual bool Claims(Vec2 screen) = 0;
+    // Whether the overlay covers the whole screen now.
+    virtual bool Covers() = 0;
+    // The overlay's press in this frame: where it went down, where it is while held, where it
+    // was released (a press and release within one frame gives Down then Up).
+    virtual void OnPointer(PointerPhase phase, Vec2 screen) = 0;
+};
+
 class Input {
   public:
+    // What the game sees: presses an overlay captured never show here. While the pointer is
+    // not the game's (an overlay holds the press, or covers the screen) its position reads as
+    // kAway, so nothing under it hovers, and a press taken away from the game is released
+    // there, so no widget counts that release as a click.
     // Went down during this frame.
     static bool GetPointerDown() { return down_; }
     // Held (also in the frame in which it went down).
@@ -18,20 +43,39 @@ class Input {
     // Released during this frame.
     static bool GetPointerUp() { return up_; }
     static Vec2 pointerPosition() { return position_; }
+    static constexpr Vec2 kAway{-1, -1};
 
     // Sources of input (SDL events, the script runner, the autoplay bot) report here, in window
     // pixels with the origin at the top-left.
     static void PointerDown(float windowX, float windowY);
     static void PointerMove(float windowX, float windowY);
     static void PointerUp();
-    // Frame phase: turns the reports since the last frame into this frame's state.
+    // Frame phase: turns the reports since the last frame into this frame's state, and hands
+    // the captured press to its overlay.
     static void BeginFrame();
+
+    // The overlay that may capture presses; nullptr for none. Not owned. Setting another one
+    // withholds the rest of a press the old one held.
+    static void SetCapture(PointerCapture* capture);
+    static PointerCapture* capture() { return capture_; }
+
+    // Forgets every report and the press in progress; the capture stays installed.
     static void Reset();
 
   private:
+    // Who the press in progress belongs to (Nobody: taken from the game, withheld to its end).
+    enum class Owner { None, Game, Capture, Nobody };
+    static void Deliver(PointerPhase phase, Vec2 at);
+
     static inline bool down_ = false, held_ = false, up_ = false;
-    static inline bool pendingDown_ = false, pendingUp_ = false, pendingHeld_ = false;
-    static inline Vec2 position_{}, pendingPosition_{};
+    static inline Vec2 position_{};
+    static inline Owner owner_ = Owner::None;
+    static inline PointerCapture* capture_ = nullptr;
+    // Reports since the last frame: a press began (at pendingDownAt_), and was released in
+    // the same frame (a tap); the press held at the last frame was released.
+    static inline bool pendingDown_ = false, pendingTap_ = false, pendingRelease_ = false;
+    static inline bool pendingHeld_ = false;
+    static inline Vec2 pendingPosition_{}, pendingDownAt_{};
 };
 
 }  // namespace sv

@@ -1,5 +1,7 @@
 #include "platform/render/camera.h"
 
+#include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "platform/core/game_object.h"
@@ -10,7 +12,30 @@ std::vector<Camera*>& Cameras() {
     static std::vector<Camera*> cams;
     return cams;
 }
+std::optional<ScreenRect>& SafeArea() {
+    static std::optional<ScreenRect> area;
+    return area;
+}
 }  // namespace
+
+ScreenRect Screen::safeArea() {
+    const ScreenRect whole{0, 0, width_, height_};
+    const auto& set = SafeArea();
+    if (!set) return whole;
+    // Clipped to the screen: a size change (a resize, a turned phone) may leave it outside.
+    const int x0 = std::clamp(set->x, 0, width_), x1 = std::clamp(set->x + set->width, 0, width_);
+    const int y0 = std::clamp(set->y, 0, height_),
+              y1 = std::clamp(set->y + set->height, 0, height_);
+    return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+}
+
+void Screen::SetSafeArea(ScreenRect area) {
+    SafeArea() = area;
+}
+
+void Screen::ClearSafeArea() {
+    SafeArea().reset();
+}
 
 void Camera::OnEnable() {
     Cameras().push_back(this);

@@ -8,6 +8,12 @@
 
 namespace sv {
 
+// A rectangle of whole screen pixels (origin bottom-left, y up).
+struct ScreenRect {
+    int x = 0, y = 0, width = 0, height = 0;
+    constexpr bool operator==(const ScreenRect&) const = default;
+};
+
 class Screen {
   public:
     static int width() { return width_; }
@@ -16,6 +22,13 @@ class Screen {
         width_ = w;
         height_ = h;
     }
+
+    // The part of the screen that no notch, rounded corner or system bar covers: what must
+    // stay visible and tappable. The whole screen unless set, and never more than the screen.
+    // SDL 2.26 cannot ask a phone for it, so a platform port (or a test) sets it.
+    static ScreenRect safeArea();
+    static void SetSafeArea(ScreenRect area);
+    static void ClearSafeArea();
 
   private:
     static inline int width_ = 540;

@@ -1,6 +1,7 @@
 // Audio sources and one-shots as a headless run sees them, the synthesiser, the music
 // sequencer and the WAV encoding.
 
+#include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -157,6 +158,19 @@ TEST_F(AudioSourceTest, OneShotsAreCountedByClipName) {
     EXPECT_EQ(AudioSource::OneShotCount("boom"), 0);
 }
 
+TEST_F(AudioSourceTest, MutedSoundsPlayOnAndAResetUnmutes) {
+    AudioSource& s = Source(Clip("beep", 0.5f));
+    s.Play();
+    Audio::SetMuted(true);
+    EXPECT_TRUE(Audio::isMuted());
+    Run(0.3f);
+    EXPECT_TRUE(s.isPlaying());  // silenced, not stopped: it ends when it would have
+    Run(0.3f);
+    EXPECT_FALSE(s.isPlaying());
+    Runtime::Reset();
+    EXPECT_FALSE(Audio::isMuted());
+}
+
 TEST_F(AudioSourceTest, HeadlessRunOpensNoDevice) {
     EXPECT_FALSE(Audio::Open());
     EXPECT_FALSE(Audio::isOpen());
@@ -198,6 +212,16 @@ TEST_F(AudioDeviceTest, SourcePlaysOnAChannelUntilStopped) {
     s.Stop();
     EXPECT_FALSE(s.isPlaying());
     EXPECT_EQ(s.playCount(), 1);
+}
+
+TEST_F(AudioDeviceTest, MuteSetsTheMixersMasterVolumeAndSurvivesReopening) {
+    Audio::SetMuted(true);
+    EXPECT_EQ(Mix_MasterVolume(-1), 0);
+    Audio::Close();
+    ASSERT_TRUE(Audio::Open());
+    EXPECT_EQ(Mix_MasterVolume(-1), 0);
+    Audio::SetMuted(false);
+    EXPECT_EQ(Mix_MasterVolume(-1), MIX_MAX_VOLUME);
 }
 
 TEST_F(AudioDeviceTest, FinishedChannelReadsAsStopped) {

@@ -1,8 +1,12 @@
-// The primary pointer: how reports become a frame's state, and how SDL's mouse and touch
-// events become reports (scaling to drawable pixels, ignoring synthesised and extra pointers).
+// The primary pointer: how reports become a frame's state, how SDL's mouse and touch events
+// become reports (scaling to drawable pixels, ignoring synthesised and extra pointers), and how
+// an overlay above the game captures the presses that start on it.
 
 #include <SDL.h>
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 #include "platform/app/window_loop.h"
 #include "platform/input/input.h"
@@ -163,6 +167,113 @@ TEST_F(PointerEventsTest, ReleaseLiftsWhicheverPointerIsHeld) {
     }
     events.Release();
     ExpectFrame({false, false, false});
+}
+
+// --- capture ---
+
+// An overlay over the left half of the screen (window x < 270) that may cover all of it.
+class HalfScreenOverlay final : public PointerCapture {
+  public:
+    bool covers = false;
+    std::vector<std::string> presses;  // what the overlay was handed: "down", "held", "up"
+
+    bool Claims(Vec2 screen) override { return covers || screen.x < 270; }
+    bool Covers() override { return covers; }
+    void OnPointer(PointerPhase phase, Vec2) override {
+        presses.push_back(phase == PointerPhase::Down   ? "down"
+                          : phase == PointerPhase::Held ? "held"
+                                                        : "up");
+    }
+};
+
+class CaptureTest : public InputTest {
+  protected:
+    void SetUp() override {
+        InputTest::SetUp();
+        Input::SetCapture(&overlay);
+    }
+    void TearDown() override {
+        Input::SetCapture(nullptr);
+        InputTest::TearDown();
+    }
+    HalfScreenOverlay overlay;
+};
+
+using Strings = std::vector<std::string>;
+
+TEST_F(CaptureTest, WhereAPressStartsDecidesWhoseItIsDownToUp) {
+    struct Case {
+        const char* name;
+        float startX, moveX;
+        bool covers;
+        bool gameSees;
+    };
+    const Case cases[] = {
+        {"starts on the overlay", 100, 100, false, false},
+        {"starts on the overlay and slides off it", 100, 400, false, false},
+        {"starts on the game and slides over the overlay", 400, 100, false, true},
+        {"starts anywhere on a covering overlay", 400, 400, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Input::Reset();
+        overlay.presses.clear();
+        overlay.covers = c.covers;
+        const bool g = c.gameSees;
+        Input::PointerDown(c.startX, 500);
+        ExpectFrame({g, g, false});
+        Input::PointerMove(c.moveX, 500);
+        ExpectFrame({false, g, false});
+        EXPECT_EQ(Input::pointerPosition(), g ? Vec2(c.moveX, 460) : Input::kAway);
+        Input::PointerUp();
+        ExpectFrame({false, false, g});
+        EXPECT_EQ(overlay.presses, g ? Strings{} : (Strings{"down", "held", "up"}));
+    }
+}
+
+TEST_F(CaptureTest, ATapWithinOneFrameReachesTheOverlayWhole) {
+    Input::PointerDown(100, 500);
+    Input::PointerUp();
+    ExpectFrame({false, false, false});
+    EXPECT_EQ(overlay.presses, (Strings{"down", "up"}));
+    // Once the press has ended the pointer is the game's again.
+    EXPECT_EQ(Input::pointerPosition(), (Vec2{100, 460}));
+}
+
+TEST_F(CaptureTest, ACoveringOverlayReleasesTheGamesPressAwayFromEverything) {
+    Input::PointerDown(400, 500);
+    ExpectFrame({true, true, false});
+    overlay.covers = true;
+    // The game sees its press end, off the screen, so nothing under it counts a click.
+    ExpectFrame({false, false, true});
+    EXPECT_EQ(Input::pointerPosition(), Input::kAway);
+    // The rest of that press reaches no one.
+    Input::PointerMove(100, 500);
+    ExpectFrame({false, false, false});
+    Input::PointerUp();
+    ExpectFrame({false, false, false});
+    EXPECT_TRUE(overlay.presses.empty());
+    EXPECT_EQ(Input::pointerPosition(), Input::kAway);  // hovering a covered screen
+    // The next press is the overlay's; once it is gone, presses are the game's again.
+    Input::PointerDown(400, 500);
+    Input::PointerUp();
+    ExpectFrame({false, false, false});
+    EXPECT_EQ(overlay.presses, (Strings{"down", "up"}));
+    overlay.covers = false;
+    Input::PointerDown(400, 500);
+    ExpectFrame({true, true, false});
+}
+
+TEST_F(CaptureTest, AnOverlayRemovedMidPressLeavesTheRestWithheld) {
+    Input::PointerDown(100, 500);
+    ExpectFrame({false, false, false});
+    Input::SetCapture(nullptr);
+    ExpectFrame({false, false, false});
+    Input::PointerUp();
+    ExpectFrame({false, false, false});
+    EXPECT_EQ(overlay.presses, Strings{"down"});
+    Input::PointerDown(100, 500);
+    ExpectFrame({true, true, false});
 }
 
 }  // namespace

@@ -52,6 +52,7 @@ class RenderTest : public ::testing::Test {
         Renderer::Attach(nullptr);
         Runtime::Reset();
         Screen::SetSize(540, 960);
+        Screen::ClearSafeArea();
     }
 
     // A sprite of `px` x `px` image pixels at 100 pixels per unit.
@@ -114,6 +115,18 @@ TEST_F(RenderTest, ScreenAndWorldMapAtPhoneSizes) {
             EXPECT_NEAR(s.y, p.screen.y, 1e-2f);
         }
     }
+}
+
+TEST_F(RenderTest, SafeAreaIsTheWholeScreenUnlessSetAndNeverLeavesIt) {
+    EXPECT_EQ(Screen::safeArea(), (ScreenRect{0, 0, 540, 960}));
+    Screen::SetSafeArea({0, 48, 540, 840});  // a notch above, a gesture bar below
+    EXPECT_EQ(Screen::safeArea(), (ScreenRect{0, 48, 540, 840}));
+    Screen::SetSize(400, 800);  // the window shrank under it: clipped, not outside
+    EXPECT_EQ(Screen::safeArea(), (ScreenRect{0, 48, 400, 752}));
+    Screen::SetSafeArea({-10, 900, 50, 50});  // wholly off the screen: nothing is safe
+    EXPECT_EQ(Screen::safeArea().width * Screen::safeArea().height, 0);
+    Screen::ClearSafeArea();
+    EXPECT_EQ(Screen::safeArea(), (ScreenRect{0, 0, 400, 800}));
 }
 
 TEST_F(RenderTest, SpriteLandsWhereTheCameraSeesIt) {
