@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 
 namespace sv {
 namespace {
@@ -36,16 +37,58 @@ bool ParseNumber(const std::string& s, uint64_t& out) {
     return ParseInteger(s, out);
 }
 
+const char* Usage() {
+    return R"(usage: skyvolley [OPTIONS]
+
+  (no options)       a window, the boot scene first
+  --headless         no window and no audio device; fixed frame time --dt
+  --scene NAME       open that scene directly ("Start" or "Main"), without the ad service
+  --seed N           the random seed (runs with one seed, script and options are identical)
+  --dt SECONDS       the frame time of a headless run (default 1/60)
+  --frames N         stop after N frames
+  --script FILE      run the scenario script FILE (one "FRAME COMMAND ARGS" a line)
+  --log FILE         write every log line to FILE
+  --state FILE       write a JSON snapshot to FILE at exit
+  --prefs FILE       keep the preferences in FILE instead of the per-user one
+  --assets DIR       read the packaged assets from DIR
+  --ship N           the ship (1-5) when a run starts in "Main"
+  --offline          the network reads as not reachable
+  --autoplay         a simple bot drags the ship
+  --record FILE      write the run's inputs as a script that --headless --script replays
+  --help             print this and exit
+  --version          print the version and exit
+
+A bad option, script line or missing file prints one line naming it and exits with status 2.
+)";
+}
+
+const char* Version() {
+    return SV_VERSION;
+}
+
 std::optional<std::string> ParseOptions(const std::vector<std::string>& args, AppOptions& o) {
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         auto value = [&](std::string& out) -> std::optional<std::string> {
             if (i + 1 >= args.size()) return "option " + a + " needs a value";
+            if (args[i + 1].empty()) return "option " + a + " needs a value, got an empty one";
             out = args[++i];
             return std::nullopt;
         };
+        // A file the run reads or writes: a folder there is a mistake, named here.
+        auto file = [&](std::string& out) -> std::optional<std::string> {
+            if (auto e = value(out)) return e;
+            std::error_code ec;
+            if (std::filesystem::is_directory(out, ec))
+                return "option " + a + " needs a file, but " + out + " is a folder";
+            return std::nullopt;
+        };
         std::string v;
-        if (a == "--headless") {
+        if (a == "--help") {
+            o.help = true;
+        } else if (a == "--version") {
+            o.version = true;
+        } else if (a == "--headless") {
             o.headless = true;
         } else if (a == "--offline") {
             o.offline = true;
@@ -54,13 +97,15 @@ std::optional<std::string> ParseOptions(const std::vector<std::string>& args, Ap
         } else if (a == "--scene") {
             if (auto e = value(o.scene)) return e;
         } else if (a == "--script") {
-            if (auto e = value(o.script)) return e;
+            if (auto e = file(o.script)) return e;
         } else if (a == "--log") {
-            if (auto e = value(o.log)) return e;
+            if (auto e = file(o.log)) return e;
         } else if (a == "--state") {
-            if (auto e = value(o.state)) return e;
+            if (auto e = file(o.state)) return e;
         } else if (a == "--prefs") {
-            if (auto e = value(o.prefs)) return e;
+            if (auto e = file(o.prefs)) return e;
+        } else if (a == "--record") {
+            if (auto e = file(o.record)) return e;
         } else if (a == "--assets") {
             if (auto e = value(o.assets)) return e;
         } else if (a == "--seed") {

@@ -3,7 +3,7 @@
 //
 //   skyvolley [--headless] [--scene NAME] [--seed N] [--dt SECONDS] [--frames N]
 //             [--script FILE] [--log FILE] [--state FILE] [--prefs FILE] [--assets DIR]
-//             [--ship N] [--offline] [--autoplay]
+//             [--ship N] [--offline] [--autoplay] [--record FILE] [--help] [--version]
 
 #include <cstdint>
 #include <optional>
@@ -18,12 +18,17 @@ struct AppOptions {
     std::optional<uint64_t> seed;
     float dt = 1.0f / 60.0f;
     long frames = -1;  // -1: until quit
-    std::string script, log, state, prefs, assets;
+    std::string script, log, state, prefs, assets, record;
     int ship = 1;  // 1–5
     bool shipGiven = false;
     bool offline = false;
     bool autoplay = false;
+    bool help = false, version = false;
 };
+
+// The usage text that --help prints, and the version that --version prints.
+const char* Usage();
+const char* Version();
 
 // Parses the command line. Returns an error text (one line) or nothing.
 std::optional<std::string> ParseOptions(const std::vector<std::string>& args, AppOptions& out);

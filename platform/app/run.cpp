@@ -79,6 +79,12 @@ int Play(const AppOptions& o, const AppHooks& hooks, ScriptPlayer& script, Windo
 int RunApp(int argc, char** argv, const AppHooks& hooks) {
     AppOptions o;
     if (auto e = ParseOptions(std::vector<std::string>(argv + 1, argv + argc), o)) return Fail(*e);
+    if (o.help || o.version) {
+        std::fputs(o.help ? Usage() : Version(), stdout);
+        if (!o.help) std::fputs("\n", stdout);
+        return 0;
+    }
+    if (!o.record.empty()) return Fail("--record: recording a run is not available in this build");
     const std::string scene = o.scene.empty() ? hooks.firstScene : o.scene;
     if (auto e = CheckScene(scene)) return Fail(*e);
     ScriptPlayer script;
@@ -93,8 +99,10 @@ int RunApp(int argc, char** argv, const AppHooks& hooks) {
 
     SceneManager::LoadSceneNow(scene);
     int status = Play(o, hooks, script, window.get());
-    if (!o.state.empty() && !WriteState(o.state, hooks.snapshot) && status == 0)
-        status = Fail("cannot write state file " + o.state);
+    if (!o.state.empty()) {
+        const std::string error = QuietWrite([&] { return WriteState(o.state, hooks.snapshot); });
+        if (!error.empty() && status == 0) status = Fail(error);
+    }
     window.reset();
     Runtime::Reset();
     Log::SetFile("");

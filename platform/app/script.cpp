@@ -33,15 +33,21 @@ const std::map<std::string, CommandShape>& Shapes() {
     return shapes;
 }
 
-std::optional<std::string> CheckArgs(const ScriptCommand& c) {
+// Checks the arguments and parses the numbers among them into `c.numbers`.
+std::optional<std::string> CheckArgs(ScriptCommand& c) {
     const auto& a = c.args;
-    float f = 0;
+    auto number = [&c](const std::string& text) {
+        float f = 0;
+        if (!ParseNumber(text, f)) return false;
+        c.numbers.push_back(f);
+        return true;
+    };
     if (c.name == "down" || c.name == "move") {
-        if (!ParseNumber(a[0], f) || !ParseNumber(a[1], f)) return "needs two numbers X Y";
+        if (!number(a[0]) || !number(a[1])) return "needs two numbers X Y";
     } else if (c.name == "toggle") {
         if (a[1] != "on" && a[1] != "off") return "needs on or off";
     } else if (c.name == "slider") {
-        if (!ParseNumber(a[1], f)) return "needs a number";
+        if (!number(a[1])) return "needs a number";
     } else if (c.name == "ads") {
         static const std::map<std::string, std::string> sub = {
             {"network", "onoff"},   {"fill", "onoff"},    {"showfail", "onoff"},
@@ -51,7 +57,8 @@ std::optional<std::string> CheckArgs(const ScriptCommand& c) {
         const std::string& kind = it->second;
         if (kind.empty() != (a.size() == 1)) return "wrong number of arguments for ads " + a[0];
         if (kind == "onoff" && a[1] != "on" && a[1] != "off") return "needs on or off";
-        if (kind == "seconds" && (!ParseNumber(a[1], f) || f < 0)) return "needs seconds >= 0";
+        if (kind == "seconds" && (!number(a[1]) || c.numbers.back() < 0))
+            return "needs seconds >= 0";
         if (kind == "viewer" && a[1] != "earn" && a[1] != "skip") return "needs earn or skip";
     }
     return std::nullopt;
@@ -107,12 +114,6 @@ std::optional<std::string> ParseScript(const std::string& text, const std::strin
 
 namespace {
 
-float Number(const std::string& text) {
-    float v = 0;
-    ParseNumber(text, v);  // checked when the script was parsed
-    return v;
-}
-
 // Drives the simulated ads SDK (its arguments were checked when the script was parsed).
 bool AdsCommand(const ScriptCommand& c, std::string& /*error*/) {
     const std::string& what = c.args[0];
@@ -124,7 +125,7 @@ bool AdsCommand(const ScriptCommand& c, std::string& /*error*/) {
     } else if (what == "showfail") {
         adsdk::Simulation::SetShowFails(on);
     } else if (what == "latency") {
-        adsdk::Simulation::SetLatency(Number(c.args[1]));
+        adsdk::Simulation::SetLatency(c.numbers[0]);
     } else if (what == "viewer") {
         adsdk::Simulation::SetViewer(c.args[1] == "earn" ? adsdk::Viewer::Earn
                                                          : adsdk::Viewer::Skip);
@@ -143,16 +144,13 @@ std::map<std::string, ScriptHandler>& Handlers() {
          [](const ScriptCommand& c, std::string& e) {
              return UI::SetToggleByName(c.args[0], c.args[1] == "on", e);
          }},
-        {"slider",
-         [](const ScriptCommand& c, std::string& e) {
-             return UI::SetSliderByName(c.args[0], Number(c.args[1]), e);
-         }},
+        {"slider", [](const ScriptCommand& c,
+                      std::string& e) { return UI::SetSliderByName(c.args[0], c.numbers[0], e); }},
         {"ads", AdsCommand},
         {"screenshot",
          [](const ScriptCommand& c, std::string& e) {
-             if (Renderer::Screenshot(c.args[0])) return true;
-             e = "screenshot: cannot write " + c.args[0];
-             return false;
+             e = QuietWrite([&] { return Renderer::Screenshot(c.args[0]); });
+             return e.empty();
          }},
     };
     return h;
@@ -162,9 +160,9 @@ std::map<std::string, ScriptHandler>& Handlers() {
 bool Execute(const ScriptCommand& c, const SnapshotFields& gameFields, std::string& error) {
     const auto& a = c.args;
     if (c.name == "down") {
-        Input::PointerDown(Number(a[0]), Number(a[1]));
+        Input::PointerDown(c.numbers[0], c.numbers[1]);
     } else if (c.name == "move") {
-        Input::PointerMove(Number(a[0]), Number(a[1]));
+        Input::PointerMove(c.numbers[0], c.numbers[1]);
     } else if (c.name == "up") {
         Input::PointerUp();
     } else if (c.name == "send") {
@@ -173,10 +171,8 @@ bool Execute(const ScriptCommand& c, const SnapshotFields& gameFields, std::stri
             return false;
         }
     } else if (c.name == "state") {
-        if (!WriteState(a[0], gameFields)) {
-            error = "state: cannot write " + a[0];
-            return false;
-        }
+        error = QuietWrite([&] { return WriteState(a[0], gameFields); });
+        if (!error.empty()) return false;
     } else if (c.name == "quit") {
         Application::Quit();
     } else {
@@ -200,6 +196,19 @@ bool ReadFile(const std::string& path, std::string& out) {
 }
 
 }  // namespace
+
+std::string QuietWrite(const std::function<bool()>& write) {
+    const bool echo = Log::stderrOn();
+    const size_t before = Log::Entries().size();
+    Log::SetStderr(false);
+    const bool ok = write();
+    Log::SetStderr(echo);
+    if (ok) return {};
+    const auto& entries = Log::Entries();
+    for (size_t i = entries.size(); i > before; --i)
+        if (entries[i - 1].level == LogLevel::Error) return entries[i - 1].text;
+    return "write failed";
+}
 
 void RegisterScriptCommand(const std::string& name, ScriptHandler handler) {
     Handlers()[name] = std::move(handler);

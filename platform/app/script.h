@@ -18,6 +18,9 @@ struct ScriptCommand {
     int line = 0;
     std::string name;               // "down", "click", "ads", …
     std::vector<std::string> args;  // for "send": object, method, and the rest of the line
+    // The command's numbers, parsed once when the script is read (down/move: X Y; slider:
+    // VALUE; ads latency: S).
+    std::vector<float> numbers;
 };
 
 // Parses a whole script. Returns an error naming the line, or nothing.
@@ -28,6 +31,11 @@ std::optional<std::string> ParseScript(const std::string& text, const std::strin
 // handler returns false with an error text when the command cannot be carried out.
 using ScriptHandler = std::function<bool(const ScriptCommand&, std::string& error)>;
 void RegisterScriptCommand(const std::string& name, ScriptHandler handler);
+
+// Runs `write` (a file write that logs its own failure) so that a failure is reported once: the
+// writer's log line reaches the log file and the memory sink but not stderr, and is returned
+// for the caller's one error line. Empty when `write` succeeded.
+std::string QuietWrite(const std::function<bool()>& write);
 
 // A loaded script, played frame by frame.
 class ScriptPlayer {

@@ -64,6 +64,11 @@ void Log::SetStderr(bool on) {
     State().toStderr = on;
 }
 
+bool Log::stderrOn() {
+    std::lock_guard lock(State().mutex);
+    return State().toStderr;
+}
+
 const std::vector<LogEntry>& Log::Entries() {
     return State().entries;
 }

@@ -26,6 +26,7 @@ class Log {
     // file cannot be opened.
     static bool SetFile(const std::string& path);
     static void SetStderr(bool on);
+    static bool stderrOn();
 
     // In-memory sink, for tests and scenario checks (the newest 50,000–100,000 lines).
     static const std::vector<LogEntry>& Entries();

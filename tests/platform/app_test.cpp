@@ -35,6 +35,10 @@ TEST(ScriptTest, EachLineIsParsedOrRefusedWithItsLineNumber) {
         {"3 jump", "unknown command 'jump'"},
         {"3 down 10", "wrong number of arguments"},
         {"3 down a b", "needs two numbers"},
+        {"3 down 1e39 0", "needs two numbers"},
+        {"3 move 0 -1e39", "needs two numbers"},
+        {"3 slider S 1e-40", nullptr},
+        {"3 ads latency 1e39", "needs seconds"},
         {"3 toggle T maybe", "needs on or off"},
         {"3 slider S loud", "needs a number"},
         {"3 ads dance", "unknown ads command"},
@@ -82,6 +86,10 @@ TEST(OptionsTest, ValuesAreCheckedAndNamedInTheError) {
         {{"--ship", "0"}, "--ship"},
         {{"--scene"}, "needs a value"},
         {{"--what"}, "unknown option '--what'"},
+        {{"--log", ""}, "option --log needs a value, got an empty one"},
+        {{"--scene", ""}, "needs a value, got an empty one"},
+        {{"--state", "/tmp"}, "option --state needs a file, but /tmp is a folder"},
+        {{"--record", "/"}, "needs a file"},
     };
     for (const Case& c : cases) {
         AppOptions o;

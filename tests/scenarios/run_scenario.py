@@ -14,6 +14,7 @@ A scenario file:
     expect no-log 平台对象为空
     expect order 点击了再来一局 | 归伶                (log lines in this order)
     expect stderr unknown scene                       (a substring of stderr)
+    expect stderr-lines 1                             (error lines on stderr)
     expect state isDie == true                        (the snapshot at exit)
     expect file $TMP/mid.json panels.ProgressBar == true
     expect same $TMP/a.json $TMP/b.json               (two snapshots identical)
@@ -114,6 +115,10 @@ def main():
         elif kind == "stderr":
             if rest not in proc.stderr:
                 fail("stderr lacks %r: %s" % (rest, proc.stderr.strip()[-500:]))
+        elif kind == "stderr-lines":
+            lines = [l for l in proc.stderr.splitlines() if l.startswith("skyvolley:") or "error" in l]
+            if len(lines) != int(rest):
+                fail("%d error line(s) on stderr, expected %s: %s" % (len(lines), rest, proc.stderr.strip()[-500:]))
         elif kind == "log":
             if rest not in log_lines:
                 fail("log lacks the line %r" % rest)
