@@ -53,6 +53,7 @@ MainSettingManager& BuildSettings(GameObject& canvas, float musicVolume) {
     auto& settings = panel.AddComponent<MainSettingManager>();
     settings.returnBtn = MakeButton(panel, "ResumeBtn", "RESUME", Anchor::Center, {0, 150},
                                     {420, 104}, art::IconPlay(), 40);
+    settings.returnBtn->primary = true;  // a game controller's A resumes
     settings.bgSoundToggle =
         MakeToggle(panel, "MainMusicToggle", "Mute music", Anchor::Center, {0, 30}, false);
     settings.musicSlider =
@@ -90,6 +91,7 @@ void BuildMainPanels(GameObject& canvas, MainUIController& hud) {
     auto& overManager = over.AddComponent<MainGameOverManager>();
     overManager.returnBtn =
         MakeButton(over, "GameOverReturnBtn", "MENU", Anchor::Center, {0, -90}, {420, 104}, {}, 40);
+    overManager.returnBtn->primary = true;
     overManager.exitBtn =
         MakeButton(over, "GameOverExitBtn", "EXIT", Anchor::Center, {0, -220}, {420, 104}, {}, 40);
     overManager.dissAudio = overClick;
@@ -101,7 +103,8 @@ void BuildMainPanels(GameObject& canvas, MainUIController& hud) {
     GradientLabel(out, "Title", "QUIT THE GAME?", 56, Anchor::Center, {0, 110}, {580, 80},
                   kTitleTop, kTitleBottom);
     Label(out, "Question", "Your best score stays saved.", 30, Anchor::Center, {0, 30}, {560, 50});
-    MakeButton(out, "OutReturnBtn", "BACK", Anchor::Center, {-140, -90}, {250, 100}, {}, 38);
+    MakeButton(out, "OutReturnBtn", "BACK", Anchor::Center, {-140, -90}, {250, 100}, {}, 38)
+        .primary = true;  // never quit by default
     MakeButton(out, "OutExitBtn", "QUIT", Anchor::Center, {140, -90}, {250, 100}, {}, 38);
     out.AddComponent<MainOutManager>().dissAudio = outClick;
     hud.mainOutManager = out;

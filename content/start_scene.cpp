@@ -1,11 +1,13 @@
 #include "content/start_scene.h"
 
+#include <algorithm>
 #include <string>
 
 #include "content/art/art.h"
 #include "content/sounds/sounds.h"
 #include "content/tuning.h"
 #include "content/ui_kit.h"
+#include "game/selected_ship.h"
 #include "platform/audio/audio.h"
 #include "platform/core/scene.h"
 #include "platform/render/camera.h"
@@ -75,8 +77,9 @@ GameObject& BuildMainMenu(GameObject& canvas) {
     Node(menu, "Logo", Anchor::Center, {0, 215}, {260, 260})
         .AddComponent<Image>(art::Logo())
         .raycastTarget = false;
-    MakeButton(menu, "StartBtn", "START", Anchor::Center, {0, -20}, {440, 104}, art::IconPlay(),
-               40);
+    // A game controller's A (or Return) presses each panel's primary button.
+    MakeButton(menu, "StartBtn", "START", Anchor::Center, {0, -20}, {440, 104}, art::IconPlay(), 40)
+        .primary = true;
     MakeButton(menu, "SettingBtn", "SETTINGS", Anchor::Center, {0, -150}, {440, 104},
                art::IconSettings(), 40);
     MakeButton(menu, "EndBtn", "EXIT", Anchor::Center, {0, -280}, {440, 104}, art::IconClose(), 40);
@@ -117,6 +120,8 @@ ChangeManager& BuildShipSelection(GameObject& canvas, AudioSource& click) {
         *slots[i] = PictureButton(panel, "Player" + n + "Btn", art::Ship(i), n, Anchor::Center,
                                   spots[i], {200, 260});
     }
+    // A replays the ship chosen last.
+    (*slots[std::clamp(SelectedShip::playerIndex, 0, 4)])->primary = true;
     change.ReturnBtn = MakeButton(panel, "ChangeReturnBtn", "BACK", Anchor::BottomCenter,
                                   {0, kBannerSpace + 120}, {360, 100}, art::IconClose(), 38);
     change.dissAudio = click;
@@ -133,6 +138,7 @@ GameObject& BuildSettings(GameObject& canvas, float musicVolume) {
         MakeSlider(panel, "MusicSlider", "Music volume", Anchor::Center, {0, -40}, musicVolume);
     settings.returnBtn = MakeButton(panel, "SettingReturnBtn", "BACK", Anchor::Center, {0, -200},
                                     {360, 100}, art::IconClose(), 38);
+    settings.returnBtn->primary = true;
     return panel;
 }
 
@@ -142,7 +148,9 @@ GameObject& BuildExitConfirmation(GameObject& canvas, AudioSource& click) {
     Label(panel, "Question", "Your best score stays saved.", 30, Anchor::Center, {0, 30},
           {560, 50});
     // The exit confirmation looks its buttons up among its direct children.
-    MakeButton(panel, "ReturnBtn", "BACK", Anchor::Center, {-140, -90}, {250, 100}, {}, 38);
+    // Never quit by default: A takes the player back.
+    MakeButton(panel, "ReturnBtn", "BACK", Anchor::Center, {-140, -90}, {250, 100}, {}, 38)
+        .primary = true;
     MakeButton(panel, "ExitBtn", "QUIT", Anchor::Center, {140, -90}, {250, 100}, {}, 38);
     panel.AddComponent<OutManager>().dissAudio = click;
     return panel;

@@ -134,6 +134,8 @@ Template ShipTemplate(int index) {
         move.playerEffect = Flash("ShipHit", art::ShipHitEffect(), 0.4f);
         move.playerEnd = flame;
         move.dun = ShieldTemplate();
+        move.steerSpeed = tuning::kSteerSpeed;
+        move.padDeadZone = tuning::kPadDeadZone;
     });
 }
 

@@ -27,7 +27,11 @@ inline constexpr float kBgSpriteDrop = 3.2f;
 // A hair of overlap hides the sub-frame gap that the absolute jump leaves between the pieces.
 inline constexpr float kBgSpriteStretch = 1.006f;
 
-// Player.
+// Player. Keys and pads steer the ship at kSteerSpeed (half that with Shift), about two
+// seconds from edge to edge; the stick ignores the first kPadDeadZone of its travel, where
+// worn sticks rest.
+inline constexpr float kSteerSpeed = 3.6f;
+inline constexpr float kPadDeadZone = 0.2f;
 inline constexpr float kShotSpeed = 75.0f;  // a shot flies at 10 × this / 60 units per second
 inline constexpr float kAttackTime = 0.1f;
 inline constexpr float kBigShotTimed = 8.0f;

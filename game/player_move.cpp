@@ -6,6 +6,7 @@
 #include "game/game_manager.h"
 #include "game/rules.h"
 #include "platform/core/game_object.h"
+#include "platform/core/time.h"
 #include "platform/input/input.h"
 #include "platform/physics/physics.h"
 #include "platform/render/camera.h"
@@ -35,7 +36,6 @@ void PlayerMove::PlayerMoves() {
     if (!cam) return;
     Vec3 corner = cam->ScreenToWorldPoint(
         {static_cast<float>(Screen::width()), static_cast<float>(Screen::height()), 0});
-    float cx = corner.x, cy = corner.y;
     if (Input::GetPointerDown()) {
         mousePos = cam->ScreenToWorldPoint(Input::pointerPosition()).xy();
         Vec3 ship = transform().position();
@@ -44,13 +44,23 @@ void PlayerMove::PlayerMoves() {
     }
     if (Input::GetPointer()) {
         mousePos = cam->ScreenToWorldPoint(Input::pointerPosition()).xy();
-        Vec3 size = sr->bounds().size;
-        // 1.8 rather than 2 leaves a little room between the sprite and the edge.
-        float mx = size.x / 1.8f, my = size.y / 1.8f;
-        float nx = Clamp(mousePos.x - x, mx - cx, cx - mx);
-        float ny = Clamp(mousePos.y - y, my - cy, cy - my);
-        transform().setPosition({nx, ny, 0});
+        MoveInside(mousePos.x - x, mousePos.y - y, corner.xy());
+        return;  // the pointer wins while it is held
     }
+    const Vec2 axis = Input::SteeringAxis(padDeadZone);
+    if (axis == Vec2{}) return;
+    const Vec3 ship = transform().position();
+    const float step = steerSpeed * Time::deltaTime();
+    MoveInside(ship.x + axis.x * step, ship.y + axis.y * step, corner.xy());
+}
+
+// Moves the ship to (nx, ny), kept inside the view whose top-right corner is `corner`.
+void PlayerMove::MoveInside(float nx, float ny, Vec2 corner) {
+    Vec3 size = sr->bounds().size;
+    // 1.8 rather than 2 leaves a little room between the sprite and the edge.
+    float mx = size.x / 1.8f, my = size.y / 1.8f;
+    transform().setPosition(
+        {Clamp(nx, mx - corner.x, corner.x - mx), Clamp(ny, my - corner.y, corner.y - my), 0});
 }
 
 void PlayerMove::OnTriggerEnter2D(Collider2D& other) {

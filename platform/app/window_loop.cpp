@@ -65,6 +65,7 @@ bool PointerEvents::Handle(const SDL_Event& e) {
             Input::PointerMove(x, y);
             if (e.type == SDL_FINGERUP) {
                 Input::PointerUp();
+                Input::PointerLeft();  // a lifted finger hovers over nothing
                 source_ = Source::None;
             }
             return true;
@@ -77,7 +78,107 @@ bool PointerEvents::Handle(const SDL_Event& e) {
 void PointerEvents::Release() {
     if (source_ == Source::None) return;
     Input::PointerUp();
+    if (source_ == Source::Finger) Input::PointerLeft();
     source_ = Source::None;
+}
+
+// --- game controllers ---
+
+namespace {
+constexpr float kAxisMax = 32767.0f;
+}
+
+PadEvents::~PadEvents() {
+    CloseAll();
+}
+
+PadEvents::Pad* PadEvents::Find(int32_t id) {
+    for (Pad& p : pads_)
+        if (p.id == id) return &p;
+    return nullptr;
+}
+
+void PadEvents::Release(Pad& pad) {
+    for (int b = 0; b < SDL_CONTROLLER_BUTTON_MAX; ++b)
+        if (pad.held & (1u << b))
+            Input::PadButtonUp(
+                SDL_GameControllerGetStringForButton(static_cast<SDL_GameControllerButton>(b)));
+    pad.held = 0;
+    if (stickFrom_ == pad.id) {
+        Input::PadStick(0, 0);
+        stickFrom_ = -1;
+    }
+}
+
+void PadEvents::CloseAll() {
+    for (Pad& p : pads_) {
+        Release(p);
+        if (p.handle) SDL_GameControllerClose(static_cast<SDL_GameController*>(p.handle));
+    }
+    pads_.clear();
+}
+
+bool PadEvents::Handle(const SDL_Event& e) {
+    switch (e.type) {
+        case SDL_CONTROLLERDEVICEADDED: {
+            SDL_GameController* handle = SDL_GameControllerOpen(e.cdevice.which);
+            if (!handle) {
+                Log::Warning(std::string("input: cannot open a game controller: ") +
+                             SDL_GetError());
+                return true;
+            }
+            const int32_t id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(handle));
+            if (Find(id)) {  // announced twice (at start-up and by the hot-plug scan)
+                SDL_GameControllerClose(handle);
+                return true;
+            }
+            pads_.push_back({id, handle, 0, 0, 0});
+            const char* name = SDL_GameControllerName(handle);
+            Log::Info(std::string("input: game controller connected: ") + (name ? name : "?"));
+            return true;
+        }
+        case SDL_CONTROLLERDEVICEREMOVED: {
+            if (Pad* p = Find(e.cdevice.which)) {
+                Release(*p);
+                if (p->handle) SDL_GameControllerClose(static_cast<SDL_GameController*>(p->handle));
+                std::erase_if(pads_, [id = e.cdevice.which](const Pad& q) { return q.id == id; });
+                Log::Info("input: game controller disconnected");
+            }
+            return true;
+        }
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP: {
+            Pad* p = Find(e.cbutton.which);
+            const int b = e.cbutton.button;
+            const char* name =
+                SDL_GameControllerGetStringForButton(static_cast<SDL_GameControllerButton>(b));
+            if (!p || !name || b >= SDL_CONTROLLER_BUTTON_MAX) return true;
+            if (e.type == SDL_CONTROLLERBUTTONDOWN) {
+                p->held |= 1u << b;
+                Input::PadButtonDown(name);
+            } else {
+                p->held &= ~(1u << b);
+                Input::PadButtonUp(name);
+            }
+            return true;
+        }
+        case SDL_CONTROLLERAXISMOTION: {
+            Pad* p = Find(e.caxis.which);
+            if (!p) return true;
+            const float v = std::clamp(e.caxis.value / kAxisMax, -1.0f, 1.0f);
+            if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX)
+                p->x = v;
+            else if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY)
+                p->y = v;
+            else
+                return true;
+            stickFrom_ = p->id;
+            Input::PadStick(p->x, p->y);
+            return true;
+        }
+        default:
+            return false;
+    }
 }
 
 // --- the window ---
@@ -97,6 +198,10 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
         w = std::max(1, static_cast<int>(w * fit));
         h = std::max(1, static_cast<int>(h * fit));
     }
+
+    // A missing controller subsystem costs the pads, never the window.
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+        Log::Warning(std::string("window: no game controllers: ") + SDL_GetError());
 
     std::unique_ptr<Window> win(new Window);
     win->window_ =
@@ -133,6 +238,8 @@ Window::~Window() {
         SDL_DestroyRenderer(renderer_);
     }
     if (window_) SDL_DestroyWindow(window_);
+    pads_.CloseAll();
+    if (SDL_WasInit(SDL_INIT_GAMECONTROLLER)) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
@@ -155,7 +262,7 @@ void Window::PumpEvents() {
 }
 
 void Window::HandleEvent(const SDL_Event& e) {
-    if (pointer_.Handle(e)) return;
+    if (pointer_.Handle(e) || pads_.Handle(e)) return;
     switch (e.type) {
         case SDL_QUIT:
         case SDL_APP_TERMINATING:
@@ -172,12 +279,21 @@ void Window::HandleEvent(const SDL_Event& e) {
             // Every texture is lost (a GPU context lost in the background): upload afresh.
             Renderer::Attach(renderer_);
             break;
-        case SDL_KEYDOWN: {
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
             const SDL_Keycode key = e.key.keysym.sym;
+            const char* name = SDL_GetKeyName(key);
+            if (e.type == SDL_KEYUP) {
+                if (*name) Input::KeyUp(name);
+                break;
+            }
             const bool alt = (e.key.keysym.mod & KMOD_ALT) != 0;
-            if (!e.key.repeat &&
-                (key == SDLK_F11 || (alt && (key == SDLK_RETURN || key == SDLK_KP_ENTER))))
-                ToggleFullscreen();
+            // The fullscreen keys are the window's own: the game never sees them go down.
+            if (key == SDLK_F11 || (alt && (key == SDLK_RETURN || key == SDLK_KP_ENTER))) {
+                if (!e.key.repeat) ToggleFullscreen();
+            } else if (!e.key.repeat && *name) {
+                Input::KeyDown(name);
+            }
             break;
         }
         case SDL_WINDOWEVENT:
@@ -200,6 +316,9 @@ void Window::HandleEvent(const SDL_Event& e) {
                 case SDL_WINDOWEVENT_SHOWN:
                     minimised_ = false;
                     UpdateSize();
+                    break;
+                case SDL_WINDOWEVENT_LEAVE:
+                    Input::PointerLeft();  // the mouse went elsewhere: nothing hovers
                     break;
                 case SDL_WINDOWEVENT_FOCUS_LOST:
                     // A button released outside the window would otherwise stay held.

@@ -1,8 +1,9 @@
 #pragma once
 // The SDL backend: everything that talks to SDL's window and event queue lives here, in one
 // room. The window (portrait, resizable, high-DPI aware, its SDL renderer attached to
-// sv::Renderer), its event pump, the translation of mouse and touch events into the primary
-// pointer, frame pacing, and the windowed loop that runs the frame and then draws it.
+// sv::Renderer), its event pump, the translation of mouse, touch, key and game-controller
+// events into sv::Input's reports, frame pacing, and the windowed loop that runs the frame and
+// then draws it.
 //
 // Screen::SetSize always holds the drawable size in pixels; pointer positions are reported in
 // those pixels too. While the window is suspended (minimised, hidden or in the app background)
@@ -11,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -40,6 +42,35 @@ class PointerEvents {
     int drawableW_ = 540, drawableH_ = 960;
     Source source_ = Source::None;
     int64_t finger_ = 0;
+};
+
+// Turns SDL's game-controller events into sv::Input's pad reports: buttons by SDL's names, the
+// left stick in -1..1. Pads are opened as SDL announces them (also those already plugged in at
+// start-up) and closed when they go; a pad that goes releases what it held.
+class PadEvents {
+  public:
+    PadEvents() = default;
+    ~PadEvents();
+    PadEvents(const PadEvents&) = delete;
+    PadEvents& operator=(const PadEvents&) = delete;
+
+    // Reports a game-controller event to Input; false for other events.
+    bool Handle(const SDL_Event& event);
+    size_t connected() const { return pads_.size(); }
+    // Releases and closes every pad (before SDL's controller subsystem is shut down).
+    void CloseAll();
+
+  private:
+    struct Pad {
+        int32_t id = -1;         // SDL's joystick instance id
+        void* handle = nullptr;  // SDL_GameController, opened here
+        uint32_t held = 0;       // buttons down, one bit per SDL button
+        float x = 0, y = 0;
+    };
+    Pad* Find(int32_t id);
+    void Release(Pad& pad);
+    std::vector<Pad> pads_;
+    int32_t stickFrom_ = -1;  // the pad whose stick Input shows
 };
 
 struct WindowOptions {
@@ -82,6 +113,7 @@ class Window {
     SDL_Renderer* renderer_ = nullptr;
     uint32_t windowId_ = 0;
     PointerEvents pointer_;
+    PadEvents pads_;
     bool minimised_ = false, background_ = false;
     int vsync_ = -1;          // unknown until the first Pace
     uint64_t nextFrame_ = 0;  // performance-counter deadline of the next frame

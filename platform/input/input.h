@@ -7,6 +7,15 @@
 //
 // An overlay drawn above the game (the simulated ads SDK's adverts) may capture presses, as a
 // native view above the game's view takes the touches that start on it: see PointerCapture.
+//
+// Keys and game controllers are named as SDL names them, so that the SDL backend, scripts and
+// recordings share one vocabulary with no SDL type in sight: keys by SDL's key names ("Left",
+// "A", "Left Shift", "Escape", "AC Back"), a controller's buttons by SDL's controller names
+// ("a", "b", "back", "dpleft"), its left stick in -1..1 with y down, as SDL reports it.
+
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/core/math.h"
 
@@ -50,6 +59,34 @@ class Input {
     static void PointerDown(float windowX, float windowY);
     static void PointerMove(float windowX, float windowY);
     static void PointerUp();
+    // The pointer left the screen (a finger lifted, the mouse left the window): from the frame
+    // after its release on, it hovers over nothing, until it moves or presses again.
+    static void PointerLeft();
+
+    // Keys and the game controllers (all pads share one state), reported as they change.
+    static void KeyDown(std::string_view name);
+    static void KeyUp(std::string_view name);
+    static void PadButtonDown(std::string_view name);
+    static void PadButtonUp(std::string_view name);
+    static void PadStick(float x, float y);
+
+    // What the game sees of them in this frame. While an overlay covers the screen, nothing:
+    // the overlay has the keys as it has the presses.
+    static bool GetKey(std::string_view name);      // held (also in the frame it went down)
+    static bool GetKeyDown(std::string_view name);  // went down during this frame
+    static bool GetPadButton(std::string_view name);
+    static bool GetPadButtonDown(std::string_view name);
+    static Vec2 padStick() { return stick_; }
+
+    // Where the keys and pads steer, x right and y up, at most 1 long: the arrows, WASD and the
+    // d-pad at full tilt (diagonals as long as straights), the stick in proportion past
+    // `deadZone` (0..1 of its travel); halved while a Shift key is held.
+    static Vec2 SteeringAxis(float deadZone);
+    // One step back went down this frame: Escape, the Android Back key, a pad's b or back.
+    static bool GetBackDown();
+    // Submit went down this frame: a pad's a, or Return.
+    static bool GetSubmitDown();
+
     // Frame phase: turns the reports since the last frame into this frame's state, and hands
     // the captured press to its overlay.
     static void BeginFrame();
@@ -63,6 +100,15 @@ class Input {
     static void Reset();
 
   private:
+    // Named buttons (keys, or a pad's buttons): held now, and pressed since the last frame.
+    struct Buttons {
+        std::vector<std::string> pendingHeld, pendingDown, held, down;
+        void Press(std::string_view name);
+        void Release(std::string_view name);
+        void BeginFrame(bool withheld);
+        void Clear();
+    };
+
     // Who the press in progress belongs to (Nobody: taken from the game, withheld to its end).
     enum class Owner { None, Game, Capture, Nobody };
     static void Deliver(PointerPhase phase, Vec2 at);
@@ -76,6 +122,10 @@ class Input {
     static inline bool pendingDown_ = false, pendingTap_ = false, pendingRelease_ = false;
     static inline bool pendingHeld_ = false;
     static inline Vec2 pendingPosition_{}, pendingDownAt_{};
+    static inline bool pendingLeft_ = false;
+
+    static inline Buttons keys_, pad_;
+    static inline Vec2 pendingStick_{}, stick_{};
 };
 
 }  // namespace sv

@@ -130,6 +130,8 @@ void UI::ProcessPointer() {
     if (hoverShow) hoverShow->state_ = Selectable::State::Highlighted;
     st.pressedShown = pressedShow;
     st.hoveredShown = hoverShow;
+
+    if (Input::GetSubmitDown()) PressPrimary();
 }
 
 bool UI::ClickByName(const std::string& name, std::string& error) {

@@ -25,6 +25,11 @@ class UI {
     // primary pointer, and the widgets' state tints.
     static void ProcessPointer();
 
+    // Presses the topmost primary button (Button::primary) that a tap on its centre would
+    // reach, so a panel drawn over it or a blocker in front keeps it out of reach. False
+    // when none is. ProcessPointer calls it when submit went down (Input::GetSubmitDown).
+    static bool PressPrimary();
+
     // Script drivers: the same events as the pointer on the ACTIVE object named `name`. On
     // failure they return false with a one-line reason in `error` and change nothing.
     static bool ClickByName(const std::string& name, std::string& error);

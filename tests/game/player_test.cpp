@@ -1,6 +1,8 @@
 // The ship: its contact table and the order inside rows, steering, the shield; its weapon and
 // the two kinds of shot.
 
+#include <vector>
+
 #include "game/fixture.h"
 
 namespace sv::test {
@@ -128,6 +130,81 @@ TEST_F(PlayerTest, SteeringClampsInsideTheViewAndWorksWhilePaused) {
     p = Ship().transform().position();
     EXPECT_NEAR(p.x, -(3.6f - 1 / 1.8f), 1e-4f);
     EXPECT_NEAR(p.y, -(6.4f - 1 / 1.8f), 1e-4f);
+}
+
+// --- keys and game controllers ---
+
+struct SteerCase {
+    const char* name;
+    std::vector<const char*> keys, padButtons;
+    Vec2 stick;     // as SDL reports it: y down
+    Vec2 expected;  // the ship's move in half a second, at 3 units per second
+    friend void PrintTo(const SteerCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class ShipSteerTest : public GameFixture, public ::testing::WithParamInterface<SteerCase> {};
+
+TEST_P(ShipSteerTest, KeysAndPadsSteerAtAFixedSpeed) {
+    const SteerCase& c = GetParam();
+    Play();
+    PlayerMove& pm = *PlayerMove::_instance;
+    pm.steerSpeed = 3;
+    pm.padDeadZone = 0.2f;
+    const Vec3 start = Ship().transform().position();
+    for (const char* k : c.keys)
+        Input::KeyDown(k);
+    for (const char* b : c.padButtons)
+        Input::PadButtonDown(b);
+    Input::PadStick(c.stick.x, c.stick.y);
+    Seconds(0.5f);
+    const Vec3 moved = Ship().transform().position() - start;
+    EXPECT_NEAR(moved.x, c.expected.x, 1e-3f);
+    EXPECT_NEAR(moved.y, c.expected.y, 1e-3f);
+}
+
+// The directions themselves are Input's (input_test.cpp); here, each source at the ship's speed.
+INSTANTIATE_TEST_SUITE_P(
+    Table, ShipSteerTest,
+    ::testing::Values(SteerCase{"Key", {"Left"}, {}, {}, {-1.5f, 0}},
+                      SteerCase{"ShiftKey", {"Up", "Left Shift"}, {}, {}, {0, 0.75f}},
+                      SteerCase{"Dpad", {}, {"dpdown"}, {}, {0, -1.5f}},
+                      SteerCase{"StickInsideTheDeadZone", {}, {}, {0.15f, -0.1f}, {0, 0}},
+                      // 0.6 of the travel is half of the travel past a 0.2 dead zone.
+                      SteerCase{"StickHalfUp", {}, {}, {0, -0.6f}, {0, 0.75f}}),
+    ::testing::PrintToStringParamName());
+
+TEST_F(PlayerTest, HeldKeyStopsAtTheSameClampAsTheDrag) {
+    Play();
+    PlayerMove::_instance->steerSpeed = 3;
+    Input::KeyDown("Left");
+    Seconds(3);
+    EXPECT_NEAR(Ship().transform().position().x, -(3.6f - 1 / 1.8f), 1e-4f);
+    Input::KeyUp("Left");
+    Input::KeyDown("Down");
+    Seconds(3);
+    EXPECT_NEAR(Ship().transform().position().y, -(6.4f - 1 / 1.8f), 1e-4f);
+}
+
+TEST_F(PlayerTest, PointerWinsOverKeysWhileHeld) {
+    Play();
+    PlayerMove::_instance->steerSpeed = 3;
+    Input::KeyDown("Right");
+    Input::PointerDown(360, 990);  // on the ship at (0, -3.5)
+    Seconds(0.5f);
+    EXPECT_NEAR(Ship().transform().position().x, 0, 1e-4f) << "the finger holds it";
+    Input::PointerUp();
+    Seconds(0.5f);
+    EXPECT_NEAR(Ship().transform().position().x, 1.5f, 0.06f) << "the key steers once it lifts";
+}
+
+TEST_F(PlayerTest, PausedGameHoldsTheShipStillUnderKeys) {
+    Play();
+    PlayerMove::_instance->steerSpeed = 3;
+    Time::setTimeScale(0);
+    Input::KeyDown("Right");
+    Input::PadStick(1, 0);
+    Seconds(0.5f);
+    EXPECT_NEAR(Ship().transform().position().x, 0, 1e-6f);
 }
 
 // --- weapon ---

@@ -1,11 +1,15 @@
 // The primary pointer: how reports become a frame's state, how SDL's mouse and touch events
 // become reports (scaling to drawable pixels, ignoring synthesised and extra pointers), and how
-// an overlay above the game captures the presses that start on it.
+// an overlay above the game captures the presses that start on it. Keys and game controllers:
+// named buttons, back and submit, the steering axis, a pad plugged in and out.
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/app/window_loop.h"
@@ -169,6 +173,207 @@ TEST_F(PointerEventsTest, ReleaseLiftsWhicheverPointerIsHeld) {
     ExpectFrame({false, false, false});
 }
 
+TEST_F(PointerEventsTest, ALiftedFingerHoversNothingWhileTheMouseKeepsItsHover) {
+    struct Case {
+        const char* name;
+        SDL_Event press, release;
+        Vec2 afterwards;
+    };
+    const Case cases[] = {
+        {"finger", Finger(SDL_FINGERDOWN, 1, 0.5f, 0.5f), Finger(SDL_FINGERUP, 1, 0.5f, 0.5f),
+         Input::kAway},
+        {"mouse",
+         Mouse(SDL_MOUSEBUTTONDOWN, 135, 240),
+         Mouse(SDL_MOUSEBUTTONUP, 135, 240),
+         {270, 480}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Input::Reset();
+        events.Handle(c.press);
+        ExpectFrame({true, true, false});
+        events.Handle(c.release);
+        ExpectFrame({false, false, true});
+        EXPECT_EQ(Input::pointerPosition(), (Vec2{270, 480})) << "released where it lifted";
+        ExpectFrame({false, false, false});
+        EXPECT_EQ(Input::pointerPosition(), c.afterwards);
+    }
+    // A mouse moving in again hovers again.
+    events.Handle(Mouse(SDL_MOUSEMOTION, 10, 10));
+    Input::BeginFrame();
+    EXPECT_EQ(Input::pointerPosition(), (Vec2{20, 940}));
+}
+
+// --- keys and game controllers ---
+
+TEST_F(InputTest, NamedButtonsAreHeldAndGoDownOncePerPress) {
+    struct Step {
+        std::function<void()> report;
+        bool held, down;
+    };
+    struct Case {
+        const char* name;
+        std::function<bool()> held, down;
+        std::vector<Step> steps;
+    };
+    const auto key = [](const char* n) {
+        return std::pair{std::function<bool()>([n] { return Input::GetKey(n); }),
+                         std::function<bool()>([n] { return Input::GetKeyDown(n); })};
+    };
+    const auto pad = [](const char* n) {
+        return std::pair{std::function<bool()>([n] { return Input::GetPadButton(n); }),
+                         std::function<bool()>([n] { return Input::GetPadButtonDown(n); })};
+    };
+    const auto [keyHeld, keyDown] = key("Left");
+    const auto [padHeld, padDown] = pad("a");
+    const Case cases[] = {
+        {"key held over frames",
+         keyHeld,
+         keyDown,
+         {{[] { Input::KeyDown("Left"); }, true, true},
+          {[] {}, true, false},
+          {[] { Input::KeyDown("Left"); }, true, false},  // no second press while held
+          {[] { Input::KeyUp("Left"); }, false, false}}},
+        {"key tapped within a frame",
+         keyHeld,
+         keyDown,
+         {{[] {
+               Input::KeyDown("Left");
+               Input::KeyUp("Left");
+           },
+           true, true},
+          {[] {}, false, false}}},
+        {"pad button",
+         padHeld,
+         padDown,
+         {{[] { Input::PadButtonDown("a"); }, true, true},
+          {[] { Input::PadButtonUp("a"); }, false, false}}},
+        {"a key and a pad button of one name are two things",
+         padHeld,
+         padDown,
+         {{[] { Input::KeyDown("a"); }, false, false}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Input::Reset();
+        for (size_t i = 0; i < c.steps.size(); ++i) {
+            SCOPED_TRACE("frame " + std::to_string(i + 1));
+            c.steps[i].report();
+            Input::BeginFrame();
+            EXPECT_EQ(c.held(), c.steps[i].held);
+            EXPECT_EQ(c.down(), c.steps[i].down);
+        }
+    }
+}
+
+TEST_F(InputTest, BackAndSubmitComeFromTheirKeysAndButtons) {
+    struct Case {
+        const char* name;
+        bool isKey;
+        bool back, submit;
+    };
+    const Case cases[] = {
+        {"Escape", true, true, false}, {"AC Back", true, true, false},
+        {"b", false, true, false},     {"back", false, true, false},
+        {"a", false, false, true},     {"Return", true, false, true},
+        {"A", true, false, false},     {"Backspace", true, false, false},
+        {"x", false, false, false},    {"start", false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Input::Reset();
+        c.isKey ? Input::KeyDown(c.name) : Input::PadButtonDown(c.name);
+        Input::BeginFrame();
+        EXPECT_EQ(Input::GetBackDown(), c.back);
+        EXPECT_EQ(Input::GetSubmitDown(), c.submit);
+        Input::BeginFrame();  // held on: it went down once
+        EXPECT_FALSE(Input::GetBackDown());
+        EXPECT_FALSE(Input::GetSubmitDown());
+    }
+}
+
+struct AxisCase {
+    const char* name;
+    std::vector<const char*> keys, padButtons;
+    Vec2 stick;  // y down, as SDL reports it
+    float deadZone;
+    Vec2 expected;  // y up
+    friend void PrintTo(const AxisCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class SteeringAxisTest : public InputTest, public ::testing::WithParamInterface<AxisCase> {};
+
+TEST_P(SteeringAxisTest, KeysPadsAndStickMakeOneDirection) {
+    const AxisCase& c = GetParam();
+    for (const char* k : c.keys)
+        Input::KeyDown(k);
+    for (const char* b : c.padButtons)
+        Input::PadButtonDown(b);
+    Input::PadStick(c.stick.x, c.stick.y);
+    Input::BeginFrame();
+    const Vec2 axis = Input::SteeringAxis(c.deadZone);
+    EXPECT_NEAR(axis.x, c.expected.x, 1e-5f);
+    EXPECT_NEAR(axis.y, c.expected.y, 1e-5f);
+}
+
+const float kHalfRoot2 = std::sqrt(0.5f);
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SteeringAxisTest,
+    ::testing::Values(
+        AxisCase{"Nothing", {}, {}, {}, 0.2f, {0, 0}},
+        AxisCase{"ArrowsAndWasd", {"Left", "W"}, {}, {}, 0.2f, {-kHalfRoot2, kHalfRoot2}},
+        AxisCase{"OppositesCancel", {"A", "Right"}, {}, {}, 0.2f, {0, 0}},
+        AxisCase{"EitherShiftHalves", {"S", "Right Shift"}, {}, {}, 0.2f, {0, -0.5f}},
+        AxisCase{"NamesAreExact", {"left", "Keypad 4"}, {}, {}, 0.2f, {0, 0}},
+        AxisCase{"Dpad", {}, {"dpup", "dpright"}, {}, 0.2f, {kHalfRoot2, kHalfRoot2}},
+        AxisCase{"StickYIsDown", {}, {}, {0, 1}, 0, {0, -1}},
+        AxisCase{"StickInsideTheDeadZone", {}, {}, {0.15f, -0.1f}, 0.2f, {0, 0}},
+        AxisCase{"StickPastTheDeadZoneStartsFromZero", {}, {}, {0.6f, 0}, 0.2f, {0.5f, 0}},
+        AxisCase{"StickBeyondItsRangeIsClamped", {}, {}, {5, 0}, 0.2f, {1, 0}},
+        AxisCase{"StickAndKeysNeverPastFull", {"Right"}, {}, {1, 0}, 0.2f, {1, 0}},
+        AxisCase{"ShiftHalvesTheStick", {"Left Shift"}, {}, {-1, 0}, 0.2f, {-0.5f, 0}}),
+    ::testing::PrintToStringParamName());
+
+// A virtual controller plugged in while the game runs, as SDL announces a real one.
+TEST_F(InputTest, HotPluggedPadReportsButtonsAndStickAndReleasesThemWhenUnplugged) {
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) GTEST_SKIP() << SDL_GetError();
+    struct Quit {
+        ~Quit() { SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER); }
+    } quit;
+    PadEvents pads;
+    auto pump = [&] {
+        SDL_GameControllerUpdate();
+        SDL_Event e;
+        while (SDL_PollEvent(&e))
+            pads.Handle(e);
+    };
+    pump();
+    const int device = SDL_JoystickAttachVirtual(
+        SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX, SDL_CONTROLLER_BUTTON_MAX, 0);
+    if (device < 0) GTEST_SKIP() << "no virtual controllers: " << SDL_GetError();
+    pump();
+    ASSERT_EQ(pads.connected(), 1u);
+    SDL_Joystick* stick = SDL_JoystickFromInstanceID(SDL_JoystickGetDeviceInstanceID(device));
+    ASSERT_NE(stick, nullptr);
+
+    SDL_JoystickSetVirtualButton(stick, SDL_CONTROLLER_BUTTON_A, SDL_PRESSED);
+    SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_LEFTX, 32767);
+    pump();
+    Input::BeginFrame();
+    EXPECT_TRUE(Input::GetPadButtonDown("a"));
+    EXPECT_TRUE(Input::GetSubmitDown());
+    EXPECT_NEAR(Input::padStick().x, 1, 1e-4f);
+
+    SDL_JoystickDetachVirtual(device);
+    pump();
+    Input::BeginFrame();
+    EXPECT_EQ(pads.connected(), 0u);
+    EXPECT_FALSE(Input::GetPadButton("a")) << "an unplugged pad holds nothing";
+    EXPECT_EQ(Input::padStick(), (Vec2{0, 0}));
+}
+
 // --- capture ---
 
 // An overlay over the left half of the screen (window x < 270) that may cover all of it.
@@ -262,6 +467,23 @@ TEST_F(CaptureTest, ACoveringOverlayReleasesTheGamesPressAwayFromEverything) {
     overlay.covers = false;
     Input::PointerDown(400, 500);
     ExpectFrame({true, true, false});
+}
+
+TEST_F(CaptureTest, ACoveringOverlayHasTheKeysAndPadsToo) {
+    Input::KeyDown("Left");
+    Input::PadStick(1, 0);
+    overlay.covers = true;
+    Input::PadButtonDown("a");
+    Input::BeginFrame();
+    EXPECT_FALSE(Input::GetKey("Left"));
+    EXPECT_FALSE(Input::GetPadButtonDown("a"));
+    EXPECT_EQ(Input::padStick(), (Vec2{0, 0}));
+    EXPECT_EQ(Input::SteeringAxis(0), (Vec2{0, 0}));
+    overlay.covers = false;
+    Input::BeginFrame();
+    EXPECT_TRUE(Input::GetKey("Left")) << "still held once the overlay has gone";
+    EXPECT_FALSE(Input::GetPadButtonDown("a")) << "a press it took is not handed back";
+    EXPECT_EQ(Input::padStick(), (Vec2{1, 0}));
 }
 
 TEST_F(CaptureTest, AnOverlayRemovedMidPressLeavesTheRestWithheld) {

@@ -1,5 +1,6 @@
 // The UI toolkit: layout, the canvas scaler, filled and sliced images, label meshes and mesh
-// effects, pointer dispatch to the topmost widget, the script drivers and the overlay geometry.
+// effects, pointer dispatch to the topmost widget, submit to the primary button, the script
+// drivers and the overlay geometry.
 
 #include <gtest/gtest.h>
 
@@ -572,6 +573,67 @@ TEST_F(UITest, PressedAndHoverTintTheButtonImage) {
     Release();
     b.interactable = false;
     EXPECT_EQ(tint(), b.disabledColor);
+}
+
+TEST_F(UITest, ALiftedFingerLeavesNoHoverTint) {
+    GameObject& canvas = MakeCanvas();
+    GameObject& go = AddButtonAt(canvas, "Btn", {100, 100}, {200, 100});
+    Button& b = *go.GetComponent<Button>();
+    Clicks clicks(go, b);
+    DrawList list;
+    Press(150, 1130);
+    Input::PointerUp();
+    Input::PointerLeft();  // as a finger's release reports it
+    Frame();
+    EXPECT_EQ(clicks.count, 1) << "the release still lands where the finger lifted";
+    Frame();
+    UI::BuildDrawList(list);
+    EXPECT_EQ(go.GetComponent<Image>()->tint(), b.normalColor);
+}
+
+// --- submit ---
+
+TEST_F(UITest, SubmitPressesTheTopmostPrimaryButtonInReach) {
+    GameObject& canvas = MakeCanvas();
+    GameObject& menu = AddButtonAt(canvas, "Menu", {100, 100}, {200, 100});
+    GameObject& plain = AddButtonAt(canvas, "Plain", {400, 100}, {200, 100});
+    Clicks menuClicks(menu, *menu.GetComponent<Button>());
+    Clicks plainClicks(plain, *plain.GetComponent<Button>());
+    menu.GetComponent<Button>()->primary = true;
+    auto submit = [] {
+        Input::PadButtonDown("a");
+        Frame();
+        Input::PadButtonUp("a");
+        Frame();
+    };
+    submit();
+    EXPECT_EQ(menuClicks.count, 1);
+    EXPECT_EQ(plainClicks.count, 0) << "only primary buttons";
+
+    // A panel over the menu, with a primary of its own: that one is on top.
+    GameObject& panel = UIBuild::AddPanel(canvas, "Panel", Color{0, 0, 0, 0.5f});
+    GameObject& ok = AddButtonAt(panel, "Ok", {300, 600}, {200, 100});
+    Clicks okClicks(ok, *ok.GetComponent<Button>());
+    ok.GetComponent<Button>()->primary = true;
+    submit();
+    EXPECT_EQ(okClicks.count, 1);
+    EXPECT_EQ(menuClicks.count, 1);
+
+    // A panel with no primary hides the one beneath it: submit presses nothing.
+    ok.GetComponent<Button>()->primary = false;
+    submit();
+    EXPECT_EQ(okClicks.count, 1);
+    EXPECT_EQ(menuClicks.count, 1);
+    EXPECT_FALSE(UI::PressPrimary());
+
+    // Once the panel goes, the menu's primary is in reach again; not while it is disabled.
+    panel.SetActive(false);
+    menu.GetComponent<Button>()->interactable = false;
+    submit();
+    EXPECT_EQ(menuClicks.count, 1);
+    menu.GetComponent<Button>()->interactable = true;
+    submit();
+    EXPECT_EQ(menuClicks.count, 2);
 }
 
 // --- toggles and sliders ---
