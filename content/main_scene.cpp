@@ -15,6 +15,7 @@
 #include "platform/audio/audio.h"
 #include "platform/physics/physics.h"
 #include "platform/render/camera.h"
+#include "screens/main_back.h"
 
 namespace sv::content {
 namespace {
@@ -97,6 +98,7 @@ void BuildHud(Scene& scene) {
 
     GameObject& controller = scene.Create("MainUIController");
     auto& ui = controller.AddComponent<MainUIController>();
+    controller.AddComponent<MainBack>();
     auto& music = controller.AddComponent<AudioSource>(sounds::GameMusic());
     music.loop = true;
     music.playOnAwake = true;

@@ -16,6 +16,7 @@
 #include "screens/progress_bar.h"
 #include "screens/setting_manager.h"
 #include "screens/star_manager.h"
+#include "screens/start_back.h"
 #include "screens/ui_manage.h"
 #include "screens/wiring.h"
 
@@ -107,6 +108,7 @@ GameObject& BuildMainMenu(GameObject& canvas) {
 }
 
 ChangeManager& BuildShipSelection(GameObject& canvas, AudioSource& click) {
+    const int lastShip = std::clamp(SelectedShip::playerIndex, 0, 4);  // before the new screen
     GameObject& panel = Fill(canvas, "ChangeManager");
     Dimmer(panel, "Dim", kOverlay);
     GradientLabel(panel, "Title", "CHOOSE YOUR SHIP", 60, Anchor::TopCenter, {0, -170}, {700, 90},
@@ -121,7 +123,7 @@ ChangeManager& BuildShipSelection(GameObject& canvas, AudioSource& click) {
                                   spots[i], {200, 260});
     }
     // A replays the ship chosen last.
-    (*slots[std::clamp(SelectedShip::playerIndex, 0, 4)])->primary = true;
+    (*slots[lastShip])->primary = true;
     change.ReturnBtn = MakeButton(panel, "ChangeReturnBtn", "BACK", Anchor::BottomCenter,
                                   {0, kBannerSpace + 120}, {360, 100}, art::IconClose(), 38);
     change.dissAudio = click;
@@ -181,6 +183,7 @@ void BuildStartScene(Scene& scene) {
 
     GameObject& host = scene.Create("UIManage");
     auto& manage = host.AddComponent<UIManage>();
+    host.AddComponent<StartBack>();
     Sounds s = BuildSounds(host);
     manage.bgMisic = *s.music;
     manage.dissAudio = *s.menuClick;

@@ -186,6 +186,8 @@ bool PadEvents::Handle(const SDL_Event& e) {
 std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
     // Desktop mice must not pose as fingers; fingers arrive as touch events of their own.
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    // Android's Back key is the game's to handle (one step back), not the end of the activity.
+    SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         Log::Error(std::string("window: cannot start video: ") + SDL_GetError());
         return nullptr;
