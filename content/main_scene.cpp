@@ -16,6 +16,7 @@
 #include "platform/physics/physics.h"
 #include "platform/render/camera.h"
 #include "screens/main_back.h"
+#include "screens/pause_on_focus_loss.h"
 
 namespace sv::content {
 namespace {
@@ -99,6 +100,7 @@ void BuildHud(Scene& scene) {
     GameObject& controller = scene.Create("MainUIController");
     auto& ui = controller.AddComponent<MainUIController>();
     controller.AddComponent<MainBack>();
+    controller.AddComponent<PauseOnFocusLoss>();
     auto& music = controller.AddComponent<AudioSource>(sounds::GameMusic());
     music.loop = true;
     music.playOnAwake = true;

@@ -273,9 +273,11 @@ void Window::HandleEvent(const SDL_Event& e) {
         case SDL_APP_WILLENTERBACKGROUND:
             background_ = true;
             pointer_.Release();
+            Input::FocusLost();
             break;
         case SDL_APP_DIDENTERFOREGROUND:
             background_ = false;
+            Input::FocusGained();
             break;
         case SDL_RENDER_DEVICE_RESET:
             // Every texture is lost (a GPU context lost in the background): upload afresh.
@@ -312,6 +314,7 @@ void Window::HandleEvent(const SDL_Event& e) {
                 case SDL_WINDOWEVENT_HIDDEN:
                     minimised_ = true;
                     pointer_.Release();
+                    Input::FocusLost();  // not every window manager says so itself
                     break;
                 case SDL_WINDOWEVENT_RESTORED:
                 case SDL_WINDOWEVENT_MAXIMIZED:
@@ -325,6 +328,10 @@ void Window::HandleEvent(const SDL_Event& e) {
                 case SDL_WINDOWEVENT_FOCUS_LOST:
                     // A button released outside the window would otherwise stay held.
                     pointer_.Release();
+                    Input::FocusLost();
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    Input::FocusGained();
                     break;
                 default:
                     break;

@@ -76,6 +76,19 @@ void Input::PadStick(float x, float y) {
     pendingStick_ = {std::clamp(x, -1.0f, 1.0f), std::clamp(y, -1.0f, 1.0f)};
 }
 
+void Input::FocusLost() {
+    PointerUp();
+    keys_.ReleaseAll();
+    pad_.ReleaseAll();
+    pendingStick_ = {};
+    pendingFocusLost_ = true;
+    hasFocus_ = false;
+}
+
+void Input::FocusGained() {
+    hasFocus_ = true;
+}
+
 bool Input::GetKey(std::string_view name) {
     return Has(keys_.held, name);
 }
@@ -191,6 +204,8 @@ void Input::BeginFrame() {
     keys_.BeginFrame(covers);
     pad_.BeginFrame(covers);
     stick_ = covers ? Vec2{} : pendingStick_;
+    focusLost_ = pendingFocusLost_;
+    pendingFocusLost_ = false;
 }
 
 void Input::SetCapture(PointerCapture* capture) {
@@ -208,6 +223,8 @@ void Input::Reset() {
     keys_.Clear();
     pad_.Clear();
     pendingStick_ = stick_ = {};
+    pendingFocusLost_ = focusLost_ = false;
+    hasFocus_ = true;
 }
 
 }  // namespace sv

@@ -87,6 +87,15 @@ class Input {
     // Submit went down this frame: a pad's a, or Return.
     static bool GetSubmitDown();
 
+    // The window (or app) lost or regained the player's focus: another window took it, the app
+    // went to the background, the window was minimised. Losing it releases everything held.
+    static void FocusLost();
+    static void FocusGained();
+    // Focus was lost since the last frame (also when it came back since): true for one frame,
+    // the first one run after it, however long the window was away.
+    static bool GetFocusLost() { return focusLost_; }
+    static bool hasFocus() { return hasFocus_; }
+
     // Frame phase: turns the reports since the last frame into this frame's state, and hands
     // the captured press to its overlay.
     static void BeginFrame();
@@ -106,6 +115,7 @@ class Input {
         void Press(std::string_view name);
         void Release(std::string_view name);
         void BeginFrame(bool withheld);
+        void ReleaseAll() { pendingHeld.clear(); }
         void Clear();
     };
 
@@ -126,6 +136,7 @@ class Input {
 
     static inline Buttons keys_, pad_;
     static inline Vec2 pendingStick_{}, stick_{};
+    static inline bool pendingFocusLost_ = false, focusLost_ = false, hasFocus_ = true;
 };
 
 }  // namespace sv

@@ -374,6 +374,24 @@ TEST_F(InputTest, HotPluggedPadReportsButtonsAndStickAndReleasesThemWhenUnplugge
     EXPECT_EQ(Input::padStick(), (Vec2{0, 0}));
 }
 
+TEST_F(InputTest, LosingFocusReleasesEverythingAndShowsForOneFrame) {
+    Input::PointerDown(10, 10);
+    Input::KeyDown("Left");
+    Input::PadButtonDown("dpup");
+    Input::PadStick(1, 0);
+    Input::BeginFrame();
+    Input::FocusLost();
+    Input::FocusGained();  // back before the next frame: a minimised window's first frame
+    ExpectFrame({false, false, true});
+    EXPECT_TRUE(Input::GetFocusLost());
+    EXPECT_TRUE(Input::hasFocus());
+    EXPECT_FALSE(Input::GetKey("Left"));
+    EXPECT_FALSE(Input::GetPadButton("dpup"));
+    EXPECT_EQ(Input::SteeringAxis(0), (Vec2{0, 0}));
+    Input::BeginFrame();
+    EXPECT_FALSE(Input::GetFocusLost());
+}
+
 // --- capture ---
 
 // An overlay over the left half of the screen (window x < 270) that may cover all of it.

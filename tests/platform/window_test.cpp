@@ -103,6 +103,62 @@ TEST_F(WindowTest, MinimisingAndBackgroundSuspendUntilRestored) {
     }
 }
 
+TEST_F(WindowTest, FocusGoesWithEveryWayOfLeavingTheWindow) {
+    struct Case {
+        const char* name;
+        uint32_t type;  // SDL_WINDOWEVENT: `windowEvent` applies
+        uint8_t windowEvent;
+        bool losesFocus;
+    };
+    const Case cases[] = {
+        {"another window took it", SDL_WINDOWEVENT, SDL_WINDOWEVENT_FOCUS_LOST, true},
+        {"minimised", SDL_WINDOWEVENT, SDL_WINDOWEVENT_MINIMIZED, true},
+        {"hidden", SDL_WINDOWEVENT, SDL_WINDOWEVENT_HIDDEN, true},
+        {"the app went to the background", SDL_APP_WILLENTERBACKGROUND, 0, true},
+        {"resized", SDL_WINDOWEVENT, SDL_WINDOWEVENT_RESIZED, false},
+        {"the mouse left", SDL_WINDOWEVENT, SDL_WINDOWEVENT_LEAVE, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Input::Reset();
+        SDL_Event e{};
+        e.type = c.type;
+        e.window.event = c.windowEvent;
+        e.window.windowID = window->id();
+        window->HandleEvent(e);
+        Input::BeginFrame();
+        EXPECT_EQ(Input::GetFocusLost(), c.losesFocus);
+        EXPECT_EQ(Input::hasFocus(), !c.losesFocus);
+    }
+}
+
+TEST_F(WindowTest, KeysReachInputButTheFullscreenKeysStayTheWindows) {
+    auto key = [&](uint32_t type, SDL_Keycode sym, uint16_t mod = 0) {
+        SDL_Event e{};
+        e.type = type;
+        e.key.keysym.sym = sym;
+        e.key.keysym.mod = mod;
+        window->HandleEvent(e);
+    };
+    key(SDL_KEYDOWN, SDLK_LEFT);
+    key(SDL_KEYDOWN, SDLK_ESCAPE);
+    key(SDL_KEYDOWN, SDLK_AC_BACK);
+    key(SDL_KEYDOWN, SDLK_F11);
+    Input::BeginFrame();
+    EXPECT_TRUE(Input::GetKey("Left"));
+    EXPECT_TRUE(Input::GetKeyDown("Escape"));
+    EXPECT_TRUE(Input::GetKeyDown("AC Back"));
+    EXPECT_FALSE(Input::GetKey("F11"));
+    key(SDL_KEYUP, SDLK_LEFT);
+    key(SDL_KEYDOWN, SDLK_RETURN, KMOD_LALT);
+    Input::BeginFrame();
+    EXPECT_FALSE(Input::GetKey("Left"));
+    EXPECT_FALSE(Input::GetSubmitDown()) << "Alt+Enter is the fullscreen key, not submit";
+    key(SDL_KEYDOWN, SDLK_RETURN);
+    Input::BeginFrame();
+    EXPECT_TRUE(Input::GetSubmitDown());
+}
+
 TEST_F(WindowTest, WaitReturnsOnceTheWindowIsRestored) {
     SDL_Event e{};
     e.type = SDL_APP_WILLENTERBACKGROUND;

@@ -1,6 +1,6 @@
-// Back and submit on the real scenes: on every screen of "Start" and "Main", what one Back
-// (Escape, the Android Back key, a pad's b or back) and one submit (a pad's a) lead to, and
-// that neither ever quits.
+// Back, submit and focus on the real scenes: on every screen of "Start" and "Main", what one
+// Back (Escape, the Android Back key, a pad's b or back), one submit (a pad's a) and a loss of
+// focus lead to, and that none of them ever quits.
 
 #include "game/game_manager.h"
 #include "game/main_ui_controller.h"
@@ -199,6 +199,38 @@ INSTANTIATE_TEST_SUITE_P(
         MainRow{"WaitingForAdvert", MainScreen::WaitingForAdvert, MainScreen::WaitingForAdvert,
                 MainScreen::WaitingForAdvert, 0}),
     ::testing::PrintToStringParamName());
+
+TEST_P(MainBackTest, LosingFocusPausesOnlyARunningGame) {
+    const MainRow& r = GetParam();
+    ToMain(r.from);
+    const float timeScale = Time::timeScale();
+    Input::FocusLost();
+    Frame();
+    const bool playing = r.from == MainScreen::Playing;
+    EXPECT_EQ(MainBack::Current(), playing ? MainScreen::Paused : r.from);
+    EXPECT_EQ(Time::timeScale(), playing ? 0 : timeScale);
+}
+
+TEST_F(BackTest, AGameThatLostFocusStandsStillUntilResumed) {
+    ToMain(MainScreen::Playing);
+    Input::FocusLost();
+    Frame();
+    EXPECT_FALSE(GameManager::_instance->isInItEnemy);
+    const double gameTime = Time::time();
+    Input::FocusGained();
+    Frames(60);
+    EXPECT_EQ(Time::time(), gameTime) << "coming back finds the game paused";
+    Back();
+    Frames(3);
+    EXPECT_GT(Time::time(), gameTime);
+}
+
+TEST_F(BackTest, TheMenusJustStopWhenFocusGoes) {
+    ToStart(StartScreen::Settings);
+    Input::FocusLost();
+    Frame();
+    EXPECT_EQ(StartBack::Current(), StartScreen::Settings);
+}
 
 TEST_F(BackTest, PauseByBackHaltsTheGameControllerAsTheButtonDoes) {
     ToMain(MainScreen::Playing);
