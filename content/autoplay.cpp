@@ -106,22 +106,22 @@ void AutoplayStep() {
     // units per frame at most.
     float step = std::clamp(bestX - pos.x, -0.25f, 0.25f);
     Vec3 target{pos.x + step, pos.y + std::clamp(shipY - pos.y, -0.25f, 0.25f), 0};
-    Vec3 screenNow = cam->WorldToScreenPoint(pos);
-    Vec3 screenTarget = cam->WorldToScreenPoint(target);
-    auto toWindowY = [](float y) { return static_cast<float>(Screen::height()) - y; };
+    // The pointer reports window pixels: the view's, moved by the window's bars.
+    const Vec2 windowNow = Screen::ToWindow(cam->WorldToScreenPoint(pos).xy());
+    const Vec2 windowTarget = Screen::ToWindow(cam->WorldToScreenPoint(target).xy());
     if (!bot.pressed) {
-        bot.pointerX = screenNow.x;
-        bot.pointerY = toWindowY(screenNow.y);
+        bot.pointerX = windowNow.x;
+        bot.pointerY = windowNow.y;
         Input::PointerDown(bot.pointerX, bot.pointerY);
         bot.pressed = true;
         return;
     }
-    bot.pointerX += screenTarget.x - screenNow.x;
-    bot.pointerY += toWindowY(screenTarget.y) - toWindowY(screenNow.y);
+    bot.pointerX += windowTarget.x - windowNow.x;
+    bot.pointerY += windowTarget.y - windowNow.y;
     Input::PointerMove(bot.pointerX, bot.pointerY);
     // A finger that has slid far from the ship (it was held at an edge) lifts and presses again.
-    if (std::fabs(bot.pointerX - screenNow.x) > 200 ||
-        std::fabs(bot.pointerY - toWindowY(screenNow.y)) > 200) {
+    if (std::fabs(bot.pointerX - windowNow.x) > 200 ||
+        std::fabs(bot.pointerY - windowNow.y) > 200) {
         Input::PointerUp();
         bot.pressed = false;
     }

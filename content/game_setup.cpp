@@ -6,12 +6,16 @@
 #include "content/boot_scene.h"
 #include "content/main_scene.h"
 #include "content/start_scene.h"
+#include "content/tuning.h"
+#include "content/ui_kit.h"
 #include "game/game_manager.h"
 #include "game/main_ui_controller.h"
 #include "game/player_move.h"
 #include "game/selected_ship.h"
+#include "platform/app/window_loop.h"
 #include "platform/core/scene.h"
 #include "platform/core/scene_manager.h"
+#include "platform/render/camera.h"
 #include "screens/change_manager.h"
 #include "screens/mainmanager.h"
 #include "screens/mian_progress_bar.h"
@@ -87,6 +91,8 @@ void Snapshot(StateWriter& w) {
 }  // namespace
 
 AppHooks Setup() {
+    // Every screen keeps the canvas's shape in any window, letterboxed.
+    Screen::SetDesignSize(ui::kCanvasWidth, ui::kCanvasHeight);
     SceneManager::Register(kBootScene, {PrepareBootScene, BuildBootScene});
     SceneManager::Register("Start", {PrepareStartScene, BuildStartScene});
     SceneManager::Register("Main", {PrepareMainScene, BuildMainScene});
@@ -95,6 +101,10 @@ AppHooks Setup() {
     hooks.configure = [](const AppOptions& o) {
         SelectedShip::playerIndex = o.ship - 1;
         ResetAutoplay();
+        WindowOptions window = Window::defaults();
+        window.minWidth = tuning::kMinimumWindowWidth;
+        window.minHeight = tuning::kMinimumWindowHeight;
+        Window::SetDefaults(std::move(window));
     };
     hooks.snapshot = Snapshot;
     hooks.autoplay = AutoplayStep;

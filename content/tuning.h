@@ -72,6 +72,11 @@ inline constexpr float kCullMargin = 1.5f;
 inline constexpr float kViewHalfWidth = 3.6f;
 inline constexpr float kViewHalfHeight = 6.4f;
 
+// The smallest window (window units) in which every panel stays legible: the view is then at
+// least half the canvas's size, so the smallest captions (24 reference pixels) read at 12.
+inline constexpr int kMinimumWindowWidth = 360;
+inline constexpr int kMinimumWindowHeight = 640;
+
 // The start hint starts fading this long after the game begins.
 inline constexpr float kStartHintDelay = 1.5f;
 

@@ -13,7 +13,7 @@ GameObject& MakeCanvas(Scene& scene, const std::string& name, int sortingOrder) 
     GameObject& g = scene.Create(name);
     g.AddComponent<RectTransform>();
     g.AddComponent<Canvas>().sortingOrder = sortingOrder;
-    g.AddComponent<CanvasScaler>().referenceResolution = {720, 1280};
+    g.AddComponent<CanvasScaler>().referenceResolution = {kCanvasWidth, kCanvasHeight};
     g.AddComponent<CameraAdaptation>();
     return g;
 }

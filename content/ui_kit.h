@@ -9,6 +9,10 @@
 
 namespace sv::content::ui {
 
+// The canvas every screen is laid out on, in reference pixels: also the shape the game's view
+// keeps in any window (Screen::SetDesignSize), letterboxed.
+inline constexpr int kCanvasWidth = 720, kCanvasHeight = 1280;
+
 // A colour palette shared by every screen.
 inline constexpr Color kText{0.92f, 0.97f, 1.0f, 1};
 inline constexpr Color kAccent{0.35f, 0.88f, 1.0f, 1};

@@ -20,7 +20,12 @@ void CameraAdaptation::Awake() {
     CameraCast();
 }
 
+void CameraAdaptation::Update() {
+    if (cs && Screen::sizeChanges() != fittedTo_) CameraCast();
+}
+
 void CameraAdaptation::CameraCast() {
+    fittedTo_ = Screen::sizeChanges();
     float screen = static_cast<float>(Screen::width()) / static_cast<float>(Screen::height());
     float reference = width / height;
     cs->matchWidthOrHeight = screen > reference ? 1.0f : 0.0f;

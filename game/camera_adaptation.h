@@ -1,6 +1,7 @@
 #pragma once
-// CameraAdaptation: once, when the scene starts, lets the canvas scale by height on screens
-// wider than the reference resolution and by width otherwise.
+// CameraAdaptation: when the scene starts, lets the canvas scale by height on screens wider
+// than the reference resolution and by width otherwise; and again, by the same rule, whenever
+// the screen changes size (a resize, fullscreen, a turned phone).
 
 #include "platform/core/behaviour.h"
 #include "platform/render/camera.h"
@@ -20,6 +21,8 @@ class CameraAdaptation final : public Behaviour {
 
   private:
     void Awake() override;
+    void Update() override;
+    unsigned long fittedTo_ = 0;  // Screen::sizeChanges() when CameraCast last ran
 };
 
 }  // namespace sv

@@ -183,6 +183,21 @@ bool PadEvents::Handle(const SDL_Event& e) {
 
 // --- the window ---
 
+namespace {
+WindowOptions& Defaults() {
+    static WindowOptions options;
+    return options;
+}
+}  // namespace
+
+void Window::SetDefaults(WindowOptions options) {
+    Defaults() = std::move(options);
+}
+
+const WindowOptions& Window::defaults() {
+    return Defaults();
+}
+
 std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
     // Desktop mice must not pose as fingers; fingers arrive as touch events of their own.
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
@@ -224,12 +239,16 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
         Log::Error(std::string("window: cannot make a renderer: ") + SDL_GetError());
         return nullptr;  // the destructor closes the window
     }
+    // The display may be smaller than the legible minimum; it then fits the display.
+    if (options.minWidth > 0 || options.minHeight > 0)
+        SDL_SetWindowMinimumSize(win->window_, std::clamp(options.minWidth, 1, w),
+                                 std::clamp(options.minHeight, 1, h));
     win->windowId_ = SDL_GetWindowID(win->window_);
     win->UpdateSize();
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(win->renderer_, &info) == 0)
-        Log::Info("window: " + std::to_string(Screen::width()) + "x" +
-                  std::to_string(Screen::height()) + " pixels, " + info.name + " renderer");
+        Log::Info("window: " + std::to_string(Screen::windowWidth()) + "x" +
+                  std::to_string(Screen::windowHeight()) + " pixels, " + info.name + " renderer");
     Renderer::Attach(win->renderer_);
     return win;
 }

@@ -5,8 +5,9 @@
 // events into sv::Input's reports, frame pacing, and the windowed loop that runs the frame and
 // then draws it.
 //
-// Screen::SetSize always holds the drawable size in pixels; pointer positions are reported in
-// those pixels too. While the window is suspended (minimised, hidden or in the app background)
+// Screen::SetSize always holds the drawable size in pixels (the view inside it is letterboxed
+// by the design size, Screen::SetDesignSize); pointer positions are reported in those pixels
+// too. While the window is suspended (minimised, hidden or in the app background)
 // the loop advances no frames and the audio is paused.
 
 #include <cstdint>
@@ -76,12 +77,19 @@ class PadEvents {
 struct WindowOptions {
     std::string title = "Sky Volley";
     int width = 540, height = 960;  // window units; shrunk to fit a smaller display
+    // The smallest size the player may drag it to (window units; 0: no limit), so that what
+    // it shows stays legible; never more than the display fits.
+    int minWidth = 0, minHeight = 0;
 };
 
 class Window {
   public:
+    // What Open() uses: the game sets it before its run opens the window (content/ does).
+    static void SetDefaults(WindowOptions options);
+    static const WindowOptions& defaults();
     // Opens the window and its renderer; nullptr (logged) when no window can be opened.
-    static std::unique_ptr<Window> Open(const WindowOptions& options = {});
+    static std::unique_ptr<Window> Open() { return Open(defaults()); }
+    static std::unique_ptr<Window> Open(const WindowOptions& options);
     ~Window();
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;

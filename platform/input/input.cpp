@@ -8,10 +8,6 @@
 namespace sv {
 
 namespace {
-Vec2 FromWindow(float x, float y) {
-    return {x, static_cast<float>(Screen::height()) - y};
-}
-
 bool Has(const std::vector<std::string>& names, std::string_view name) {
     return std::find(names.begin(), names.end(), name) != names.end();
 }
@@ -132,7 +128,7 @@ bool Input::GetSubmitDown() {
 }
 
 void Input::PointerDown(float windowX, float windowY) {
-    pendingPosition_ = FromWindow(windowX, windowY);
+    pendingPosition_ = {windowX, windowY};
     pendingLeft_ = false;
     if (pendingHeld_) return;
     // Two presses within one frame make one, which starts where the first did.
@@ -142,7 +138,7 @@ void Input::PointerDown(float windowX, float windowY) {
 }
 
 void Input::PointerMove(float windowX, float windowY) {
-    pendingPosition_ = FromWindow(windowX, windowY);
+    pendingPosition_ = {windowX, windowY};
     pendingLeft_ = false;
 }
 
@@ -168,7 +164,10 @@ void Input::Deliver(PointerPhase phase, Vec2 at) {
 }
 
 void Input::BeginFrame() {
-    const Vec2 at = pendingPosition_;
+    // Window pixels become screen pixels here, by the view as this frame lays it out, so a
+    // resize among the reports of one frame maps them all alike.
+    const Vec2 at = Screen::FromWindow(pendingPosition_);
+    const Vec2 downAt = Screen::FromWindow(pendingDownAt_);
     const bool covers = capture_ && capture_->Covers();
     down_ = held_ = up_ = false;
     bool taken = false;
@@ -187,8 +186,8 @@ void Input::BeginFrame() {
     }
     // A press that began since: the overlay's if it starts where the overlay claims.
     if (pendingDown_) {
-        owner_ = capture_ && capture_->Claims(pendingDownAt_) ? Owner::Capture : Owner::Game;
-        Deliver(PointerPhase::Down, pendingDownAt_);
+        owner_ = capture_ && capture_->Claims(downAt) ? Owner::Capture : Owner::Game;
+        Deliver(PointerPhase::Down, downAt);
         if (pendingTap_) {
             Deliver(PointerPhase::Up, at);
             owner_ = Owner::None;

@@ -2,7 +2,8 @@
 // The primary pointer: the mouse's left button or the first finger on a touch screen.
 // Positions are screen pixels with the origin at the bottom-left (y up), the convention of
 // Camera::ScreenToWorldPoint; scripts and SDL deliver window pixels (origin top-left, in the
-// drawable's pixels on a high-DPI screen), which PointerDown/PointerMove convert.
+// drawable's pixels on a high-DPI screen), which BeginFrame maps into the screen (the
+// letterboxed view, Screen::FromWindow).
 // PointerEvents (pointer_events.h) turns SDL's mouse and touch events into these reports.
 //
 // An overlay drawn above the game (the simulated ads SDK's adverts) may capture presses, as a
@@ -127,8 +128,8 @@ class Input {
     static inline Vec2 position_{};
     static inline Owner owner_ = Owner::None;
     static inline PointerCapture* capture_ = nullptr;
-    // Reports since the last frame: a press began (at pendingDownAt_), and was released in
-    // the same frame (a tap); the press held at the last frame was released.
+    // Reports since the last frame, in window pixels: a press began (at pendingDownAt_), and was
+    // released in the same frame (a tap); the press held at the last frame was released.
     static inline bool pendingDown_ = false, pendingTap_ = false, pendingRelease_ = false;
     static inline bool pendingHeld_ = false;
     static inline Vec2 pendingPosition_{}, pendingDownAt_{};

@@ -88,11 +88,26 @@ Color ClearColor() {
     return cam ? cam->backgroundColor : Color::Black();
 }
 
+// Clears the target (the whole window) and points drawing at the view inside it: the bars
+// outside the view black, the view in `clear`. Draw-list coordinates are the view's.
 void ClearTarget(SDL_Renderer* r, Color clear) {
+    const ScreenRect v = Screen::view();
+    const SDL_Rect view{v.x, Screen::windowHeight() - v.y - v.height, v.width, v.height};
+    const bool bars = v.width != Screen::windowWidth() || v.height != Screen::windowHeight();
     const Color32 c = clear.ToColor32();
     SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(r, c.r, c.g, c.b, c.a);
-    SDL_RenderClear(r);
+    SDL_RenderSetViewport(r, nullptr);
+    if (bars)
+        SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+    else
+        SDL_SetRenderDrawColor(r, c.r, c.g, c.b, c.a);
+    SDL_RenderClear(r);               // the whole target, whatever the viewport
+    SDL_RenderSetViewport(r, &view);  // also clips: nothing drawn spills into the bars
+    if (bars) {
+        const SDL_Rect inside{0, 0, v.width, v.height};
+        SDL_SetRenderDrawColor(r, c.r, c.g, c.b, c.a);
+        SDL_RenderFillRect(r, &inside);
+    }
     SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
 }
 
@@ -186,7 +201,8 @@ void Renderer::RenderFrame() {
 }
 
 bool Renderer::RenderToBitmap(Bitmap& out) {
-    const int w = Screen::width(), h = Screen::height();
+    // The whole window, bars and all, as the player sees it.
+    const int w = Screen::windowWidth(), h = Screen::windowHeight();
     if (w <= 0 || h <= 0 || w > kMaxFrameSide || h > kMaxFrameSide) {
         Log::Error("render: cannot render a frame of " + std::to_string(w) + "x" +
                    std::to_string(h) + " pixels");

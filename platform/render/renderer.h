@@ -4,7 +4,8 @@
 //
 // Windowed, the window attaches its SDL renderer and the window loop calls RenderFrame after
 // each frame; headless nothing is drawn until a screenshot asks for a frame, which is then
-// rendered off-screen by SDL's software renderer at the screen's size.
+// rendered off-screen by SDL's software renderer at the window's size. Either way the frame
+// fills the letterboxed view (Screen::view) and the bars around it are black.
 
 #include <cstddef>
 #include <functional>
@@ -36,7 +37,8 @@ class Renderer {
     static void BuildDrawList(DrawList& out);
     // Builds the draw list and draws it to the attached target; nothing without one.
     static void RenderFrame();
-    // Renders the frame off-screen at the screen's size. False (logged) when it cannot.
+    // Renders the frame off-screen at the window's size (the view and its bars). False (logged)
+    // when it cannot.
     static bool RenderToBitmap(Bitmap& out);
     // Writes the frame as a PNG; works windowed and headless.
     static bool Screenshot(const std::string& path);

@@ -67,6 +67,26 @@ INSTANTIATE_TEST_SUITE_P(Screens, CameraFitTest,
                                            FitCase{1536, 2048, 1}, FitCase{720, 1280, 0}),
                          ::testing::PrintToStringParamName());
 
+TEST_F(PresentationTest, CameraAdaptationFitsAgainWhenTheScreenChangesSize) {
+    Screen::SetSize(1080, 1920);
+    GameObject::Create("Main Camera").AddComponent<Camera>();
+    CanvasScaler& cs = GameObject::Create("Canvas").AddComponent<CanvasScaler>();
+    GameObject::Create("fit").AddComponent<CameraAdaptation>();
+    Frame();
+    EXPECT_EQ(cs.matchWidthOrHeight, 0);
+    Screen::SetSize(1920, 1080);  // turned to landscape mid-scene
+    Frame();
+    EXPECT_EQ(cs.matchWidthOrHeight, 1);
+    EXPECT_NEAR(cs.scaleFactor(), 1080.0f / 1280, 1e-5f) << "the canvas fits the new height";
+    cs.matchWidthOrHeight = 0.5f;  // a fit stands until the screen changes again
+    Frame();
+    EXPECT_EQ(cs.matchWidthOrHeight, 0.5f);
+    Screen::SetSize(1080, 1920);
+    Frame();
+    EXPECT_EQ(cs.matchWidthOrHeight, 0);
+    Screen::SetSize(720, 1280);
+}
+
 TEST_F(PresentationTest, CameraAdaptationWithoutCanvasScalerFitsNothing) {
     GameObject::Create("Main Camera").AddComponent<Camera>();
     CameraAdaptation& fit = GameObject::Create("fit").AddComponent<CameraAdaptation>();

@@ -84,6 +84,7 @@ class AdsOverlayTest : public ::testing::Test {
     void TearDown() override {
         Runtime::Reset();
         Input::Reset();
+        Screen::SetDesignSize(0, 0);
         Screen::SetSize(kW, kH);
         Screen::ClearSafeArea();
         Reachability::ClearOverride();
@@ -331,6 +332,34 @@ TEST_F(AdsOverlayTest, TheCloseButtonClosesTheAdvertAndNoPressReachesTheGame) {
     EXPECT_EQ(middle, 0);
     Tap({270, 480});  // the game has the screen again
     EXPECT_EQ(middle, 1);
+}
+
+// A letterboxed game shows its adverts inside its own view, as a phone shows them over the
+// game, and the player reaches them through the bars' offset.
+TEST_F(AdsOverlayTest, AdvertsOfALetterboxedGameStayInsideItsView) {
+    Screen::SetDesignSize(540, 960);
+    Screen::SetSize(1280, 720);  // the view: 405 x 720 at window x 437
+    auto banner = ShowBanner(AdPosition::Top);
+    const ScreenRect strip = *Overlay::bannerRect();
+    EXPECT_NEAR(strip.x + strip.width * 0.5f, 405 * 0.5f, 1) << "centred in the view";
+    EXPECT_EQ(strip.y + strip.height, 720);
+    const Area drawn = AreaOf(Frame(), kAdsLayer, kAdsLayer);
+    EXPECT_GE(drawn.left, 0);
+    EXPECT_LE(drawn.right, 405);
+
+    ShowFullscreen(FullscreenKind::Interstitial);
+    const Area covered = AreaOf(Frame(), kAdsLayer, kAdsLayer);
+    EXPECT_EQ(covered.left, 0);
+    EXPECT_EQ(covered.right, 405);
+    EXPECT_EQ(covered.bottom, 720);
+    const ScreenRect close = *Overlay::closeButtonRect();
+    EXPECT_LE(close.x + close.width, 405);
+    const Vec2 at = Screen::ToWindow(Centre(close));
+    Input::PointerDown(at.x, at.y);
+    RunFrame(kDt);
+    Input::PointerUp();
+    RunFrame(kDt);
+    EXPECT_EQ(Simulation::fullscreen().kind, FullscreenKind::None);
 }
 
 TEST_F(AdsOverlayTest, ATapOnTheBannerOpensItAndNotTheButtonBelow) {

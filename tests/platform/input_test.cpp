@@ -27,6 +27,7 @@ class InputTest : public ::testing::Test {
     }
     void TearDown() override {
         Input::Reset();
+        Screen::SetDesignSize(0, 0);
         Screen::SetSize(540, 960);
     }
 };
@@ -53,6 +54,22 @@ TEST_F(InputTest, ReportsBecomeOneFramesState) {
     ExpectFrame({false, false, true});
     EXPECT_EQ(Input::pointerPosition(), (Vec2{110, 770}));
     ExpectFrame({false, false, false});
+}
+
+TEST_F(InputTest, PointerMapsIntoTheLetterboxedViewAsTheFrameLaysItOut) {
+    Screen::SetDesignSize(720, 1280);
+    Screen::SetSize(1280, 720);  // the view: window x 437..842
+    Input::PointerDown(437, 720);
+    ExpectFrame({true, true, false});
+    EXPECT_EQ(Input::pointerPosition(), (Vec2{0, 0})) << "the view's bottom-left corner";
+    Input::PointerMove(20, 360);
+    ExpectFrame({false, true, false});
+    EXPECT_EQ(Input::pointerPosition(), (Vec2{-417, 360})) << "a bar lies outside the view";
+    // Reports before a resize in the same frame map by the view the frame shows.
+    Input::PointerMove(540, 480);
+    Screen::SetSize(540, 960);
+    ExpectFrame({false, true, false});
+    EXPECT_EQ(Input::pointerPosition(), (Vec2{540, 480}));
 }
 
 TEST_F(InputTest, TapWithinOneFrameStillCountsAsHeld) {
@@ -128,9 +145,11 @@ TEST_F(PointerEventsTest, IgnoredMouseEvents) {
         EXPECT_TRUE(events.Handle(c.event));
         ExpectFrame({false, false, false});
     }
+    Input::BeginFrame();
+    const Vec2 before = Input::pointerPosition();
     EXPECT_TRUE(events.Handle(Mouse(SDL_MOUSEMOTION, 50, 50, 0, SDL_TOUCH_MOUSEID)));
     Input::BeginFrame();
-    EXPECT_EQ(Input::pointerPosition(), (Vec2{0, 0}));
+    EXPECT_EQ(Input::pointerPosition(), before);
     SDL_Event key{};
     key.type = SDL_KEYDOWN;
     EXPECT_FALSE(events.Handle(key));

@@ -51,6 +51,7 @@ class RenderTest : public ::testing::Test {
     void TearDown() override {
         Renderer::Attach(nullptr);
         Runtime::Reset();
+        Screen::SetDesignSize(0, 0);
         Screen::SetSize(540, 960);
         Screen::ClearSafeArea();
     }
@@ -127,6 +128,95 @@ TEST_F(RenderTest, SafeAreaIsTheWholeScreenUnlessSetAndNeverLeavesIt) {
     EXPECT_EQ(Screen::safeArea().width * Screen::safeArea().height, 0);
     Screen::ClearSafeArea();
     EXPECT_EQ(Screen::safeArea(), (ScreenRect{0, 0, 400, 800}));
+}
+
+// --- the letterboxed view ---
+
+struct ViewCase {
+    const char* name;
+    int windowW, windowH, designW, designH;
+    ScreenRect view;  // in window pixels, origin bottom-left
+    friend void PrintTo(const ViewCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class ScreenViewTest : public RenderTest, public ::testing::WithParamInterface<ViewCase> {};
+
+TEST_P(ScreenViewTest, KeepsTheDesignsShapeCentredInTheWindow) {
+    const ViewCase& c = GetParam();
+    Screen::SetDesignSize(c.designW, c.designH);
+    Screen::SetSize(c.windowW, c.windowH);
+    EXPECT_EQ(Screen::view(), c.view);
+    EXPECT_EQ(Screen::width(), c.view.width);
+    EXPECT_EQ(Screen::height(), c.view.height);
+    EXPECT_EQ(Screen::windowWidth(), c.windowW);
+    EXPECT_EQ(Screen::windowHeight(), c.windowH);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ScreenViewTest,
+    ::testing::Values(
+        ViewCase{"NoDesignFillsTheWindow", 1280, 720, 0, 0, {0, 0, 1280, 720}},
+        ViewCase{"SameShapeNoBars", 540, 960, 720, 1280, {0, 0, 540, 960}},
+        // 720 * 9 / 16 = 405; the odd spare pixel goes to the right bar.
+        ViewCase{"LandscapeBarsLeftAndRight", 1280, 720, 720, 1280, {437, 0, 405, 720}},
+        ViewCase{"TallPhoneBarsAboveAndBelow", 1080, 2340, 720, 1280, {0, 210, 1080, 1920}},
+        ViewCase{"RoundsToTheNearestPixel", 1000, 1000, 720, 1280, {218, 0, 563, 1000}},
+        ViewCase{"TinyWindowKeepsAPixel", 1, 1, 720, 1280, {0, 0, 1, 1}},
+        ViewCase{"NoWindowSizeIsNoView", 0, 960, 720, 1280, {0, 0, 0, 960}}),
+    ::testing::PrintToStringParamName());
+
+TEST_F(RenderTest, WindowPointsMapIntoTheViewAndBack) {
+    Screen::SetDesignSize(720, 1280);
+    Screen::SetSize(1280, 720);  // the view: window x 437..842, the whole height
+    struct Point {
+        Vec2 window, screen;
+    };
+    for (Point p : {Point{{437, 720}, {0, 0}}, Point{{842, 0}, {405, 720}},
+                    Point{{640, 360}, {203, 360}}, Point{{10, 700}, {-427, 20}}}) {
+        EXPECT_EQ(Screen::FromWindow(p.window), p.screen);
+        EXPECT_EQ(Screen::ToWindow(p.screen), p.window);
+    }
+    const Vec2 bar = Screen::FromWindow({1200, 100});
+    EXPECT_GT(bar.x, Screen::width()) << "a point in a bar lies outside the view";
+}
+
+TEST_F(RenderTest, SafeAreaIsSetInWindowPixelsAndReadInsideTheView) {
+    Screen::SetDesignSize(720, 1280);
+    Screen::SetSize(1280, 720);
+    Screen::SetSafeArea({0, 0, 1280, 700});  // a status bar along the landscape top edge
+    EXPECT_EQ(Screen::safeArea(), (ScreenRect{0, 0, 405, 700}));
+    Screen::SetSafeArea({500, 30, 780, 690});  // a notch over part of the view
+    EXPECT_EQ(Screen::safeArea(), (ScreenRect{63, 30, 342, 690}));
+    Screen::ClearSafeArea();
+    EXPECT_EQ(Screen::safeArea(), (ScreenRect{0, 0, 405, 720}));
+}
+
+TEST_F(RenderTest, SizeChangesCountOnlyWhenTheViewChangesSize) {
+    Screen::SetDesignSize(720, 1280);
+    Screen::SetSize(540, 960);
+    const unsigned long before = Screen::sizeChanges();
+    Screen::SetSize(600, 960);  // wider: bars, the same view
+    EXPECT_EQ(Screen::sizeChanges(), before);
+    Screen::SetSize(600, 1000);
+    EXPECT_EQ(Screen::sizeChanges(), before + 1);
+}
+
+TEST_F(RenderTest, LetterboxedFrameHasBlackBarsAndNothingSpillsIntoThem) {
+    Screen::SetDesignSize(720, 1280);
+    Screen::SetSize(1280, 720);  // the view: 405 x 720 at window x 437
+    camera->backgroundColor = {0, 0, 1, 1};
+    // Three units wide across the view's right edge (the view is 7.2 units wide).
+    AddSprite("s", {3.6f, 0, 0}, kRed, 300);
+    Bitmap frame;
+    ASSERT_TRUE(Renderer::RenderToBitmap(frame));
+    ASSERT_EQ(frame.width, 1280);
+    ASSERT_EQ(frame.height, 720);
+    const Color32 kBlack{0, 0, 0, 255};
+    EXPECT_EQ(frame.at(10, 360), kBlack) << "left bar";
+    EXPECT_EQ(frame.at(438, 10), kBlue) << "the view's first column";
+    EXPECT_EQ(frame.at(840, 360), kRed) << "the sprite up to the view's edge";
+    EXPECT_EQ(frame.at(843, 360), kBlack) << "and not past it";
+    EXPECT_EQ(frame.at(1270, 360), kBlack) << "right bar";
 }
 
 TEST_F(RenderTest, SpriteLandsWhereTheCameraSeesIt) {

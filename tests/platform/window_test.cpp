@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 
@@ -52,6 +53,27 @@ TEST_F(WindowTest, ScreenFollowsResizes) {
     window->PumpEvents();
     EXPECT_EQ(Screen::width(), 300);
     EXPECT_EQ(Screen::height(), 600);
+}
+
+TEST_F(WindowTest, NeverShrinksBelowItsLegibleMinimum) {
+    window.reset();
+    WindowOptions options;
+    options.minWidth = 360;
+    options.minHeight = 640;
+    window = Window::Open(options);
+    ASSERT_TRUE(window);
+    SDL_Window* w = SDL_GetWindowFromID(window->id());
+    int minW = 0, minH = 0;
+    SDL_GetWindowMinimumSize(w, &minW, &minH);
+    int fitW = 0, fitH = 0;
+    SDL_GetWindowSize(w, &fitW, &fitH);
+    // The minimum, unless the display cannot even fit that: then the opening size.
+    EXPECT_EQ(minW, std::min(360, fitW));
+    EXPECT_EQ(minH, std::min(640, fitH));
+    SDL_SetWindowSize(w, 1, 1);
+    window->PumpEvents();
+    EXPECT_GE(Screen::windowWidth(), minW);
+    EXPECT_GE(Screen::windowHeight(), minH);
 }
 
 TEST_F(WindowTest, FullscreenKeysToggle) {
