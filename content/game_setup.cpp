@@ -2,6 +2,7 @@
 
 #include "ads/ad_manager.h"
 #include "ads/google_manager.h"
+#include "content/art/icon.h"
 #include "content/autoplay.h"
 #include "content/boot_scene.h"
 #include "content/main_scene.h"
@@ -104,6 +105,7 @@ AppHooks Setup() {
         WindowOptions window = Window::defaults();
         window.minWidth = tuning::kMinimumWindowWidth;
         window.minHeight = tuning::kMinimumWindowHeight;
+        if (!o.headless) window.icon = art::WindowIcon();
         Window::SetDefaults(std::move(window));
     };
     hooks.snapshot = Snapshot;

@@ -243,6 +243,7 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
     if (options.minWidth > 0 || options.minHeight > 0)
         SDL_SetWindowMinimumSize(win->window_, std::clamp(options.minWidth, 1, w),
                                  std::clamp(options.minHeight, 1, h));
+    if (options.icon) win->SetIcon(*options.icon);
     win->windowId_ = SDL_GetWindowID(win->window_);
     win->UpdateSize();
     SDL_RendererInfo info;
@@ -262,6 +263,22 @@ Window::~Window() {
     pads_.CloseAll();
     if (SDL_WasInit(SDL_INIT_GAMECONTROLLER)) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+void Window::SetIcon(const Bitmap& icon) {
+    if (icon.width <= 0 || icon.height <= 0 ||
+        icon.pixels.size() != static_cast<size_t>(icon.width) * icon.height)
+        return;
+    // SDL copies the pixels: the surface only borrows the bitmap for this call.
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormatFrom(const_cast<Color32*>(icon.pixels.data()), icon.width,
+                                           icon.height, 32, icon.width * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) {
+        Log::Warning(std::string("window: cannot make the icon: ") + SDL_GetError());
+        return;
+    }
+    SDL_SetWindowIcon(window_, surface);
+    SDL_FreeSurface(surface);
 }
 
 void Window::UpdateSize() {

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/render/sprite.h"
+
 struct SDL_Window;
 struct SDL_Renderer;
 union SDL_Event;
@@ -80,6 +82,8 @@ struct WindowOptions {
     // The smallest size the player may drag it to (window units; 0: no limit), so that what
     // it shows stays legible; never more than the display fits.
     int minWidth = 0, minHeight = 0;
+    // The title bar's and task bar's picture (RGBA); none when empty.
+    std::shared_ptr<const Bitmap> icon;
 };
 
 class Window {
@@ -112,6 +116,9 @@ class Window {
     uint32_t id() const { return windowId_; }
     void ToggleFullscreen();
     bool fullscreen() const;
+
+    // Shows `icon` in the title bar and task bar; an empty one changes nothing.
+    void SetIcon(const Bitmap& icon);
 
   private:
     Window() = default;

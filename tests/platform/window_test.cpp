@@ -11,6 +11,7 @@
 #include "platform/app/window_loop.h"
 #include "platform/core/application.h"
 #include "platform/core/game_object.h"
+#include "platform/core/log.h"
 #include "platform/core/runtime.h"
 #include "platform/core/time.h"
 #include "platform/input/input.h"
@@ -74,6 +75,20 @@ TEST_F(WindowTest, NeverShrinksBelowItsLegibleMinimum) {
     window->PumpEvents();
     EXPECT_GE(Screen::windowWidth(), minW);
     EXPECT_GE(Screen::windowHeight(), minH);
+}
+
+TEST_F(WindowTest, OpensWithItsIconAndIgnoresABitmapWithoutPixels) {
+    window.reset();
+    WindowOptions options;
+    options.icon = std::make_shared<const Bitmap>(16, 16, Color32{255, 0, 0, 255});
+    window = Window::Open(options);
+    ASSERT_TRUE(window);
+    Log::Clear();
+    Bitmap hollow;
+    hollow.width = hollow.height = 8;  // and no pixels
+    window->SetIcon(hollow);
+    window->SetIcon(Bitmap{});
+    EXPECT_TRUE(Log::Entries().empty());
 }
 
 TEST_F(WindowTest, FullscreenKeysToggle) {
