@@ -60,14 +60,15 @@ std::optional<std::string> ConfigureServices(const AppOptions& o) {
 
 // Frame after frame until --frames, a quit, a closed window or a failed script command.
 int Play(const AppOptions& o, const AppHooks& hooks, ScriptPlayer& script, WindowLoop* window) {
+    if (window) script.SetResize([window](int w, int h) { window->window().Resize(w, h); });
     for (long frame = 1; o.frames < 0 || frame <= o.frames; ++frame) {
         if (auto e = script.RunDue(frame, hooks.snapshot)) return Fail(*e);
         if (Application::quitRequested()) break;
         if (o.autoplay && hooks.autoplay) hooks.autoplay();
         if (window) {
-            if (!window->Step()) break;
+            if (!window->Step(script.frameTime())) break;
         } else {
-            RunFrame(o.dt);
+            RunFrame(script.frameTime().value_or(o.dt));
         }
         if (Application::quitRequested()) break;
     }

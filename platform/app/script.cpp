@@ -1,6 +1,9 @@
 #include "platform/app/script.h"
 
+#include <SDL.h>
+
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -11,6 +14,7 @@
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
 #include "platform/input/input.h"
+#include "platform/render/camera.h"
 #include "platform/render/renderer.h"
 #include "platform/ui/ui_system.h"
 
@@ -24,11 +28,16 @@ struct CommandShape {
     size_t minArgs, maxArgs;
 };
 
+// Larger than any screen; what the renderer can still make a frame of.
+constexpr int kMaxScreenSide = 16384;
+
+// Key names may hold spaces ("Left Shift", "Keypad Enter", "AC Back"): up to four words.
 const std::map<std::string, CommandShape>& Shapes() {
     static const std::map<std::string, CommandShape> shapes = {
-        {"down", {2, 2}},   {"move", {2, 2}},       {"up", {0, 0}},   {"click", {1, 1}},
-        {"toggle", {2, 2}}, {"slider", {2, 2}},     {"send", {2, 3}}, {"ads", {1, 2}},
-        {"state", {1, 1}},  {"screenshot", {1, 1}}, {"quit", {0, 0}},
+        {"down", {2, 2}},   {"move", {2, 2}},       {"up", {0, 0}},     {"click", {1, 1}},
+        {"toggle", {2, 2}}, {"slider", {2, 2}},     {"send", {2, 3}},   {"ads", {1, 2}},
+        {"state", {1, 1}},  {"screenshot", {1, 1}}, {"quit", {0, 0}},   {"key", {1, 4}},
+        {"pad", {1, 3}},    {"focus", {1, 1}},      {"resize", {2, 2}}, {"dt", {1, 1}},
     };
     return shapes;
 }
@@ -48,6 +57,41 @@ std::optional<std::string> CheckArgs(ScriptCommand& c) {
         if (a[1] != "on" && a[1] != "off") return "needs on or off";
     } else if (c.name == "slider") {
         if (!number(a[1])) return "needs a number";
+    } else if (c.name == "key") {
+        // key NAME down|up: NAME is every word before the last, as SDL names the key.
+        const std::string state = a.back();
+        if (state != "down" && state != "up") return "needs down or up after the key's name";
+        std::string name = a[0];
+        for (size_t i = 1; i + 1 < a.size(); ++i)
+            name += " " + a[i];
+        const SDL_Keycode key = SDL_GetKeyFromName(name.c_str());
+        if (key == SDLK_UNKNOWN)
+            return "unknown key '" + name + "' (SDL key names: Left, A, Escape, …)";
+        c.args = {SDL_GetKeyName(key), state};
+    } else if (c.name == "pad") {
+        if (a[0] == "axis") {
+            if (a.size() != 3 || !number(a[1]) || !number(a[2]))
+                return "axis needs two numbers X Y";
+            if (std::fabs(c.numbers[0]) > 1 || std::fabs(c.numbers[1]) > 1)
+                return "axis needs X and Y between -1 and 1";
+        } else {
+            if (a.size() != 2 || (a[1] != "down" && a[1] != "up"))
+                return "needs BUTTON down|up or axis X Y";
+            const auto button = SDL_GameControllerGetButtonFromString(a[0].c_str());
+            if (button == SDL_CONTROLLER_BUTTON_INVALID)
+                return "unknown button '" + a[0] + "' (SDL names: a, b, back, dpleft, …)";
+            c.args[0] = SDL_GameControllerGetStringForButton(button);
+        }
+    } else if (c.name == "focus") {
+        if (a[0] != "lost" && a[0] != "gained") return "needs lost or gained";
+    } else if (c.name == "resize") {
+        for (const std::string& side : a)
+            if (!number(side) || c.numbers.back() < 1 || c.numbers.back() > kMaxScreenSide ||
+                std::floor(c.numbers.back()) != c.numbers.back())
+                return "needs whole pixels W H from 1 to " + std::to_string(kMaxScreenSide);
+    } else if (c.name == "dt") {
+        if (!number(a[0]) || c.numbers[0] <= 0 || c.numbers[0] > 1)
+            return "needs seconds between 0 and 1";
     } else if (c.name == "ads") {
         static const std::map<std::string, std::string> sub = {
             {"network", "onoff"},   {"fill", "onoff"},    {"showfail", "onoff"},
@@ -156,8 +200,11 @@ std::map<std::string, ScriptHandler>& Handlers() {
     return h;
 }
 
+}  // namespace
+
 // Runs one command; false (with a reason) when it fails and the run must stop.
-bool Execute(const ScriptCommand& c, const SnapshotFields& gameFields, std::string& error) {
+bool ScriptPlayer::Execute(const ScriptCommand& c, const SnapshotFields& gameFields,
+                           std::string& error) {
     const auto& a = c.args;
     if (c.name == "down") {
         Input::PointerDown(c.numbers[0], c.numbers[1]);
@@ -165,6 +212,20 @@ bool Execute(const ScriptCommand& c, const SnapshotFields& gameFields, std::stri
         Input::PointerMove(c.numbers[0], c.numbers[1]);
     } else if (c.name == "up") {
         Input::PointerUp();
+    } else if (c.name == "key") {
+        a[1] == "down" ? Input::KeyDown(a[0]) : Input::KeyUp(a[0]);
+    } else if (c.name == "pad") {
+        if (a[0] == "axis")
+            Input::PadStick(c.numbers[0], c.numbers[1]);
+        else
+            a[1] == "down" ? Input::PadButtonDown(a[0]) : Input::PadButtonUp(a[0]);
+    } else if (c.name == "focus") {
+        a[0] == "lost" ? Input::FocusLost() : Input::FocusGained();
+    } else if (c.name == "resize") {
+        const int w = static_cast<int>(c.numbers[0]), h = static_cast<int>(c.numbers[1]);
+        resize_ ? resize_(w, h) : Screen::SetSize(w, h);
+    } else if (c.name == "dt") {
+        frameTime_ = c.numbers[0];
     } else if (c.name == "send") {
         if (!SendMessage(a[0], a[1], a.size() > 2 ? a[2] : std::string())) {
             error = "send: " + a[0] + " did not take " + a[1];
@@ -185,6 +246,8 @@ bool Execute(const ScriptCommand& c, const SnapshotFields& gameFields, std::stri
     }
     return true;
 }
+
+namespace {
 
 bool ReadFile(const std::string& path, std::string& out) {
     std::ifstream in(path, std::ios::binary);

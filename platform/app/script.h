@@ -19,7 +19,8 @@ struct ScriptCommand {
     std::string name;               // "down", "click", "ads", …
     std::vector<std::string> args;  // for "send": object, method, and the rest of the line
     // The command's numbers, parsed once when the script is read (down/move: X Y; slider:
-    // VALUE; ads latency: S).
+    // VALUE; ads latency: S; pad axis: X Y; resize: W H; dt: S). Key and pad button names are
+    // stored as SDL spells them ("left" reads as "Left").
     std::vector<float> numbers;
 };
 
@@ -46,7 +47,19 @@ class ScriptPlayer {
     // line (`FILE:LINE: reason`) and runs nothing more.
     std::optional<std::string> RunDue(long frame, const SnapshotFields& gameFields);
 
+    // The frame time a `dt` command set, from its frame on; none until one runs.
+    std::optional<float> frameTime() const { return frameTime_; }
+    // What `resize W H` does: resizes the window of a windowed run; without one, the screen
+    // (Screen::SetSize) takes the size.
+    void SetResize(std::function<void(int width, int height)> resize) {
+        resize_ = std::move(resize);
+    }
+
   private:
+    bool Execute(const ScriptCommand& c, const SnapshotFields& gameFields, std::string& error);
+
+    std::optional<float> frameTime_;
+    std::function<void(int, int)> resize_;
     std::string path_;
     std::vector<ScriptCommand> commands_;
     size_t next_ = 0;

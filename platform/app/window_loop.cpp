@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "platform/app/frame.h"
@@ -417,6 +418,22 @@ void Window::Pace() {
     }
 }
 
+void Window::Resize(int width, int height) {
+    if (fullscreen()) SDL_SetWindowFullscreen(window_, 0);
+    int dw = 0, dh = 0, ww = 0, wh = 0;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    if (SDL_GetRendererOutputSize(renderer_, &dw, &dh) != 0 || dw <= 0 || dh <= 0) {
+        dw = ww;
+        dh = wh;
+    }
+    // Drawable pixels to window units (half as many on a 2x high-DPI screen).
+    const double sx = dw > 0 ? static_cast<double>(ww) / dw : 1.0;
+    const double sy = dh > 0 ? static_cast<double>(wh) / dh : 1.0;
+    SDL_SetWindowSize(window_, std::max(1, static_cast<int>(std::lround(width * sx))),
+                      std::max(1, static_cast<int>(std::lround(height * sy))));
+    UpdateSize();
+}
+
 void Window::ToggleFullscreen() {
     SDL_SetWindowFullscreen(window_, fullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
     UpdateSize();
@@ -444,7 +461,7 @@ WindowLoop::~WindowLoop() {
     window_.reset();
 }
 
-bool WindowLoop::Step() {
+bool WindowLoop::Step(std::optional<float> frameTime) {
     window_->PumpEvents();
     if (window_->suspended()) {
         // As a phone suspends an app: no frames, no sound, until the window is back.
@@ -454,7 +471,8 @@ bool WindowLoop::Step() {
         last_ = SDL_GetPerformanceCounter();  // the time away does not count
     }
     if (Application::quitRequested()) return false;
-    RunFrame(FrameTime());
+    const float measured = FrameTime();
+    RunFrame(frameTime.value_or(measured));
     Renderer::RenderFrame();
     window_->Present();
     window_->Pace();

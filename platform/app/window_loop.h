@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -114,6 +115,9 @@ class Window {
 
     // SDL's id of this window (window events carry it).
     uint32_t id() const { return windowId_; }
+    // Asks for a drawable size in pixels (leaving fullscreen first). The screen takes the size
+    // the window really gets, which a window manager or the minimum size may change.
+    void Resize(int width, int height);
     void ToggleFullscreen();
     bool fullscreen() const;
 
@@ -142,9 +146,11 @@ class WindowLoop {
     ~WindowLoop();
 
     // Pumps events (waiting while suspended: the time away does not count), runs one frame,
-    // draws it, presents it and paces to the target frame rate. False once the window has been
-    // closed.
-    bool Step();
+    // draws it, presents it and paces to the target frame rate. The frame lasts the time
+    // since the last one, or `frameTime` when given (a script's `dt`). False once the window
+    // has been closed.
+    bool Step(std::optional<float> frameTime = std::nullopt);
+    Window& window() { return *window_; }
 
   private:
     explicit WindowLoop(std::unique_ptr<Window> window);

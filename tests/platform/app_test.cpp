@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
+
 #include "platform/app/app.h"
+#include "platform/input/input.h"
+#include "platform/render/camera.h"
 
 namespace sv {
 namespace {
@@ -47,6 +52,35 @@ TEST(ScriptTest, EachLineIsParsedOrRefusedWithItsLineNumber) {
         {"3 ads close now", "wrong number of arguments"},
         {"3 send OnlyObject", "send needs OBJECT METHOD"},
         {"3 click", "wrong number of arguments"},
+        {"10 key Left down", nullptr},
+        {"10 key left up", nullptr},
+        {"10 key Left Shift down", nullptr},
+        {"10 key AC Back down", nullptr},
+        {"10 key Keypad Enter up", nullptr},
+        {"10 key Left", "needs down or up"},
+        {"10 key Left pressed", "needs down or up"},
+        {"10 key Nowhere down", "unknown key 'Nowhere'"},
+        {"10 key", "wrong number of arguments"},
+        {"11 pad a down", nullptr},
+        {"11 pad DPLeft up", nullptr},
+        {"11 pad axis -1 0.5", nullptr},
+        {"11 pad axis 1.5 0", "between -1 and 1"},
+        {"11 pad axis 0", "needs two numbers"},
+        {"11 pad axis x y", "needs two numbers"},
+        {"11 pad z down", "unknown button 'z'"},
+        {"11 pad a", "needs BUTTON down|up"},
+        {"12 focus lost", nullptr},
+        {"12 focus gained", nullptr},
+        {"12 focus away", "needs lost or gained"},
+        {"13 resize 1280 720", nullptr},
+        {"13 resize 1280", "wrong number of arguments"},
+        {"13 resize 0 720", "needs whole pixels"},
+        {"13 resize 640.5 720", "needs whole pixels"},
+        {"13 resize 99999 720", "needs whole pixels"},
+        {"14 dt 0.0166667", nullptr},
+        {"14 dt 0", "needs seconds between 0 and 1"},
+        {"14 dt 2", "needs seconds between 0 and 1"},
+        {"14 dt soon", "needs seconds"},
     };
     for (const Case& c : cases) {
         std::vector<ScriptCommand> out;
@@ -68,6 +102,56 @@ TEST(ScriptTest, SendKeepsTheRestOfTheLineAsText) {
     EXPECT_EQ(out[0].frame, 12);
     EXPECT_EQ(out[0].args,
               (std::vector<std::string>{"UtilCallback", "SetRoleName", "{\"name\": \"a b\"}"}));
+}
+
+TEST(ScriptTest, KeyAndButtonNamesAreStoredAsSdlSpellsThem) {
+    std::vector<ScriptCommand> out;
+    ASSERT_FALSE(
+        ParseScript("1 key left shift down\n2 key a up\n3 pad DPLeft down\n"
+                    "4 pad axis 0.25 -1\n5 resize 1280 720\n6 dt 0.02\n",
+                    "s", out));
+    ASSERT_EQ(out.size(), 6u);
+    EXPECT_EQ(out[0].args, (std::vector<std::string>{"Left Shift", "down"}));
+    EXPECT_EQ(out[1].args, (std::vector<std::string>{"A", "up"}));
+    EXPECT_EQ(out[2].args, (std::vector<std::string>{"dpleft", "down"}));
+    EXPECT_EQ(out[3].numbers, (std::vector<float>{0.25f, -1}));
+    EXPECT_EQ(out[4].numbers, (std::vector<float>{1280, 720}));
+    EXPECT_EQ(out[5].numbers, (std::vector<float>{0.02f}));
+}
+
+TEST(ScriptTest, InputCommandsReachInputTheScreenAndTheFrameTime) {
+    const std::string path = ::testing::TempDir() + "app_test_input_script.txt";
+    std::ofstream(path) << "1 key Left down\n1 pad a down\n1 pad axis 1 0\n"
+                           "2 focus lost\n3 resize 1280 720\n3 dt 0.05\n";
+    ScriptPlayer script;
+    ASSERT_FALSE(script.Load(path));
+    std::remove(path.c_str());
+    Input::Reset();
+    ASSERT_FALSE(script.RunDue(1, {}));
+    Input::BeginFrame();
+    EXPECT_TRUE(Input::GetKey("Left"));
+    EXPECT_TRUE(Input::GetSubmitDown());
+    EXPECT_EQ(Input::padStick(), (Vec2{1, 0}));
+    EXPECT_FALSE(script.frameTime());
+    ASSERT_FALSE(script.RunDue(2, {}));
+    Input::BeginFrame();
+    EXPECT_TRUE(Input::GetFocusLost());
+    EXPECT_FALSE(Input::GetKey("Left")) << "losing focus releases the keys";
+    ASSERT_FALSE(script.RunDue(3, {}));
+    EXPECT_EQ(Screen::windowWidth(), 1280);
+    EXPECT_EQ(Screen::windowHeight(), 720);
+    EXPECT_EQ(script.frameTime(), 0.05f);
+    int asked = 0;
+    script.SetResize([&](int w, int h) { asked = w * h; });  // a window takes it instead
+    std::ofstream(path) << "1 resize 300 400\n";
+    ASSERT_FALSE(script.Load(path));
+    std::remove(path.c_str());
+    script.SetResize([&](int w, int h) { asked = w * h; });
+    ASSERT_FALSE(script.RunDue(1, {}));
+    EXPECT_EQ(asked, 300 * 400);
+    EXPECT_EQ(Screen::windowWidth(), 1280);
+    Screen::SetSize(540, 960);
+    Input::Reset();
 }
 
 TEST(OptionsTest, ValuesAreCheckedAndNamedInTheError) {
