@@ -1,5 +1,9 @@
 #include "content/game_setup.h"
 
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include "ads/ad_manager.h"
 #include "ads/google_manager.h"
 #include "content/art/icon.h"
@@ -9,6 +13,7 @@
 #include "content/start_scene.h"
 #include "content/tuning.h"
 #include "content/ui_kit.h"
+#include "game/game_count.h"
 #include "game/game_manager.h"
 #include "game/main_ui_controller.h"
 #include "game/player_move.h"
@@ -79,6 +84,18 @@ void Snapshot(StateWriter& w) {
         w.SetNumbers("shipPosition", xy);
     } else {
         w.SetNull("shipPosition");
+    }
+    // Where the things the game places at random are, so that a replay that drifted, or one
+    // under another seed, shows even when the counts agree: x, y of each live one in turn.
+    for (std::string_view tag : {GameCount::enemy, GameCount::bigEnemy, GameCount::bigboss,
+                                 GameCount::ZD, GameCount::food, GameCount::bigshot}) {
+        std::vector<double> xy;
+        for (GameObject* g : GameObject::FindGameObjectsWithTag(tag)) {
+            const Vec3 p = g->transform().position();
+            xy.push_back(p.x);
+            xy.push_back(p.y);
+        }
+        if (!xy.empty()) w.SetNumbers("positions." + std::string(tag), xy);
     }
     // Each advert unit's last reported state (none without an ad platform).
     if (auto* google = dynamic_cast<const GoogleManager*>(AdManager::Instance().iad.get()))

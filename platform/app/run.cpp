@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -5,6 +6,7 @@
 #include "platform/ads_sdk/simulation.h"
 #include "platform/app/app.h"
 #include "platform/app/frame.h"
+#include "platform/app/recorder.h"
 #include "platform/app/window_loop.h"
 #include "platform/core/application.h"
 #include "platform/core/async.h"
@@ -12,8 +14,11 @@
 #include "platform/core/random.h"
 #include "platform/core/runtime.h"
 #include "platform/core/scene_manager.h"
+#include "platform/core/time.h"
 #include "platform/io/assets.h"
 #include "platform/io/prefs.h"
+#include "platform/io/reachability.h"
+#include "platform/render/camera.h"
 
 namespace sv {
 namespace {
@@ -33,8 +38,9 @@ std::optional<std::string> CheckScene(const std::string& scene) {
     return "unknown scene '" + scene + "' (known: " + known + ")";
 }
 
-// Points the runtime's services at the files and switches the options name.
-std::optional<std::string> ConfigureServices(const AppOptions& o) {
+// Points the runtime's services at the files and switches the options name; `seed` is the
+// seed the run goes by.
+std::optional<std::string> ConfigureServices(const AppOptions& o, uint64_t& seed) {
     if (!o.assets.empty()) {
         if (!std::filesystem::is_directory(o.assets)) return "assets folder not found: " + o.assets;
         Assets::SetFolder(o.assets);
@@ -49,28 +55,74 @@ std::optional<std::string> ConfigureServices(const AppOptions& o) {
     Application::setHeadless(o.headless);
     AsyncWork::SetDeterministic(o.headless);
     // Headless runs repeat frame for frame; a player's game differs every time.
-    const uint64_t seed =
-        o.seed ? *o.seed
-               : (o.headless ? 0
-                             : static_cast<uint64_t>(
-                                   std::chrono::steady_clock::now().time_since_epoch().count()));
+    seed = o.seed ? *o.seed
+                  : (o.headless ? 0
+                                : static_cast<uint64_t>(
+                                      std::chrono::steady_clock::now().time_since_epoch().count()));
     Random::Seed(seed);
     return std::nullopt;
 }
 
+// A recorded run is as repeatable as a headless one, so that its recording alone steers the
+// replay: background work settles every frame, the simulated viewer acts (the player may
+// still close an advert first) and the network stays as the run found it. The recording
+// starts with that network, and names the seed and how to replay as comments.
+std::optional<std::string> StartRecording(Recorder& recorder, const AppOptions& o,
+                                          const std::vector<std::string>& args, uint64_t seed) {
+    AsyncWork::SetDeterministic(true);
+    adsdk::Simulation::SetViewerActive(true);
+    const bool online = Reachability::Get() != NetworkReachability::NotReachable;
+    adsdk::Simulation::SetNetwork(online);
+
+    std::string options,
+        replay = "skyvolley --headless --script FILE --seed " + std::to_string(seed);
+    for (const std::string& a : args)
+        options += (options.empty() ? "" : " ") +
+                   (a.find_first_of(" \t") == std::string::npos ? a : "'" + a + "'");
+    if (!o.scene.empty()) replay += " --scene " + o.scene;
+    if (o.shipGiven) replay += " --ship " + std::to_string(o.ship);
+    if (!o.assets.empty()) replay += " --assets " + o.assets;
+    std::string prefs;
+    for (const auto& [key, value] : Prefs::All())
+        prefs += " " + key + "=" + std::to_string(value);
+    return recorder.Open(o.record,
+                         {"Sky Volley recording. Replay: " + replay, "seed " + std::to_string(seed),
+                          "options: " + options,
+                          "prefs at the start:" + (prefs.empty() ? " none" : prefs) +
+                              " (a replay reads its own --prefs file)"},
+                         {std::string("ads network ") + (online ? "on" : "off")});
+}
+
 // Frame after frame until --frames, a quit, a closed window or a failed script command.
-int Play(const AppOptions& o, const AppHooks& hooks, ScriptPlayer& script, WindowLoop* window) {
+int Play(const AppOptions& o, const AppHooks& hooks, ScriptPlayer& script, WindowLoop* window,
+         Recorder* recorder) {
     if (window) script.SetResize([window](int w, int h) { window->window().Resize(w, h); });
-    for (long frame = 1; o.frames < 0 || frame <= o.frames; ++frame) {
+    long frame = 1;
+    for (; o.frames < 0 || frame <= o.frames; ++frame) {
+        if (recorder) recorder->BeginFrame(frame);
         if (auto e = script.RunDue(frame, hooks.snapshot)) return Fail(*e);
         if (Application::quitRequested()) break;
         if (o.autoplay && hooks.autoplay) hooks.autoplay();
+        float dt = 0;
         if (window) {
             if (!window->Step(script.frameTime())) break;
+            dt = window->lastFrameTime();
         } else {
-            RunFrame(script.frameTime().value_or(o.dt));
+            dt = script.frameTime().value_or(o.dt);
+            RunFrame(dt);
         }
-        if (Application::quitRequested()) break;
+        // As the frame counted it: a stall counts as the longest frame, no more.
+        if (recorder)
+            recorder->EndFrame(std::clamp(dt, 0.0f, Time::maximumDeltaTime), Screen::windowWidth(),
+                               Screen::windowHeight());
+        if (Application::quitRequested()) {
+            ++frame;
+            break;
+        }
+    }
+    if (recorder) {
+        recorder->BeginFrame(frame);  // the first frame that did not run
+        if (auto e = recorder->Finish()) return Fail(*e);
     }
     return 0;
 }
@@ -79,27 +131,33 @@ int Play(const AppOptions& o, const AppHooks& hooks, ScriptPlayer& script, Windo
 
 int RunApp(int argc, char** argv, const AppHooks& hooks) {
     AppOptions o;
-    if (auto e = ParseOptions(std::vector<std::string>(argv + 1, argv + argc), o)) return Fail(*e);
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    if (auto e = ParseOptions(args, o)) return Fail(*e);
     if (o.help || o.version) {
         std::fputs(o.help ? Usage() : Version(), stdout);
         if (!o.help) std::fputs("\n", stdout);
         return 0;
     }
-    if (!o.record.empty()) return Fail("--record: recording a run is not available in this build");
     const std::string scene = o.scene.empty() ? hooks.firstScene : o.scene;
     if (auto e = CheckScene(scene)) return Fail(*e);
     ScriptPlayer script;
     if (!o.script.empty())
         if (auto e = script.Load(o.script)) return Fail(*e);
-    if (auto e = ConfigureServices(o)) return Fail(*e);
+    uint64_t seed = 0;
+    if (auto e = ConfigureServices(o, seed)) return Fail(*e);
     if (hooks.configure) hooks.configure(o);
+    Recorder recorder;
+    if (!o.record.empty())
+        if (auto e = StartRecording(recorder, o, args, seed)) return Fail(*e);
 
     std::unique_ptr<WindowLoop> window;
     if (!o.headless && !(window = WindowLoop::Open()))
         return Fail("cannot open a window (use --headless to run without one)");
 
     SceneManager::LoadSceneNow(scene);
-    int status = Play(o, hooks, script, window.get());
+    if (recorder.open())
+        script.SetEcho([&recorder](const ScriptCommand& c) { recorder.Command(c); });
+    int status = Play(o, hooks, script, window.get(), recorder.open() ? &recorder : nullptr);
     if (!o.state.empty()) {
         const std::string error = QuietWrite([&] { return WriteState(o.state, hooks.snapshot); });
         if (!error.empty() && status == 0) status = Fail(error);

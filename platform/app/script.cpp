@@ -90,8 +90,9 @@ std::optional<std::string> CheckArgs(ScriptCommand& c) {
                 std::floor(c.numbers.back()) != c.numbers.back())
                 return "needs whole pixels W H from 1 to " + std::to_string(kMaxScreenSide);
     } else if (c.name == "dt") {
-        if (!number(a[0]) || c.numbers[0] <= 0 || c.numbers[0] > 1)
-            return "needs seconds between 0 and 1";
+        // 0 is a frame as a window may measure it; more than 1 is beyond what a frame counts.
+        if (!number(a[0]) || c.numbers[0] < 0 || c.numbers[0] > 1)
+            return "needs seconds from 0 to 1";
     } else if (c.name == "ads") {
         static const std::map<std::string, std::string> sub = {
             {"network", "onoff"},   {"fill", "onoff"},    {"showfail", "onoff"},
@@ -296,6 +297,7 @@ std::optional<std::string> ScriptPlayer::RunDue(long frame, const SnapshotFields
         std::string error;
         if (!Execute(commands_[next_], gameFields, error))
             return path_ + ":" + std::to_string(commands_[next_].line) + ": " + error;
+        if (echo_) echo_(commands_[next_]);
     }
     return std::nullopt;
 }

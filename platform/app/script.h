@@ -54,12 +54,15 @@ class ScriptPlayer {
     void SetResize(std::function<void(int width, int height)> resize) {
         resize_ = std::move(resize);
     }
+    // Told of every command that ran, after it ran (a recorder copies some down).
+    void SetEcho(std::function<void(const ScriptCommand&)> echo) { echo_ = std::move(echo); }
 
   private:
     bool Execute(const ScriptCommand& c, const SnapshotFields& gameFields, std::string& error);
 
     std::optional<float> frameTime_;
     std::function<void(int, int)> resize_;
+    std::function<void(const ScriptCommand&)> echo_;
     std::string path_;
     std::vector<ScriptCommand> commands_;
     size_t next_ = 0;

@@ -246,6 +246,8 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
                                  std::clamp(options.minHeight, 1, h));
     if (options.icon) win->SetIcon(*options.icon);
     win->windowId_ = SDL_GetWindowID(win->window_);
+    win->focused_ = (SDL_GetWindowFlags(win->window_) & SDL_WINDOW_INPUT_FOCUS) != 0;
+    win->hadFocus_ = win->focused_;
     win->UpdateSize();
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(win->renderer_, &info) == 0)
@@ -298,6 +300,22 @@ void Window::PumpEvents() {
     SDL_Event e;
     while (SDL_PollEvent(&e))
         HandleEvent(e);
+    SettleFocus();
+}
+
+// Window systems take focus away and give it back, or hide and show a window, as they map it
+// (X does): what counts is where the pump leaves the window. The player has left it when it is
+// suspended now, or has lost the focus it once had and not got it back.
+void Window::SettleFocus() {
+    if (awayPending_ && (suspended() || (hadFocus_ && !focused_)) && !toldAway_) {
+        Input::FocusLost();
+        toldAway_ = true;
+    }
+    awayPending_ = false;
+    if (toldAway_ && !suspended() && focused_) {
+        Input::FocusGained();
+        toldAway_ = false;
+    }
 }
 
 void Window::HandleEvent(const SDL_Event& e) {
@@ -310,11 +328,10 @@ void Window::HandleEvent(const SDL_Event& e) {
         case SDL_APP_WILLENTERBACKGROUND:
             background_ = true;
             pointer_.Release();
-            Input::FocusLost();
+            awayPending_ = true;
             break;
         case SDL_APP_DIDENTERFOREGROUND:
             background_ = false;
-            Input::FocusGained();
             break;
         case SDL_RENDER_DEVICE_RESET:
             // Every texture is lost (a GPU context lost in the background): upload afresh.
@@ -351,7 +368,7 @@ void Window::HandleEvent(const SDL_Event& e) {
                 case SDL_WINDOWEVENT_HIDDEN:
                     minimised_ = true;
                     pointer_.Release();
-                    Input::FocusLost();  // not every window manager says so itself
+                    awayPending_ = true;  // not every window manager says the focus went too
                     break;
                 case SDL_WINDOWEVENT_RESTORED:
                 case SDL_WINDOWEVENT_MAXIMIZED:
@@ -365,10 +382,11 @@ void Window::HandleEvent(const SDL_Event& e) {
                 case SDL_WINDOWEVENT_FOCUS_LOST:
                     // A button released outside the window would otherwise stay held.
                     pointer_.Release();
-                    Input::FocusLost();
+                    focused_ = false;
+                    awayPending_ = true;
                     break;
                 case SDL_WINDOWEVENT_FOCUS_GAINED:
-                    Input::FocusGained();
+                    focused_ = hadFocus_ = true;
                     break;
                 default:
                     break;
@@ -390,6 +408,7 @@ void Window::WaitUntilResumed() {
             minimised_ = false;
         }
     }
+    SettleFocus();
     nextFrame_ = 0;  // no catching up on the frames spent waiting
 }
 
@@ -472,7 +491,8 @@ bool WindowLoop::Step(std::optional<float> frameTime) {
     }
     if (Application::quitRequested()) return false;
     const float measured = FrameTime();
-    RunFrame(frameTime.value_or(measured));
+    lastFrameTime_ = frameTime.value_or(measured);
+    RunFrame(lastFrameTime_);
     Renderer::RenderFrame();
     window_->Present();
     window_->Pace();

@@ -99,7 +99,10 @@ class Window {
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
 
-    // Handles every waiting event. A close request turns into Application::Quit().
+    // Handles every waiting event. A close request turns into Application::Quit(). The
+    // player's focus is lost (Input::FocusLost) when the pump leaves the window suspended or
+    // without the focus it had: a window hidden and shown again, or a focus taken and given
+    // back, within one pump was never left.
     void PumpEvents();
     // Handles one event as PumpEvents does (tests feed synthetic events here).
     void HandleEvent(const SDL_Event& event);
@@ -134,6 +137,10 @@ class Window {
     PointerEvents pointer_;
     PadEvents pads_;
     bool minimised_ = false, background_ = false;
+    void SettleFocus();
+    bool focused_ = false, hadFocus_ = false;  // focus can only be lost once it was had
+    bool awayPending_ = false;                 // focus, the window or the app went during this pump
+    bool toldAway_ = false;   // Input was told the focus went, and not yet that it is back
     int vsync_ = -1;          // unknown until the first Pace
     uint64_t nextFrame_ = 0;  // performance-counter deadline of the next frame
 };
@@ -150,6 +157,8 @@ class WindowLoop {
     // since the last one, or `frameTime` when given (a script's `dt`). False once the window
     // has been closed.
     bool Step(std::optional<float> frameTime = std::nullopt);
+    // The frame time the last Step ran its frame with.
+    float lastFrameTime() const { return lastFrameTime_; }
     Window& window() { return *window_; }
 
   private:
@@ -158,6 +167,7 @@ class WindowLoop {
 
     std::unique_ptr<Window> window_;
     uint64_t last_ = 0;
+    float lastFrameTime_ = 0;
 };
 
 }  // namespace sv

@@ -57,23 +57,29 @@ void Input::Buttons::Clear() {
 }
 
 void Input::KeyDown(std::string_view name) {
+    Notify(InputReport::Kind::KeyDown, {}, name);
     keys_.Press(name);
 }
 void Input::KeyUp(std::string_view name) {
+    Notify(InputReport::Kind::KeyUp, {}, name);
     keys_.Release(name);
 }
 void Input::PadButtonDown(std::string_view name) {
+    Notify(InputReport::Kind::PadButtonDown, {}, name);
     pad_.Press(name);
 }
 void Input::PadButtonUp(std::string_view name) {
+    Notify(InputReport::Kind::PadButtonUp, {}, name);
     pad_.Release(name);
 }
 void Input::PadStick(float x, float y) {
+    Notify(InputReport::Kind::PadStick, {x, y});
     pendingStick_ = {std::clamp(x, -1.0f, 1.0f), std::clamp(y, -1.0f, 1.0f)};
 }
 
 void Input::FocusLost() {
-    PointerUp();
+    Notify(InputReport::Kind::FocusLost);
+    Release();
     keys_.ReleaseAll();
     pad_.ReleaseAll();
     pendingStick_ = {};
@@ -82,6 +88,7 @@ void Input::FocusLost() {
 }
 
 void Input::FocusGained() {
+    Notify(InputReport::Kind::FocusGained);
     hasFocus_ = true;
 }
 
@@ -128,6 +135,7 @@ bool Input::GetSubmitDown() {
 }
 
 void Input::PointerDown(float windowX, float windowY) {
+    Notify(InputReport::Kind::PointerDown, {windowX, windowY});
     pendingPosition_ = {windowX, windowY};
     pendingLeft_ = false;
     if (pendingHeld_) return;
@@ -138,6 +146,7 @@ void Input::PointerDown(float windowX, float windowY) {
 }
 
 void Input::PointerMove(float windowX, float windowY) {
+    Notify(InputReport::Kind::PointerMove, {windowX, windowY});
     pendingPosition_ = {windowX, windowY};
     pendingLeft_ = false;
 }
@@ -147,6 +156,11 @@ void Input::PointerLeft() {
 }
 
 void Input::PointerUp() {
+    Notify(InputReport::Kind::PointerUp);
+    Release();
+}
+
+void Input::Release() {
     if (!pendingHeld_) return;
     (pendingDown_ ? pendingTap_ : pendingRelease_) = true;
     pendingHeld_ = false;

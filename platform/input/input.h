@@ -14,6 +14,7 @@
 // "A", "Left Shift", "Escape", "AC Back"), a controller's buttons by SDL's controller names
 // ("a", "b", "back", "dpleft"), its left stick in -1..1 with y down, as SDL reports it.
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +24,25 @@
 namespace sv {
 
 enum class PointerPhase { Down, Held, Up };
+
+// One report as a source made it (a recorder writes these down).
+struct InputReport {
+    enum class Kind {
+        PointerDown,
+        PointerMove,
+        PointerUp,
+        KeyDown,
+        KeyUp,
+        PadButtonDown,
+        PadButtonUp,
+        PadStick,
+        FocusLost,
+        FocusGained
+    };
+    Kind kind;
+    Vec2 value;             // the pointer's window pixels, or the stick's x and y
+    std::string_view name;  // a key's or a pad button's
+};
 
 // An overlay that takes presses from the game. A press that starts where it claims is
 // withheld from the game for its whole course, down to up, and given to the overlay; a press
@@ -106,7 +126,12 @@ class Input {
     static void SetCapture(PointerCapture* capture);
     static PointerCapture* capture() { return capture_; }
 
-    // Forgets every report and the press in progress; the capture stays installed.
+    // Sees every report as it arrives, before it takes effect (a run's recorder); empty for
+    // none. PointerLeft is not passed on: it changes what hovers, nothing else.
+    using Observer = std::function<void(const InputReport&)>;
+    static void SetObserver(Observer observer) { observer_ = std::move(observer); }
+
+    // Forgets every report and the press in progress; the capture and observer stay.
     static void Reset();
 
   private:
@@ -138,6 +163,11 @@ class Input {
     static inline Buttons keys_, pad_;
     static inline Vec2 pendingStick_{}, stick_{};
     static inline bool pendingFocusLost_ = false, focusLost_ = false, hasFocus_ = true;
+    static inline Observer observer_;
+    static void Notify(InputReport::Kind kind, Vec2 value = {}, std::string_view name = {}) {
+        if (observer_) observer_({kind, value, name});
+    }
+    static void Release();
 };
 
 }  // namespace sv

@@ -78,8 +78,9 @@ TEST(ScriptTest, EachLineIsParsedOrRefusedWithItsLineNumber) {
         {"13 resize 640.5 720", "needs whole pixels"},
         {"13 resize 99999 720", "needs whole pixels"},
         {"14 dt 0.0166667", nullptr},
-        {"14 dt 0", "needs seconds between 0 and 1"},
-        {"14 dt 2", "needs seconds between 0 and 1"},
+        {"14 dt 0", nullptr},
+        {"14 dt -0.01", "needs seconds from 0 to 1"},
+        {"14 dt 2", "needs seconds from 0 to 1"},
         {"14 dt soon", "needs seconds"},
     };
     for (const Case& c : cases) {

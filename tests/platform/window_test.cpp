@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "platform/app/window_loop.h"
 #include "platform/core/application.h"
@@ -143,29 +145,49 @@ TEST_F(WindowTest, MinimisingAndBackgroundSuspendUntilRestored) {
 TEST_F(WindowTest, FocusGoesWithEveryWayOfLeavingTheWindow) {
     struct Case {
         const char* name;
-        uint32_t type;  // SDL_WINDOWEVENT: `windowEvent` applies
-        uint8_t windowEvent;
+        std::vector<std::pair<uint32_t, uint8_t>> events;  // type, window event
         bool losesFocus;
     };
     const Case cases[] = {
-        {"another window took it", SDL_WINDOWEVENT, SDL_WINDOWEVENT_FOCUS_LOST, true},
-        {"minimised", SDL_WINDOWEVENT, SDL_WINDOWEVENT_MINIMIZED, true},
-        {"hidden", SDL_WINDOWEVENT, SDL_WINDOWEVENT_HIDDEN, true},
-        {"the app went to the background", SDL_APP_WILLENTERBACKGROUND, 0, true},
-        {"resized", SDL_WINDOWEVENT, SDL_WINDOWEVENT_RESIZED, false},
-        {"the mouse left", SDL_WINDOWEVENT, SDL_WINDOWEVENT_LEAVE, false},
+        {"another window took it", {{SDL_WINDOWEVENT, SDL_WINDOWEVENT_FOCUS_LOST}}, true},
+        {"taken and given back at once",
+         {{SDL_WINDOWEVENT, SDL_WINDOWEVENT_FOCUS_LOST},
+          {SDL_WINDOWEVENT, SDL_WINDOWEVENT_FOCUS_GAINED}},
+         false},
+        {"minimised", {{SDL_WINDOWEVENT, SDL_WINDOWEVENT_MINIMIZED}}, true},
+        {"hidden", {{SDL_WINDOWEVENT, SDL_WINDOWEVENT_HIDDEN}}, true},
+        {"the app went to the background", {{SDL_APP_WILLENTERBACKGROUND, 0}}, true},
+        {"resized", {{SDL_WINDOWEVENT, SDL_WINDOWEVENT_RESIZED}}, false},
+        {"the mouse left", {{SDL_WINDOWEVENT, SDL_WINDOWEVENT_LEAVE}}, false},
     };
+    // One pump of `events`, as the window gets them between two frames.
+    auto pump = [&](const std::vector<std::pair<uint32_t, uint8_t>>& events) {
+        SDL_PumpEvents();
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+        for (auto [type, windowEvent] : events) {
+            SDL_Event e{};
+            e.type = type;
+            e.window.event = windowEvent;
+            e.window.windowID = window->id();
+            SDL_PushEvent(&e);
+        }
+        window->PumpEvents();
+        Input::BeginFrame();
+    };
+    if (!(SDL_GetWindowFlags(SDL_GetWindowFromID(window->id())) & SDL_WINDOW_INPUT_FOCUS)) {
+        // A window being mapped may lose a focus it never had: that is no leaving.
+        pump({{SDL_WINDOWEVENT, SDL_WINDOWEVENT_FOCUS_LOST}});
+        EXPECT_FALSE(Input::GetFocusLost());
+    }
+    pump({{SDL_WINDOWEVENT, SDL_WINDOWEVENT_FOCUS_GAINED}});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Input::Reset();
-        SDL_Event e{};
-        e.type = c.type;
-        e.window.event = c.windowEvent;
-        e.window.windowID = window->id();
-        window->HandleEvent(e);
-        Input::BeginFrame();
+        pump(c.events);
         EXPECT_EQ(Input::GetFocusLost(), c.losesFocus);
         EXPECT_EQ(Input::hasFocus(), !c.losesFocus);
+        pump({{SDL_WINDOWEVENT, SDL_WINDOWEVENT_RESTORED}, {SDL_APP_DIDENTERFOREGROUND, 0},
+              {SDL_WINDOWEVENT, SDL_WINDOWEVENT_FOCUS_GAINED}});
     }
 }
 

@@ -20,15 +20,21 @@ A scenario file:
     expect same $TMP/a.json $TMP/b.json               (two snapshots identical)
     expect match labels.ScoreText myScore             (two snapshot values, same text)
     run options...                                    (a further run; $TMP is shared)
+    window options...                                 (a run in a window, under xvfb-run)
+    needs xvfb                                        (skipped, and passed, without an X server)
+    expect differ $TMP/a.json $TMP/b.json             (two snapshots not identical)
     file $TMP/prefs-high.json {"myScore": 99999}      (a file written before the runs, folders made)
 
-Run i's snapshot at exit is $TMP/state<i>.json and its log $TMP/log<i>.txt.
+Run i's snapshot at exit is $TMP/state<i>.json and its log $TMP/log<i>.txt. The first run (an
+"options:" or "window" line) gets the script. A window run opens a real window on a virtual X
+server (`xvfb-run -a`, SDL's x11 driver); every other run is --headless.
 
 Values are JSON literals; operators: == != < <= > >= contains.
 """
 import json
 import os
 import shlex
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -61,6 +67,20 @@ def compare(actual, op, expected):
             ">": actual > expected, ">=": actual >= expected}[op]
 
 
+def x_server_problem():
+    """Why no virtual X server can be had here, or None when one can."""
+    if not shutil.which("xvfb-run"):
+        return "xvfb-run is not installed (Debian package xvfb)"
+    try:
+        probe = subprocess.run(["xvfb-run", "-a", "true"], capture_output=True, text=True,
+                               timeout=60)
+    except (OSError, subprocess.TimeoutExpired) as e:
+        return "xvfb-run cannot start a server: %s" % e
+    if probe.returncode != 0:
+        return "xvfb-run cannot start a server: %s" % (probe.stderr.strip()[-300:] or probe.returncode)
+    return None
+
+
 def main():
     exe, scenario = sys.argv[1], sys.argv[2]
     tmp = tempfile.mkdtemp(prefix="scenario-")
@@ -79,7 +99,14 @@ def main():
         if not line or line.startswith("#"):
             continue
         if line.startswith("options:") or line.startswith("run "):
-            runs.append(shlex.split(sub(line.split(":", 1)[1] if line.startswith("options:") else line[4:])))
+            runs.append((False, shlex.split(sub(line.split(":", 1)[1] if line.startswith("options:") else line[4:]))))
+        elif line.startswith("window "):
+            runs.append((True, shlex.split(sub(line[7:]))))
+        elif line == "needs xvfb":
+            problem = x_server_problem()
+            if problem:
+                print("skipped: %s: %s" % (os.path.basename(scenario), problem))
+                sys.exit(0)
         elif line.startswith("file "):
             path, content = line[5:].split(" ", 1)
             os.makedirs(os.path.dirname(sub(path)), exist_ok=True)
@@ -93,16 +120,21 @@ def main():
             fail("%s: cannot read line: %s" % (scenario, line))
 
     results = []
-    for i, opts in enumerate(runs):
+    for i, (windowed, opts) in enumerate(runs):
         log, state = os.path.join(tmp, "log%d.txt" % i), os.path.join(tmp, "state%d.json" % i)
-        args = [exe, "--headless", "--log", log, "--state", state]
+        env = None
+        if windowed:
+            args = ["xvfb-run", "-a", "-s", "-screen 0 1280x1024x24", exe, "--log", log, "--state", state]
+            env = dict(os.environ, SDL_VIDEODRIVER="x11")
+        else:
+            args = [exe, "--headless", "--log", log, "--state", state]
         if "--prefs" not in opts:
             args += ["--prefs", os.path.join(tmp, "prefs.json")]
         if script and i == 0:
             path = os.path.join(tmp, "script.txt")
             open(path, "w", encoding="utf-8").write("\n".join(script) + "\n")
             args += ["--script", path]
-        proc = subprocess.run(args + opts, capture_output=True, text=True, timeout=600)
+        proc = subprocess.run(args + opts, capture_output=True, text=True, timeout=600, env=env)
         log_lines = open(log, encoding="utf-8").read().splitlines() if os.path.exists(log) else []
         results.append((proc, log_lines, state))
 
@@ -155,10 +187,17 @@ def main():
             (va, fa), (vb, fb) = lookup(doc, a), lookup(doc, b)
             if not (fa and fb) or str(va) != str(vb):
                 fail("%s is %r but %s is %r" % (a, va, b, vb))
-        elif kind == "same":
+        elif kind in ("same", "differ"):
             a, b = rest.split()
-            if json.load(open(a)) != json.load(open(b)):
-                fail("snapshots differ: %s %s" % (a, b))
+            for path in (a, b):
+                if not os.path.exists(path):
+                    fail("no snapshot %s; stderr: %s" % (path, proc.stderr.strip()[-500:]))
+            da, db = json.load(open(a)), json.load(open(b))
+            if kind == "same" and da != db:
+                keys = sorted(k for k in set(da) | set(db) if da.get(k) != db.get(k))
+                fail("snapshots differ in %s: %s %s" % (", ".join(keys), a, b))
+            if kind == "differ" and da == db:
+                fail("snapshots are the same: %s %s" % (a, b))
         else:
             fail("unknown check: " + check)
     print("ok: %s (%d runs, %d checks)" % (os.path.basename(scenario), len(runs), len(checks)))
