@@ -16,6 +16,7 @@ A scenario file:
     expect stderr unknown scene                       (a substring of stderr)
     expect stderr-lines 1                             (error lines on stderr)
     expect state isDie == true                        (the snapshot at exit)
+    expect state shipPosition.0 < 0                   (a number picks a list's item)
     expect file $TMP/mid.json panels.ProgressBar == true
     expect same $TMP/a.json $TMP/b.json               (two snapshots identical)
     expect match labels.ScoreText myScore             (two snapshot values, same text)
@@ -23,6 +24,8 @@ A scenario file:
     window options...                                 (a run in a window, under xvfb-run)
     needs xvfb                                        (skipped, and passed, without an X server)
     expect differ $TMP/a.json $TMP/b.json             (two snapshots not identical)
+    expect unchanged positions $TMP/a.json $TMP/b.json (one value, the same in two snapshots)
+    expect png $TMP/shot.png 1280 720                 (a PNG of that width and height)
     file $TMP/prefs-high.json {"myScore": 99999}      (a file written before the runs, folders made)
 
 Run i's snapshot at exit is $TMP/state<i>.json and its log $TMP/log<i>.txt. The first run (an
@@ -46,11 +49,15 @@ def fail(msg):
 
 
 def lookup(doc, path):
+    """A dotted path; a number picks a list's item ("shipPosition.0")."""
     node = doc
     for part in path.split("."):
-        if not isinstance(node, dict) or part not in node:
+        if isinstance(node, list) and part.isdigit() and int(part) < len(node):
+            node = node[int(part)]
+        elif isinstance(node, dict) and part in node:
+            node = node[part]
+        else:
             return None, False
-        node = node[part]
     return node, True
 
 
@@ -125,7 +132,11 @@ def main():
         env = None
         if windowed:
             args = ["xvfb-run", "-a", "-s", "-screen 0 1280x1024x24", exe, "--log", log, "--state", state]
-            env = dict(os.environ, SDL_VIDEODRIVER="x11")
+            # Under a sanitizer, the window system's own libraries (D-Bus, the GL driver) leak
+            # what they keep for the process; that is not the game's to report.
+            asan = os.environ.get("ASAN_OPTIONS", "")
+            env = dict(os.environ, SDL_VIDEODRIVER="x11",
+                       ASAN_OPTIONS=(asan + ":" if asan else "") + "detect_leaks=0")
         else:
             args = [exe, "--headless", "--log", log, "--state", state]
         if "--prefs" not in opts:
@@ -187,6 +198,28 @@ def main():
             (va, fa), (vb, fb) = lookup(doc, a), lookup(doc, b)
             if not (fa and fb) or str(va) != str(vb):
                 fail("%s is %r but %s is %r" % (a, va, b, vb))
+        elif kind == "png":
+            path, w, h = rest.split()
+            if not os.path.exists(path):
+                fail("no screenshot %s; stderr: %s" % (path, proc.stderr.strip()[-500:]))
+            head = open(path, "rb").read(24)
+            if head[1:4] != b"PNG":
+                fail("%s is not a PNG" % path)
+            size = (int.from_bytes(head[16:20], "big"), int.from_bytes(head[20:24], "big"))
+            if size != (int(w), int(h)):
+                fail("%s is %dx%d, expected %sx%s" % (path, size[0], size[1], w, h))
+        elif kind == "unchanged":
+            key, a, b = rest.split()
+            values = []
+            for path in (a, b):
+                if not os.path.exists(path):
+                    fail("no snapshot %s; stderr: %s" % (path, proc.stderr.strip()[-500:]))
+                value, found = lookup(json.load(open(path, encoding="utf-8")), key)
+                if not found:
+                    fail("%s: no %s in the snapshot" % (path, key))
+                values.append(value)
+            if values[0] != values[1]:
+                fail("%s changed from %r to %r" % (key, values[0], values[1]))
         elif kind in ("same", "differ"):
             a, b = rest.split()
             for path in (a, b):
