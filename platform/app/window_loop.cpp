@@ -304,18 +304,13 @@ void Window::PumpEvents() {
 }
 
 // Window systems take focus away and give it back, or hide and show a window, as they map it
-// (X does): what counts is where the pump leaves the window. The player has left it when it is
-// suspended now, or has lost the focus it once had and not got it back.
+// (X does): what counts is where the pump leaves the window. The player has left it while it
+// is suspended, or while it lacks the focus it once had.
 void Window::SettleFocus() {
-    if (awayPending_ && (suspended() || (hadFocus_ && !focused_)) && !toldAway_) {
-        Input::FocusLost();
-        toldAway_ = true;
-    }
-    awayPending_ = false;
-    if (toldAway_ && !suspended() && focused_) {
-        Input::FocusGained();
-        toldAway_ = false;
-    }
+    const bool away = suspended() || (hadFocus_ && !focused_);
+    if (away && !toldAway_) Input::FocusLost();
+    if (!away && toldAway_) Input::FocusGained();
+    toldAway_ = away;
 }
 
 void Window::HandleEvent(const SDL_Event& e) {
@@ -328,7 +323,6 @@ void Window::HandleEvent(const SDL_Event& e) {
         case SDL_APP_WILLENTERBACKGROUND:
             background_ = true;
             pointer_.Release();
-            awayPending_ = true;
             break;
         case SDL_APP_DIDENTERFOREGROUND:
             background_ = false;
@@ -366,9 +360,8 @@ void Window::HandleEvent(const SDL_Event& e) {
                     break;
                 case SDL_WINDOWEVENT_MINIMIZED:
                 case SDL_WINDOWEVENT_HIDDEN:
-                    minimised_ = true;
+                    minimised_ = true;  // not every window manager says the focus went too
                     pointer_.Release();
-                    awayPending_ = true;  // not every window manager says the focus went too
                     break;
                 case SDL_WINDOWEVENT_RESTORED:
                 case SDL_WINDOWEVENT_MAXIMIZED:
@@ -383,7 +376,6 @@ void Window::HandleEvent(const SDL_Event& e) {
                     // A button released outside the window would otherwise stay held.
                     pointer_.Release();
                     focused_ = false;
-                    awayPending_ = true;
                     break;
                 case SDL_WINDOWEVENT_FOCUS_GAINED:
                     focused_ = hadFocus_ = true;

@@ -130,6 +130,7 @@ class Window {
   private:
     Window() = default;
     void UpdateSize();
+    void SettleFocus();
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
@@ -137,10 +138,8 @@ class Window {
     PointerEvents pointer_;
     PadEvents pads_;
     bool minimised_ = false, background_ = false;
-    void SettleFocus();
     bool focused_ = false, hadFocus_ = false;  // focus can only be lost once it was had
-    bool awayPending_ = false;                 // focus, the window or the app went during this pump
-    bool toldAway_ = false;   // Input was told the focus went, and not yet that it is back
+    bool toldAway_ = false;   // Input was told the player left, and not yet that they are back
     int vsync_ = -1;          // unknown until the first Pace
     uint64_t nextFrame_ = 0;  // performance-counter deadline of the next frame
 };
