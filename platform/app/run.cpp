@@ -5,6 +5,7 @@
 #include "platform/ads_sdk/simulation.h"
 #include "platform/app/app.h"
 #include "platform/app/frame.h"
+#include "platform/app/sdl_log.h"
 #include "platform/app/window_loop.h"
 #include "platform/core/application.h"
 #include "platform/core/async.h"
@@ -77,6 +78,7 @@ int Play(const AppOptions& o, const AppHooks& hooks, ScriptPlayer& script, Windo
 }  // namespace
 
 int RunApp(int argc, char** argv, const AppHooks& hooks) {
+    Log::SetConsole(SdlLogConsole);
     AppOptions o;
     if (auto e = ParseOptions(std::vector<std::string>(argv + 1, argv + argc), o)) return Fail(*e);
     if (o.help || o.version) {

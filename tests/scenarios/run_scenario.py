@@ -22,12 +22,15 @@ A scenario file:
     run options...                                    (a further run; $TMP is shared)
     file $TMP/prefs-high.json {"myScore": 99999}      (a file written before the runs, folders made)
 
-Run i's snapshot at exit is $TMP/state<i>.json and its log $TMP/log<i>.txt.
+Run i's snapshot at exit is $TMP/state<i>.json and its log $TMP/log<i>.txt. Each log entry
+starts with its level ("INFO: ", "WARN: ", "ERROR: "); the checks see the text after it. An entry
+whose text holds line breaks (a file's contents) goes on over lines of their own, seen as they are.
 
 Values are JSON literals; operators: == != < <= > >= contains.
 """
 import json
 import os
+import re
 import shlex
 import subprocess
 import sys
@@ -37,6 +40,16 @@ import tempfile
 def fail(msg):
     print("FAIL: " + msg)
     sys.exit(1)
+
+
+LEVEL = re.compile(r"^(INFO|WARN|ERROR): ")
+
+
+def read_log(path):
+    lines = open(path, encoding="utf-8").read().splitlines()
+    if lines and not LEVEL.match(lines[0]):
+        fail("%s: the log does not start with a level: %r" % (path, lines[0]))
+    return [LEVEL.sub("", line, count=1) for line in lines]
 
 
 def lookup(doc, path):
@@ -103,7 +116,7 @@ def main():
             open(path, "w", encoding="utf-8").write("\n".join(script) + "\n")
             args += ["--script", path]
         proc = subprocess.run(args + opts, capture_output=True, text=True, timeout=600)
-        log_lines = open(log, encoding="utf-8").read().splitlines() if os.path.exists(log) else []
+        log_lines = read_log(log) if os.path.exists(log) else []
         results.append((proc, log_lines, state))
 
     for run, check in checks:
@@ -116,7 +129,8 @@ def main():
             if rest not in proc.stderr:
                 fail("stderr lacks %r: %s" % (rest, proc.stderr.strip()[-500:]))
         elif kind == "stderr-lines":
-            lines = [l for l in proc.stderr.splitlines() if l.startswith("skyvolley:") or "error" in l]
+            lines = [l for l in proc.stderr.splitlines()
+                     if l.startswith(("skyvolley:", "ERROR: ")) or "error" in l]
             if len(lines) != int(rest):
                 fail("%d error line(s) on stderr, expected %s: %s" % (len(lines), rest, proc.stderr.strip()[-500:]))
         elif kind == "log":
