@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/app/frame.h"
+#include "platform/app/lifecycle.h"
 #include "platform/audio/audio.h"
 #include "platform/core/application.h"
 #include "platform/core/log.h"
@@ -85,10 +86,13 @@ void PointerEvents::Release() {
 std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
     // Desktop mice must not pose as fingers; fingers arrive as touch events of their own.
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    // The game is laid out for a tall screen: a phone keeps it upright, either way up.
+    SDL_SetHint(SDL_HINT_ORIENTATIONS, "Portrait PortraitUpsideDown");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         Log::Error(std::string("window: cannot start video: ") + SDL_GetError());
         return nullptr;
     }
+    Lifecycle::Install();
     int w = std::max(options.width, 1), h = std::max(options.height, 1);
     SDL_Rect usable;
     if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
@@ -133,6 +137,7 @@ Window::~Window() {
         SDL_DestroyRenderer(renderer_);
     }
     if (window_) SDL_DestroyWindow(window_);
+    Lifecycle::Remove();
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
@@ -152,21 +157,18 @@ void Window::PumpEvents() {
     SDL_Event e;
     while (SDL_PollEvent(&e))
         HandleEvent(e);
+    if (Lifecycle::inBackground()) pointer_.Release();
+}
+
+bool Window::suspended() const {
+    return minimised_ || Lifecycle::inBackground();
 }
 
 void Window::HandleEvent(const SDL_Event& e) {
     if (pointer_.Handle(e)) return;
     switch (e.type) {
         case SDL_QUIT:
-        case SDL_APP_TERMINATING:
             Application::Quit();
-            break;
-        case SDL_APP_WILLENTERBACKGROUND:
-            background_ = true;
-            pointer_.Release();
-            break;
-        case SDL_APP_DIDENTERFOREGROUND:
-            background_ = false;
             break;
         case SDL_RENDER_DEVICE_RESET:
             // Every texture is lost (a GPU context lost in the background): upload afresh.
@@ -216,7 +218,9 @@ void Window::HandleEvent(const SDL_Event& e) {
 
 void Window::WaitUntilResumed() {
     SDL_Event e;
+    pointer_.Release();
     while (suspended() && !Application::quitRequested()) {
+        Lifecycle::Service();
         // The timeout re-checks the window's own flags, in case a restore event never came.
         if (SDL_WaitEventTimeout(&e, 500)) {
             HandleEvent(e);
@@ -282,6 +286,7 @@ WindowLoop::~WindowLoop() {
 
 bool WindowLoop::Step() {
     window_->PumpEvents();
+    Lifecycle::Service();
     if (window_->suspended()) {
         // As a phone suspends an app: no frames, no sound, until the window is back.
         Audio::PauseAll(true);

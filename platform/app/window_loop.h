@@ -6,7 +6,8 @@
 //
 // Screen::SetSize always holds the drawable size in pixels; pointer positions are reported in
 // those pixels too. While the window is suspended (minimised, hidden or in the app background)
-// the loop advances no frames and the audio is paused.
+// the loop advances no frames and the audio is paused. The app's lifecycle events (background,
+// termination, low memory) are taken by the filter in lifecycle.h, which the window installs.
 
 #include <cstdint>
 #include <memory>
@@ -60,7 +61,7 @@ class Window {
     // Handles one event as PumpEvents does (tests feed synthetic events here).
     void HandleEvent(const SDL_Event& event);
     // Minimised, hidden or in the app background: frames and audio must stand still.
-    bool suspended() const { return minimised_ || background_; }
+    bool suspended() const;
     // Blocks (SDL_WaitEvent) until the window is no longer suspended or a quit was asked for.
     void WaitUntilResumed();
 
@@ -82,7 +83,7 @@ class Window {
     SDL_Renderer* renderer_ = nullptr;
     uint32_t windowId_ = 0;
     PointerEvents pointer_;
-    bool minimised_ = false, background_ = false;
+    bool minimised_ = false;
     int vsync_ = -1;          // unknown until the first Pace
     uint64_t nextFrame_ = 0;  // performance-counter deadline of the next frame
 };

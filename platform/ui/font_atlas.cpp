@@ -8,6 +8,7 @@
 #include <mutex>
 #include <utility>
 
+#include "platform/core/caches.h"
 #include "platform/core/log.h"
 #include "platform/io/assets.h"
 
@@ -27,8 +28,24 @@ struct Cache {
     // Face files held in memory: FreeType then reads glyphs without a seek and read per glyph.
     std::string faces[2];
 };
+Cache& TheCache();
+
+// Low memory: the atlases and face files go; labels keep the atlas they were laid out with,
+// and the next Get reads and rasterises afresh. A face that failed stays failed.
+size_t ReleaseAtlases() {
+    Cache& cache = TheCache();
+    std::lock_guard lock(cache.mutex);
+    const size_t n = cache.atlases.size();
+    cache.atlases.clear();
+    for (std::string& face : cache.faces)
+        std::string().swap(face);
+    return n;
+}
+
 Cache& TheCache() {
     static Cache c;
+    static const bool registered = (Caches::Register("glyph atlases", ReleaseAtlases), true);
+    (void)registered;
     return c;
 }
 

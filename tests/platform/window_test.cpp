@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <thread>
 
 #include "platform/app/window_loop.h"
 #include "platform/core/application.h"
@@ -97,21 +98,46 @@ TEST_F(WindowTest, MinimisingAndBackgroundSuspendUntilRestored) {
         e.type = s.type;
         e.window.event = s.windowEvent;
         e.window.windowID = window->id();
-        window->HandleEvent(e);
+        // The app's events take SDL's way in, where the lifecycle's filter sees them.
+        if (s.type == SDL_WINDOWEVENT)
+            window->HandleEvent(e);
+        else
+            SDL_PushEvent(&e);
         EXPECT_EQ(window->suspended(), s.suspended)
             << "after event " << s.type << "/" << int(s.windowEvent);
     }
 }
 
-TEST_F(WindowTest, WaitReturnsOnceTheWindowIsRestored) {
+TEST_F(WindowTest, WaitReturnsOnceTheAppIsBackInTheForeground) {
     SDL_Event e{};
     e.type = SDL_APP_WILLENTERBACKGROUND;
-    window->HandleEvent(e);
+    SDL_PushEvent(&e);
     ASSERT_TRUE(window->suspended());
+    // Android sends it from its own thread while the loop waits.
+    std::thread system([] {
+        SDL_Event fg{};
+        fg.type = SDL_APP_DIDENTERFOREGROUND;
+        SDL_PushEvent(&fg);
+    });
+    window->WaitUntilResumed();
+    system.join();
+    EXPECT_FALSE(window->suspended());
+}
+
+TEST_F(WindowTest, TerminationWhileInTheBackgroundEndsTheWait) {
+    SDL_Event e{};
+    e.type = SDL_APP_WILLENTERBACKGROUND;
+    SDL_PushEvent(&e);
+    std::thread system([] {
+        SDL_Event end{};
+        end.type = SDL_APP_TERMINATING;
+        SDL_PushEvent(&end);
+    });
+    window->WaitUntilResumed();
+    system.join();
+    EXPECT_TRUE(Application::quitRequested());
     e.type = SDL_APP_DIDENTERFOREGROUND;
     SDL_PushEvent(&e);
-    window->WaitUntilResumed();
-    EXPECT_FALSE(window->suspended());
 }
 
 TEST_F(WindowTest, MinimisingLiftsAHeldPointerAndCloseQuits) {
@@ -125,10 +151,13 @@ TEST_F(WindowTest, MinimisingLiftsAHeldPointerAndCloseQuits) {
     ASSERT_TRUE(Input::GetPointer());
     e = {};
     e.type = SDL_APP_WILLENTERBACKGROUND;
-    window->HandleEvent(e);
+    SDL_PushEvent(&e);
+    window->PumpEvents();
     Input::BeginFrame();
     EXPECT_TRUE(Input::GetPointerUp());
     EXPECT_FALSE(Input::GetPointer());
+    e.type = SDL_APP_DIDENTERFOREGROUND;
+    SDL_PushEvent(&e);
 
     e = {};
     e.type = SDL_QUIT;
