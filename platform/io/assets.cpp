@@ -142,13 +142,14 @@ std::string Assets::ReadFile(const std::string& path, size_t maxBytes, std::stri
         if (static_cast<unsigned long long>(st.st_size) > maxBytes)
             return TooLarge(std::to_string(st.st_size), maxBytes);
     }
-    // Not on disk may still be in the APK; if SDL cannot open it either, the disk's reason
-    // ("No such file or directory") is the one a reader understands.
+    // A relative name not on disk may still be in the APK; an absolute one cannot be anywhere
+    // else (and asking SDL would leave its error text allocated on this worker thread).
+    if (statError != 0 && !path.empty() && path.front() == '/') return std::strerror(statError);
     errno = 0;
     SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
     if (!rw) {
-        const int openError = errno;
-        if (statError != 0) return std::strerror(statError);
+        // The disk's reason ("No such file or directory") is the one a reader understands.
+        const int openError = statError != 0 ? statError : errno;
         return openError != 0 ? std::strerror(openError) : SDL_GetError();
     }
     const Sint64 size = SDL_RWsize(rw);
