@@ -41,6 +41,8 @@ class WindowTest : public ::testing::Test {
 };
 
 TEST_F(WindowTest, OpensPortraitAndReportsItsDrawableSize) {
+    // On a phone SDL reads the hint as it makes the window: upright, either way up.
+    EXPECT_STREQ(SDL_GetHint(SDL_HINT_ORIENTATIONS), "Portrait PortraitUpsideDown");
     EXPECT_GT(Screen::height(), Screen::width());
     EXPECT_NEAR(static_cast<float>(Screen::width()) / Screen::height(), 540.0f / 960, 0.01f);
     EXPECT_TRUE(Renderer::attached());
