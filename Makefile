@@ -10,8 +10,11 @@ BUILD ?= build
 ASAN_BUILD ?= build-asan
 TSAN_BUILD ?= build-tsan
 PLAY_BUILD ?= build-play
+PACKAGE_BUILD ?= build-package
+# What CPack needs for the .deb: dpkg-shlibdeps (and `file`) to find its runtime dependencies.
+PACKAGE_PACKAGES := dpkg-dev file
 
-.PHONY: play test deps build build-asan build-tsan build-play bench format clean
+.PHONY: play test deps build build-asan build-tsan build-play package bench format clean
 
 PACKAGES ?= $(PLAY_PACKAGES) $(TEST_PACKAGES)
 
@@ -53,6 +56,14 @@ build-play:
 play: build-play
 	./$(PLAY_BUILD)/skyvolley
 
+# The .deb of the game alone (release build, no tests or tools): $(PACKAGE_BUILD)/skyvolley_*.deb.
+package:
+	@$(MAKE) --no-print-directory deps PACKAGES="$(PLAY_PACKAGES) $(PACKAGE_PACKAGES)"
+	cmake -S . -B $(PACKAGE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DSKYVOLLEY_WERROR=OFF \
+	  -DSKYVOLLEY_TESTS=OFF -DSKYVOLLEY_BENCH=OFF -DSKYVOLLEY_TOOLS=OFF
+	cmake --build $(PACKAGE_BUILD) -j $(JOBS)
+	cd $(PACKAGE_BUILD) && cpack -G DEB
+
 test: build build-asan build-tsan
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
@@ -70,4 +81,4 @@ format:
 	git ls-files '*.h' '*.cpp' | xargs clang-format -i
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(PLAY_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(PLAY_BUILD) $(PACKAGE_BUILD)

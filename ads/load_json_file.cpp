@@ -15,7 +15,7 @@ void LoadJsonFile::Awake() {
 }
 
 std::string LoadJsonFile::PathOf(const std::string& fileName) {
-    return Assets::folder() + "/AdIDText/" + fileName + ".json";
+    return Assets::Path("AdIDText/" + fileName + ".json");
 }
 
 void LoadJsonFile::InitJson(const std::string& fileName, std::function<void()> action,

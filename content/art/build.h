@@ -11,10 +11,24 @@
 #include <vector>
 
 #include "content/art/paint.h"
+#include "platform/core/caches.h"
 
 namespace sv::art::detail {
 
-// One store per value type, so a key means the same art wherever it is asked for.
+// What the low-memory log line calls the entries of a store.
+template <class T>
+const char* MemoName(const T*) {
+    return "art pieces";
+}
+inline const char* MemoName(const Sprite*) {
+    return "sprites";
+}
+inline const char* MemoName(const std::vector<Sprite>*) {
+    return "sprite sequences";
+}
+
+// One store per value type, so a key means the same art wherever it is asked for. Low memory
+// empties it (Caches): art in use stays alive with its sprites, and the next ask builds again.
 template <class T>
 struct MemoStore {
     struct Slot {
@@ -22,20 +36,34 @@ struct MemoStore {
         std::unique_ptr<const T> value;
     };
     static inline std::mutex mutex;
-    static inline std::map<std::string, std::unique_ptr<Slot>> slots;
+    static inline std::map<std::string, std::shared_ptr<Slot>> slots;
+
+    static size_t Release() {
+        std::lock_guard lock(mutex);
+        const size_t n = slots.size();
+        slots.clear();
+        return n;
+    }
+    static void RegisterOnce() {
+        static const bool registered =
+            (Caches::Register(MemoName(static_cast<const T*>(nullptr)), Release), true);
+        (void)registered;
+    }
 };
 
 // Builds the value for `key` once; concurrent callers wait for that one build. The store's
-// lock is not held while building, so a builder may ask for other cached art.
+// lock is not held while building, so a builder may ask for other cached art. A build under
+// way when the store is emptied finishes for its callers; its slot is dropped.
 template <class T, class Build>
-const T& Memo(const std::string& key, Build build) {
+T Memo(const std::string& key, Build build) {
     using Store = MemoStore<T>;
-    typename Store::Slot* slot;
+    Store::RegisterOnce();
+    std::shared_ptr<typename Store::Slot> slot;
     {
         std::lock_guard lock(Store::mutex);
         auto& s = Store::slots[key];
-        if (!s) s = std::make_unique<typename Store::Slot>();
-        slot = s.get();
+        if (!s) s = std::make_shared<typename Store::Slot>();
+        slot = s;
     }
     std::call_once(slot->once, [&] { slot->value = std::make_unique<const T>(build()); });
     return *slot->value;

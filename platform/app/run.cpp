@@ -7,6 +7,7 @@
 #include "platform/app/app.h"
 #include "platform/app/frame.h"
 #include "platform/app/recorder.h"
+#include "platform/app/sdl_log.h"
 #include "platform/app/window_loop.h"
 #include "platform/core/application.h"
 #include "platform/core/async.h"
@@ -130,6 +131,7 @@ int Play(const AppOptions& o, const AppHooks& hooks, ScriptPlayer& script, Windo
 }  // namespace
 
 int RunApp(int argc, char** argv, const AppHooks& hooks) {
+    Log::SetConsole(SdlLogConsole);
     AppOptions o;
     const std::vector<std::string> args(argv + 1, argv + argc);
     if (auto e = ParseOptions(args, o)) return Fail(*e);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/app/frame.h"
+#include "platform/app/lifecycle.h"
 #include "platform/audio/audio.h"
 #include "platform/core/application.h"
 #include "platform/core/log.h"
@@ -204,10 +205,13 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     // Android's Back key is the game's to handle (one step back), not the end of the activity.
     SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+    // The game is laid out for a tall screen: a phone keeps it upright, either way up.
+    SDL_SetHint(SDL_HINT_ORIENTATIONS, "Portrait PortraitUpsideDown");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         Log::Error(std::string("window: cannot start video: ") + SDL_GetError());
         return nullptr;
     }
+    Lifecycle::Install();
     int w = std::max(options.width, 1), h = std::max(options.height, 1);
     SDL_Rect usable;
     if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
@@ -265,6 +269,7 @@ Window::~Window() {
     if (window_) SDL_DestroyWindow(window_);
     pads_.CloseAll();
     if (SDL_WasInit(SDL_INIT_GAMECONTROLLER)) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    Lifecycle::Remove();
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
@@ -300,12 +305,18 @@ void Window::PumpEvents() {
     SDL_Event e;
     while (SDL_PollEvent(&e))
         HandleEvent(e);
+    if (Lifecycle::inBackground()) pointer_.Release();
     SettleFocus();
+}
+
+bool Window::suspended() const {
+    return minimised_ || Lifecycle::inBackground();
 }
 
 // Window systems take focus away and give it back, or hide and show a window, as they map it
 // (X does): what counts is where the pump leaves the window. The player has left it while it
-// is suspended, or while it lacks the focus it once had.
+// is suspended (minimised, hidden, the app in the background), or while it lacks the focus it
+// once had.
 void Window::SettleFocus() {
     const bool away = suspended() || (hadFocus_ && !focused_);
     if (away && !toldAway_) Input::FocusLost();
@@ -317,15 +328,7 @@ void Window::HandleEvent(const SDL_Event& e) {
     if (pointer_.Handle(e) || pads_.Handle(e)) return;
     switch (e.type) {
         case SDL_QUIT:
-        case SDL_APP_TERMINATING:
             Application::Quit();
-            break;
-        case SDL_APP_WILLENTERBACKGROUND:
-            background_ = true;
-            pointer_.Release();
-            break;
-        case SDL_APP_DIDENTERFOREGROUND:
-            background_ = false;
             break;
         case SDL_RENDER_DEVICE_RESET:
             // Every texture is lost (a GPU context lost in the background): upload afresh.
@@ -391,7 +394,10 @@ void Window::HandleEvent(const SDL_Event& e) {
 
 void Window::WaitUntilResumed() {
     SDL_Event e;
+    pointer_.Release();
+    SettleFocus();  // the app may have gone to the background since the pump, on its own thread
     while (suspended() && !Application::quitRequested()) {
+        Lifecycle::Service();
         // The timeout re-checks the window's own flags, in case a restore event never came.
         if (SDL_WaitEventTimeout(&e, 500)) {
             HandleEvent(e);
@@ -474,6 +480,7 @@ WindowLoop::~WindowLoop() {
 
 bool WindowLoop::Step(std::optional<float> frameTime) {
     window_->PumpEvents();
+    Lifecycle::Service();
     if (window_->suspended()) {
         // As a phone suspends an app: no frames, no sound, until the window is back.
         Audio::PauseAll(true);

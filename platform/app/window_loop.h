@@ -7,8 +7,9 @@
 //
 // Screen::SetSize always holds the drawable size in pixels (the view inside it is letterboxed
 // by the design size, Screen::SetDesignSize); pointer positions are reported in those pixels
-// too. While the window is suspended (minimised, hidden or in the app background)
-// the loop advances no frames and the audio is paused.
+// too. While the window is suspended (minimised, hidden or in the app background) the loop
+// advances no frames and the audio is paused. The app's lifecycle events (background,
+// termination, low memory) are taken by the filter in lifecycle.h, which the window installs.
 
 #include <cstdint>
 #include <memory>
@@ -107,7 +108,7 @@ class Window {
     // Handles one event as PumpEvents does (tests feed synthetic events here).
     void HandleEvent(const SDL_Event& event);
     // Minimised, hidden or in the app background: frames and audio must stand still.
-    bool suspended() const { return minimised_ || background_; }
+    bool suspended() const;
     // Blocks (SDL_WaitEvent) until the window is no longer suspended or a quit was asked for.
     void WaitUntilResumed();
 
@@ -137,7 +138,7 @@ class Window {
     uint32_t windowId_ = 0;
     PointerEvents pointer_;
     PadEvents pads_;
-    bool minimised_ = false, background_ = false;
+    bool minimised_ = false;
     bool focused_ = false, hadFocus_ = false;  // focus can only be lost once it was had
     bool toldAway_ = false;   // Input was told the player left, and not yet that they are back
     int vsync_ = -1;          // unknown until the first Pace

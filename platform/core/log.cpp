@@ -6,27 +6,22 @@
 namespace sv {
 namespace {
 
+void StderrConsole(LogLevel level, std::string_view text) {
+    std::fprintf(stderr, "%s: %.*s\n", Log::LevelName(level), static_cast<int>(text.size()),
+                 text.data());
+}
+
 struct LogState {
     std::mutex mutex;
     std::vector<LogEntry> entries;
     std::FILE* file = nullptr;
-    bool toStderr = true;
+    LogConsole console = StderrConsole;
+    bool consoleOn = true;
 };
 
 LogState& State() {
     static LogState s;
     return s;
-}
-
-const char* Prefix(LogLevel level) {
-    switch (level) {
-        case LogLevel::Warning:
-            return "warning: ";
-        case LogLevel::Error:
-            return "error: ";
-        default:
-            return "";
-    }
 }
 
 }  // namespace
@@ -40,12 +35,22 @@ void Log::Write(LogLevel level, std::string_view text) {
     if (s.entries.size() >= kMaxEntries)
         s.entries.erase(s.entries.begin(), s.entries.begin() + kMaxEntries / 2);
     s.entries.push_back({level, std::string(text)});
-    if (s.toStderr) {
-        std::fprintf(stderr, "%s%.*s\n", Prefix(level), static_cast<int>(text.size()), text.data());
-    }
+    if (s.consoleOn) s.console(level, text);
     if (s.file) {
-        std::fprintf(s.file, "%.*s\n", static_cast<int>(text.size()), text.data());
+        std::fprintf(s.file, "%s: %.*s\n", LevelName(level), static_cast<int>(text.size()),
+                     text.data());
         std::fflush(s.file);
+    }
+}
+
+const char* Log::LevelName(LogLevel level) {
+    switch (level) {
+        case LogLevel::Warning:
+            return "WARN";
+        case LogLevel::Error:
+            return "ERROR";
+        default:
+            return "INFO";
     }
 }
 
@@ -59,14 +64,19 @@ bool Log::SetFile(const std::string& path) {
     return s.file != nullptr;
 }
 
+void Log::SetConsole(LogConsole console) {
+    std::lock_guard lock(State().mutex);
+    State().console = console ? console : StderrConsole;
+}
+
 void Log::SetStderr(bool on) {
     std::lock_guard lock(State().mutex);
-    State().toStderr = on;
+    State().consoleOn = on;
 }
 
 bool Log::stderrOn() {
     std::lock_guard lock(State().mutex);
-    return State().toStderr;
+    return State().consoleOn;
 }
 
 const std::vector<LogEntry>& Log::Entries() {

@@ -1,9 +1,7 @@
 #include "platform/io/assets.h"
 
 #include <SDL.h>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
@@ -48,9 +46,15 @@ Orphans& DroppedJobs() {
     return o;
 }
 
-std::string& FolderSetting() {
-    static std::string folder;
-    return folder;
+struct FolderSetting {
+    std::string folder;
+    bool resolved = false;
+    std::function<void()> readGate;
+};
+
+FolderSetting& Setting() {
+    static FolderSetting s;
+    return s;
 }
 
 std::string WithoutTrailingSlash(std::string dir) {
@@ -59,32 +63,8 @@ std::string WithoutTrailingSlash(std::string dir) {
     return dir;
 }
 
-void ReadFile(const std::string& path, FetchResult& out) {
-    auto fail = [&](int err) {
-        out.text.clear();
-        out.error = "cannot read " + path + ": " + std::strerror(err);
-    };
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return fail(errno);
-    struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-        ::close(fd);
-        return fail(EISDIR);
-    }
-    if (st.st_size > 0) out.text.reserve(static_cast<size_t>(st.st_size));
-    char buf[16384];
-    for (;;) {
-        ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            int err = errno;
-            ::close(fd);
-            return fail(err);
-        }
-        if (n == 0) break;
-        out.text.append(buf, static_cast<size_t>(n));
-    }
-    ::close(fd);
+std::string TooLarge(const std::string& size, size_t maxBytes) {
+    return "too large (" + size + " bytes; the limit is " + std::to_string(maxBytes) + ")";
 }
 
 }  // namespace
@@ -115,31 +95,103 @@ void FetchRequest::Wait() const {
 }
 
 const std::string& Assets::folder() {
-    std::string& folder = FolderSetting();
-    if (folder.empty()) {
-        if (char* base = SDL_GetBasePath()) {
-            folder = std::string(base) + "assets";
-            SDL_free(base);
-        } else {
-            folder = std::filesystem::absolute("assets").string();
-        }
+    FolderSetting& s = Setting();
+    if (!s.resolved) {
+#ifdef __ANDROID__
+        s.folder.clear();  // the APK's assets, read by relative names
+#else
+        char* base = SDL_GetBasePath();
+        s.folder = FolderBeside(base ? base : std::filesystem::current_path().string());
+        SDL_free(base);
+#endif
+        s.resolved = true;
     }
-    return folder;
+    return s.folder;
 }
 
 void Assets::SetFolder(const std::string& dir) {
-    FolderSetting() =
+    FolderSetting& s = Setting();
+    s.resolved = !dir.empty();
+    s.folder =
         dir.empty() ? std::string() : WithoutTrailingSlash(std::filesystem::absolute(dir).string());
 }
 
+std::string Assets::FolderBeside(const std::string& executableDir) {
+    const std::filesystem::path exe = std::filesystem::absolute(executableDir);
+    const std::filesystem::path candidates[] = {exe / "assets", exe / ".." / "share" / "skyvolley"};
+    for (const auto& dir : candidates) {
+        std::error_code ec;
+        if (std::filesystem::is_directory(dir, ec))
+            return WithoutTrailingSlash(dir.lexically_normal().string());
+    }
+    return WithoutTrailingSlash(candidates[0].lexically_normal().string());
+}
+
+std::string Assets::Path(const std::string& relative) {
+    const std::string& dir = folder();
+    return dir.empty() ? relative : dir + "/" + relative;
+}
+
+std::string Assets::ReadFile(const std::string& path, size_t maxBytes, std::string& bytes) {
+    bytes.clear();
+    struct stat st {};
+    const int statError = ::stat(path.c_str(), &st) == 0 ? 0 : errno;
+    if (statError == 0) {
+        if (S_ISDIR(st.st_mode)) return std::strerror(EISDIR);
+        if (!S_ISREG(st.st_mode)) return "not a regular file";
+        if (static_cast<unsigned long long>(st.st_size) > maxBytes)
+            return TooLarge(std::to_string(st.st_size), maxBytes);
+    }
+    // A relative name not on disk may still be in the APK; an absolute one cannot be anywhere
+    // else (and asking SDL would leave its error text allocated on this worker thread).
+    if (statError != 0 && !path.empty() && path.front() == '/') return std::strerror(statError);
+    errno = 0;
+    SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
+    if (!rw) {
+        // The disk's reason ("No such file or directory") is the one a reader understands.
+        const int openError = statError != 0 ? statError : errno;
+        return openError != 0 ? std::strerror(openError) : SDL_GetError();
+    }
+    const Sint64 size = SDL_RWsize(rw);
+    if (size > 0 && static_cast<unsigned long long>(size) > maxBytes) {
+        SDL_RWclose(rw);
+        return TooLarge(std::to_string(size), maxBytes);
+    }
+    if (size > 0) bytes.reserve(static_cast<size_t>(size));
+    char buf[16384];
+    for (;;) {
+        const size_t n = SDL_RWread(rw, buf, 1, sizeof buf);
+        if (n == 0) break;
+        bytes.append(buf, n);
+        if (bytes.size() > maxBytes) {  // a stream of unknown size, or one that grew
+            SDL_RWclose(rw);
+            bytes.clear();
+            return TooLarge("over " + std::to_string(maxBytes), maxBytes);
+        }
+    }
+    SDL_RWclose(rw);
+    if (size > 0 && bytes.size() < static_cast<size_t>(size)) {
+        bytes.clear();
+        return std::string("read failed: ") + SDL_GetError();
+    }
+    return {};
+}
+
 std::shared_ptr<FetchRequest> Assets::FetchText(const std::string& path) {
-    std::string full = !path.empty() && path.front() == '/' ? path : folder() + "/" + path;
+    std::string full = !path.empty() && path.front() == '/' ? path : Path(path);
     auto impl = std::make_shared<FetchRequest::Impl>();
-    impl->job = AsyncJob::Run([result = impl->result, full = std::move(full)] {
-        ReadFile(full, *result);
-        result->done.store(true, std::memory_order_release);
-    });
+    impl->job =
+        AsyncJob::Run([result = impl->result, full = std::move(full), gate = Setting().readGate] {
+            if (gate) gate();
+            std::string error = ReadFile(full, kMaxFetchBytes, result->text);
+            if (!error.empty()) result->error = "cannot read " + full + ": " + error;
+            result->done.store(true, std::memory_order_release);
+        });
     return std::make_shared<FetchRequest>(std::move(impl));
+}
+
+void Assets::SetReadGateForTests(std::function<void()> gate) {
+    Setting().readGate = std::move(gate);
 }
 
 }  // namespace sv

@@ -1,6 +1,10 @@
 #pragma once
-// The packaged assets folder and the asynchronous fetch of a file's text from it.
+// The packaged assets folder, the asynchronous fetch of a file's text from it, and the one
+// reader of packaged files. Files are read through SDL's RWops, which on Android read the APK's
+// assets (by a name relative to its assets folder) and elsewhere the file system.
 
+#include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -27,14 +31,34 @@ class FetchRequest {
 
 class Assets {
   public:
-    // The folder "assets" next to the executable unless set (command line --assets). Never
-    // ends in "/", so callers append "/AdIDText/…".
+    // The largest file FetchText reads: the packaged texts are a few kilobytes.
+    static constexpr size_t kMaxFetchBytes = size_t{8} << 20;
+
+    // Set by --assets; otherwise the folder FolderBeside finds for the executable. Never ends
+    // in "/", so callers append "/AdIDText/…". Empty on Android: the APK's assets folder.
     static const std::string& folder();
     // A relative `dir` is made absolute against the current folder, so paths built from
-    // folder() stay absolute.
+    // folder() stay absolute. Empty: back to the default.
     static void SetFolder(const std::string& dir);
+    // Where an executable in `executableDir` finds its assets: "assets" beside it (a build
+    // folder), else "../share/skyvolley" (an installed game); the first when neither exists.
+    static std::string FolderBeside(const std::string& executableDir);
+    // The name a packaged file is read by: folder() + "/" + relative (just `relative` where
+    // folder() is empty).
+    static std::string Path(const std::string& relative);
+
     // Reads `path` (absolute, or relative to the assets folder) on a worker thread.
     static std::shared_ptr<FetchRequest> FetchText(const std::string& path);
+
+    // Reads all of `path` into `bytes` on the calling thread. A path that names something on
+    // disk must be a regular file of at most `maxBytes`, checked before anything is read (a
+    // folder or a device opened as a file reads nonsense or never ends); a file inside an APK
+    // is checked by its size. Returns "" on success, else the reason (bytes then empty).
+    static std::string ReadFile(const std::string& path, size_t maxBytes, std::string& bytes);
+
+    // Tests: every fetch started from now on calls `gate` on its worker before it reads (to hold
+    // a read in flight); nullptr: none.
+    static void SetReadGateForTests(std::function<void()> gate);
 };
 
 }  // namespace sv

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/core/caches.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/render/camera.h"
@@ -37,9 +38,23 @@ struct State {
     RunBatcher runs;
 };
 
+State& S();
+
+// Low memory: every texture and posed copy goes; the next frame uploads what it draws again.
+size_t ReleaseTextures() {
+    State& st = S();
+    size_t n = 0;
+    if (st.cache) n += st.cache->size(), st.cache->Clear();
+    if (st.posed) n += st.posed->size(), st.posed->Clear();
+    return n;
+}
+
 // Never destroyed: textures must not outlive their SDL renderer at process exit.
 State& S() {
-    static State* s = new State;
+    static State* s = [] {
+        Caches::Register("textures", ReleaseTextures);
+        return new State;
+    }();
     return *s;
 }
 

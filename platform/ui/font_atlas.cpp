@@ -8,24 +8,44 @@
 #include <mutex>
 #include <utility>
 
+#include "platform/core/caches.h"
 #include "platform/core/log.h"
+#include "platform/io/assets.h"
 
 namespace sv {
 namespace {
 
 constexpr int kMinPixelSize = 1, kMaxPixelSize = 200;
 constexpr char32_t kFallback = U'?';
+// DejaVu Sans is about 750 KB; a face file far beyond that is not one of ours.
+constexpr size_t kMaxFontBytes = size_t{32} << 20;
 
 struct Cache {
     std::mutex mutex;
-    std::string folder = "/usr/share/fonts/truetype/dejavu";
+    std::string folder;  // empty: "fonts" in the packaged assets
     std::map<std::pair<bool, int>, std::shared_ptr<const FontAtlas>> atlases;
     bool failed[2] = {false, false};  // per face: logged once, not retried
     // Face files held in memory: FreeType then reads glyphs without a seek and read per glyph.
-    std::vector<uint8_t> faces[2];
+    std::string faces[2];
 };
+Cache& TheCache();
+
+// Low memory: the atlases and face files go; labels keep the atlas they were laid out with,
+// and the next Get reads and rasterises afresh. A face that failed stays failed.
+size_t ReleaseAtlases() {
+    Cache& cache = TheCache();
+    std::lock_guard lock(cache.mutex);
+    const size_t n = cache.atlases.size();
+    cache.atlases.clear();
+    for (std::string& face : cache.faces)
+        std::string().swap(face);
+    return n;
+}
+
 Cache& TheCache() {
     static Cache c;
+    static const bool registered = (Caches::Register("glyph atlases", ReleaseAtlases), true);
+    (void)registered;
     return c;
 }
 
@@ -161,31 +181,23 @@ std::shared_ptr<const FontAtlas> FontAtlas::Get(bool bold, int pixelSize) {
     if (auto it = cache.atlases.find(key); it != cache.atlases.end()) return it->second;
     if (cache.failed[bold]) return nullptr;
 
-    const std::string path = cache.folder + (bold ? "/DejaVuSans-Bold.ttf" : "/DejaVuSans.ttf");
-    if (!TTF_WasInit() && TTF_Init() != 0) {
-        Log::Error(std::string("ui: cannot start the font engine: ") + TTF_GetError());
+    const std::string folder = cache.folder.empty() ? Assets::Path("fonts") : cache.folder;
+    const std::string path = folder + (bold ? "/DejaVuSans-Bold.ttf" : "/DejaVuSans.ttf");
+    auto fail = [&](const std::string& why) -> std::shared_ptr<const FontAtlas> {
+        Log::Error("ui: cannot load font " + path + ": " + why + "; labels in it stay empty");
         cache.failed[bold] = true;
+        cache.faces[bold].clear();
         return nullptr;
-    }
-    std::vector<uint8_t>& face = cache.faces[bold];
-    if (face.empty()) {
-        size_t size = 0;
-        if (void* data = SDL_LoadFile(path.c_str(), &size)) {
-            face.assign(static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + size);
-            SDL_free(data);
-        }
-    }
-    TTF_Font* font =
-        face.empty()
-            ? nullptr
-            : TTF_OpenFontRW(SDL_RWFromConstMem(face.data(), static_cast<int>(face.size())), 1,
-                             pixelSize);
-    if (!font) {
-        Log::Error("ui: cannot load font " + path + ": " + TTF_GetError() +
-                   "; labels in it stay empty");
-        cache.failed[bold] = true;
-        return nullptr;
-    }
+    };
+    if (!TTF_WasInit() && TTF_Init() != 0)
+        return fail(std::string("cannot start the font engine: ") + TTF_GetError());
+    std::string& face = cache.faces[bold];
+    if (face.empty())
+        if (std::string error = Assets::ReadFile(path, kMaxFontBytes, face); !error.empty())
+            return fail(error);
+    TTF_Font* font = TTF_OpenFontRW(SDL_RWFromConstMem(face.data(), static_cast<int>(face.size())),
+                                    1, pixelSize);
+    if (!font) return fail(TTF_GetError());
     auto atlas = FontAtlasBuilder::Build(font, pixelSize);
     TTF_CloseFont(font);
     cache.atlases.emplace(key, atlas);
@@ -200,6 +212,12 @@ void FontAtlas::SetFontFolder(std::string folder) {
     cache.failed[0] = cache.failed[1] = false;
     cache.faces[0].clear();
     cache.faces[1].clear();
+}
+
+std::string FontAtlas::fontFolder() {
+    Cache& cache = TheCache();
+    std::lock_guard lock(cache.mutex);
+    return cache.folder;
 }
 
 const Glyph& FontAtlas::glyph(char32_t c) const {

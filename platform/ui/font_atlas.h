@@ -24,8 +24,10 @@ class FontAtlas {
     // The atlas for DejaVu Sans (or Sans Bold) at `pixelSize` (clamped to 1–200); nullptr
     // when the font cannot be loaded (logged once per face).
     static std::shared_ptr<const FontAtlas> Get(bool bold, int pixelSize);
-    // Where the faces are read from; tests point this at a missing folder.
+    // Where the faces are read from: by default "fonts" in the packaged assets (Assets), where
+    // the build copies DejaVu Sans; tests point this elsewhere. Empty: the default again.
     static void SetFontFolder(std::string folder);
+    static std::string fontFolder();
 
     // The glyph of a code point, or of '?' for one the atlas does not hold.
     const Glyph& glyph(char32_t c) const;

@@ -1,6 +1,9 @@
 // The ad-unit file loader: the fetch and its log lines, what a failure leaves, the queries,
 // and the scene-object singleton it is reached through.
 
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -10,6 +13,7 @@
 #include "ads_fixture.h"
 #include "platform/core/scene.h"
 #include "platform/core/scene_manager.h"
+#include "platform/io/assets.h"
 
 namespace sv::test {
 namespace {
@@ -61,6 +65,40 @@ TEST_F(Loader, AFileThatCannotBeReadOrParsedLogsWhyAndNeverCompletes) {
         EXPECT_EQ(failure->find('\n'), std::string::npos);
         EXPECT_EQ(Lines(), std::vector<std::string>{*failure});
         EXPECT_FALSE(LoadJsonFile::Instance().jsonData.isObject());
+    }
+}
+
+// What sits where the file should be is looked at before anything is read: a folder (which
+// once read as a file of nonsense) or a file far larger than any ad-unit file.
+TEST_F(Loader, AFolderOrAnOversizedFileInItsPlaceIsRefusedByName) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::string& path)> make;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"folder", [](const std::string& p) { std::filesystem::create_directory(p); },
+         "Is a directory"},
+        {"oversized",
+         [](const std::string& p) {
+             std::ofstream(p).close();
+             std::filesystem::resize_file(p, Assets::kMaxFetchBytes + 1);
+         },
+         "too large (" + std::to_string(Assets::kMaxFetchBytes + 1) + " bytes; the limit is " +
+             std::to_string(Assets::kMaxFetchBytes) + ")"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Log::Clear();
+        failure.reset();
+        std::filesystem::remove(AdFilePath());
+        c.make(AdFilePath());
+        Fetch();
+        EXPECT_EQ(finished, 0);
+        ASSERT_TRUE(failure);
+        EXPECT_EQ(*failure, "cannot read " + AdFilePath() + ": " + c.reason);
+        EXPECT_EQ(Lines(), std::vector<std::string>{*failure});
+        std::filesystem::remove(AdFilePath());
     }
 }
 

@@ -11,11 +11,13 @@
 #include <string>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include <unistd.h>
 
 #include "content/art/build.h"
 #include "content/art/paint.h"
+#include "platform/core/caches.h"
 
 namespace sv::art {
 namespace {
@@ -407,14 +409,45 @@ TEST(Sprites, OneKeyIsOneBuildAcrossCallers) {
         ++builds;
         return 7;
     };
-    const int& a = detail::Memo<int>("art-test-key", build);
-    const int& b = detail::Memo<int>("art-test-key", [&] {
+    const int a = detail::Memo<int>("art-test-key", build);
+    const int b = detail::Memo<int>("art-test-key", [&] {
         ++builds;
         return 8;
     });
-    EXPECT_EQ(&a, &b);
+    EXPECT_EQ(a, 7);
     EXPECT_EQ(b, 7);
     EXPECT_EQ(builds, 1);
+}
+
+// Low memory empties the art's stores: a sprite in use keeps its image, and the next ask builds
+// the same pixels again.
+TEST(Sprites, ReleasedArtIsBuiltAgainTheSame) {
+    const Sprite held = Ship(1);
+    const std::vector<Sprite> frames = ExplosionFrames(1);
+    const std::string released = Caches::ReleaseAll();
+    EXPECT_NE(released.find(" sprites"), std::string::npos) << released;
+    EXPECT_NE(released.find(" sprite sequences"), std::string::npos) << released;
+
+    const Sprite again = Ship(1);
+    EXPECT_NE(again.image, held.image);
+    EXPECT_EQ(again.image->pixels, held.image->pixels);
+    EXPECT_EQ(ExplosionFrames(1)[5].image->pixels, frames[5].image->pixels);
+    EXPECT_EQ(Ship(1).image, again.image);  // built once again, then shared as before
+}
+
+// A release while the scene-preparation worker builds: the builds under way finish for their
+// callers, and every sprite comes out whole (ASan and TSan builds watch this one).
+TEST(Sprites, ReleaseDuringABuildIsSafe) {
+    Caches::ReleaseAll();
+    std::thread worker([] { PrepareAll(); });
+    for (int i = 0; i < 50; ++i) {
+        Caches::ReleaseAll();
+        std::this_thread::yield();
+    }
+    worker.join();
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(Ship(i).image->pixels.size(),
+                  static_cast<size_t>(Ship(i).image->width) * Ship(i).image->height);
 }
 
 TEST(Sprites, ConcurrentFirstCallsShareOneBuild) {

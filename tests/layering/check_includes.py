@@ -6,7 +6,8 @@ Usage: check_includes.py SOURCE_ROOT
 - Each top-level folder includes only the folders it builds on ("platform/…" from game/,
   never "content/…"); content/ wires everything together.
 - Outside platform/ (and its own tests and benchmarks), nothing includes SDL, Box2D or
-  nlohmann: the game sees only the runtime's types.
+  nlohmann: the game sees only the runtime's types. The one exception is SDL_main.h in
+  content/main.cpp: the entry point is SDL's.
 - Within the runtime, drawing does not reach up into the app loop or input.
 
 Prints one line per offending include (FILE:LINE: what) and exits 1 if there is any.
@@ -31,6 +32,8 @@ PLATFORM_FORBIDDEN = {
 }
 # Folders that may see the libraries behind the runtime.
 THIRD_PARTY_OK = ("platform/", "tests/platform/", "tests/support/", "bench/", "tools/")
+# Single files outside them that need one header: the entry point must be SDL's.
+THIRD_PARTY_FILES = {"content/main.cpp": ("SDL_main.h",)}
 THIRD_PARTY = re.compile(r"^(SDL[^/]*\.h|SDL2/|box2d/|nlohmann/|png\.h)")
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 SOURCES = ("*.h", "*.hpp", "*.cpp")
@@ -60,7 +63,8 @@ def check_file(root, rel):
             kind, target = m.groups()
             where = f"{rel}:{number}: "
             if kind == "<" and THIRD_PARTY.match(target):
-                if not rel.startswith(THIRD_PARTY_OK):
+                allowed = rel.startswith(THIRD_PARTY_OK) or target in THIRD_PARTY_FILES.get(rel, ())
+                if not allowed:
                     problems.append(where + f"includes <{target}>; only platform/ may see it")
                 continue
             if kind != '"':

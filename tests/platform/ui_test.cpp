@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <limits>
 #include <string>
@@ -402,20 +406,82 @@ TEST_F(TextTest, ScaledCanvasKeepsTheMeshInReferencePixels) {
     EXPECT_NEAR(t.preferredSize().x, width, 2.0f);
 }
 
-TEST_F(TextTest, MissingFontLogsOnceAndGivesAnEmptyMesh) {
-    FontAtlas::SetFontFolder("/nonexistent-font-folder");
+// A face that cannot be read: one log line naming the file and why, labels stay empty, and the
+// game goes on; the face reads again once it is back.
+struct BadFontCase {
+    const char* name;
+    // Makes what sits at DejaVuSans.ttf inside `folder` (the folder itself may be left absent).
+    std::function<void(const std::filesystem::path& folder)> make;
+    const char* reason;
+    friend void PrintTo(const BadFontCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class BadFontTest : public TextTest, public testing::WithParamInterface<BadFontCase> {
+  protected:
+    void SetUp() override {
+        TextTest::SetUp();
+        good_ = FontAtlas::fontFolder();
+        folder_ = std::filesystem::path(testing::TempDir()) /
+                  ("sv_fonts_" + std::to_string(::getpid()) + "_" + GetParam().name);
+        std::filesystem::remove_all(folder_);
+    }
+    void TearDown() override {
+        FontAtlas::SetFontFolder(good_);
+        std::filesystem::remove_all(folder_);
+        TextTest::TearDown();
+    }
+    std::string good_;
+    std::filesystem::path folder_;
+};
+
+TEST_P(BadFontTest, LogsOneLineNamingTheFileAndLabelsStayEmpty) {
+    GetParam().make(folder_);
+    FontAtlas::SetFontFolder(folder_.string());
     Text& t = Label("Hi");
     EXPECT_TRUE(t.mesh().empty());
     t.setText("Again");
     EXPECT_TRUE(t.mesh().empty());
-    int lines = 0;
+    std::vector<std::string> lines;
     for (const LogEntry& e : Log::Entries())
-        lines += e.text.find("cannot load font") != std::string::npos;
-    EXPECT_EQ(lines, 1);
-    FontAtlas::SetFontFolder("/usr/share/fonts/truetype/dejavu");
+        if (e.text.find("cannot load font") != std::string::npos) lines.push_back(e.text);
+    ASSERT_EQ(lines.size(), 1u);
+    const std::string path = (folder_ / "DejaVuSans.ttf").string();
+    EXPECT_EQ(lines[0], "ui: cannot load font " + path + ": " + GetParam().reason +
+                            "; labels in it stay empty");
+
+    FontAtlas::SetFontFolder(good_);
     t.setText("Back");
     EXPECT_EQ(t.mesh().size(), 16u);
 }
+
+void WriteFile(const std::filesystem::path& p, const std::string& bytes) {
+    std::filesystem::create_directories(p.parent_path());
+    std::ofstream(p, std::ios::binary) << bytes;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faces, BadFontTest,
+    testing::Values(BadFontCase{"MissingFolder", [](const std::filesystem::path&) {},
+                                "No such file or directory"},
+                    BadFontCase{"FolderInItsPlace",
+                                [](const std::filesystem::path& f) {
+                                    std::filesystem::create_directories(f / "DejaVuSans.ttf");
+                                },
+                                "Is a directory"},
+                    // Sparse: the size alone must stop it, before a byte is read.
+                    BadFontCase{"Oversized",
+                                [](const std::filesystem::path& f) {
+                                    WriteFile(f / "DejaVuSans.ttf", "");
+                                    std::filesystem::resize_file(f / "DejaVuSans.ttf",
+                                                                 size_t{40} << 20);
+                                },
+                                "too large (41943040 bytes; the limit is 33554432)"},
+                    BadFontCase{"NotAFont",
+                                [](const std::filesystem::path& f) {
+                                    WriteFile(f / "DejaVuSans.ttf", "this is not a font");
+                                },
+                                "Couldn't load font file"}),
+    testing::PrintToStringParamName());
 
 TEST(Utf8Test, DecodesAndReplacesBadBytes) {
     const std::string s = "a\xC3\xA9\xE2\x80\xA6\xFF\xE2\x80";

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -44,6 +45,8 @@ class WindowTest : public ::testing::Test {
 };
 
 TEST_F(WindowTest, OpensPortraitAndReportsItsDrawableSize) {
+    // On a phone SDL reads the hint as it makes the window: upright, either way up.
+    EXPECT_STREQ(SDL_GetHint(SDL_HINT_ORIENTATIONS), "Portrait PortraitUpsideDown");
     EXPECT_GT(Screen::height(), Screen::width());
     EXPECT_NEAR(static_cast<float>(Screen::width()) / Screen::height(), 540.0f / 960, 0.01f);
     EXPECT_TRUE(Renderer::attached());
@@ -136,7 +139,11 @@ TEST_F(WindowTest, MinimisingAndBackgroundSuspendUntilRestored) {
         e.type = s.type;
         e.window.event = s.windowEvent;
         e.window.windowID = window->id();
-        window->HandleEvent(e);
+        // The app's events take SDL's way in, where the lifecycle's filter sees them.
+        if (s.type == SDL_WINDOWEVENT)
+            window->HandleEvent(e);
+        else
+            SDL_PushEvent(&e);
         EXPECT_EQ(window->suspended(), s.suspended)
             << "after event " << s.type << "/" << int(s.windowEvent);
     }
@@ -186,7 +193,8 @@ TEST_F(WindowTest, FocusGoesWithEveryWayOfLeavingTheWindow) {
         pump(c.events);
         EXPECT_EQ(Input::GetFocusLost(), c.losesFocus);
         EXPECT_EQ(Input::hasFocus(), !c.losesFocus);
-        pump({{SDL_WINDOWEVENT, SDL_WINDOWEVENT_RESTORED}, {SDL_APP_DIDENTERFOREGROUND, 0},
+        pump({{SDL_WINDOWEVENT, SDL_WINDOWEVENT_RESTORED},
+              {SDL_APP_DIDENTERFOREGROUND, 0},
               {SDL_WINDOWEVENT, SDL_WINDOWEVENT_FOCUS_GAINED}});
     }
 }
@@ -218,15 +226,36 @@ TEST_F(WindowTest, KeysReachInputButTheFullscreenKeysStayTheWindows) {
     EXPECT_TRUE(Input::GetSubmitDown());
 }
 
-TEST_F(WindowTest, WaitReturnsOnceTheWindowIsRestored) {
+TEST_F(WindowTest, WaitReturnsOnceTheAppIsBackInTheForeground) {
     SDL_Event e{};
     e.type = SDL_APP_WILLENTERBACKGROUND;
-    window->HandleEvent(e);
+    SDL_PushEvent(&e);
     ASSERT_TRUE(window->suspended());
+    // Android sends it from its own thread while the loop waits.
+    std::thread system([] {
+        SDL_Event fg{};
+        fg.type = SDL_APP_DIDENTERFOREGROUND;
+        SDL_PushEvent(&fg);
+    });
+    window->WaitUntilResumed();
+    system.join();
+    EXPECT_FALSE(window->suspended());
+}
+
+TEST_F(WindowTest, TerminationWhileInTheBackgroundEndsTheWait) {
+    SDL_Event e{};
+    e.type = SDL_APP_WILLENTERBACKGROUND;
+    SDL_PushEvent(&e);
+    std::thread system([] {
+        SDL_Event end{};
+        end.type = SDL_APP_TERMINATING;
+        SDL_PushEvent(&end);
+    });
+    window->WaitUntilResumed();
+    system.join();
+    EXPECT_TRUE(Application::quitRequested());
     e.type = SDL_APP_DIDENTERFOREGROUND;
     SDL_PushEvent(&e);
-    window->WaitUntilResumed();
-    EXPECT_FALSE(window->suspended());
 }
 
 TEST_F(WindowTest, MinimisingLiftsAHeldPointerAndCloseQuits) {
@@ -240,10 +269,13 @@ TEST_F(WindowTest, MinimisingLiftsAHeldPointerAndCloseQuits) {
     ASSERT_TRUE(Input::GetPointer());
     e = {};
     e.type = SDL_APP_WILLENTERBACKGROUND;
-    window->HandleEvent(e);
+    SDL_PushEvent(&e);
+    window->PumpEvents();
     Input::BeginFrame();
     EXPECT_TRUE(Input::GetPointerUp());
     EXPECT_FALSE(Input::GetPointer());
+    e.type = SDL_APP_DIDENTERFOREGROUND;
+    SDL_PushEvent(&e);
 
     e = {};
     e.type = SDL_QUIT;

@@ -28,14 +28,17 @@ A scenario file:
     expect png $TMP/shot.png 1280 720                 (a PNG of that width and height)
     file $TMP/prefs-high.json {"myScore": 99999}      (a file written before the runs, folders made)
 
-Run i's snapshot at exit is $TMP/state<i>.json and its log $TMP/log<i>.txt. The first run (an
-"options:" or "window" line) gets the script. A window run opens a real window on a virtual X
-server (`xvfb-run -a`, SDL's x11 driver); every other run is --headless.
+Run i's snapshot at exit is $TMP/state<i>.json and its log $TMP/log<i>.txt. Each log entry
+starts with its level ("INFO: ", "WARN: ", "ERROR: "); the checks see the text after it. An entry
+whose text holds line breaks (a file's contents) goes on over lines of their own, seen as they are.
+The first run (an "options:" or "window" line) gets the script. A window run opens a real window
+on a virtual X server (`xvfb-run -a`, SDL's x11 driver); every other run is --headless.
 
 Values are JSON literals; operators: == != < <= > >= contains.
 """
 import json
 import os
+import re
 import shlex
 import shutil
 import subprocess
@@ -46,6 +49,16 @@ import tempfile
 def fail(msg):
     print("FAIL: " + msg)
     sys.exit(1)
+
+
+LEVEL = re.compile(r"^(INFO|WARN|ERROR): ")
+
+
+def read_log(path):
+    lines = open(path, encoding="utf-8").read().splitlines()
+    if lines and not LEVEL.match(lines[0]):
+        fail("%s: the log does not start with a level: %r" % (path, lines[0]))
+    return [LEVEL.sub("", line, count=1) for line in lines]
 
 
 def lookup(doc, path):
@@ -146,7 +159,7 @@ def main():
             open(path, "w", encoding="utf-8").write("\n".join(script) + "\n")
             args += ["--script", path]
         proc = subprocess.run(args + opts, capture_output=True, text=True, timeout=600, env=env)
-        log_lines = open(log, encoding="utf-8").read().splitlines() if os.path.exists(log) else []
+        log_lines = read_log(log) if os.path.exists(log) else []
         results.append((proc, log_lines, state))
 
     for run, check in checks:
@@ -159,7 +172,8 @@ def main():
             if rest not in proc.stderr:
                 fail("stderr lacks %r: %s" % (rest, proc.stderr.strip()[-500:]))
         elif kind == "stderr-lines":
-            lines = [l for l in proc.stderr.splitlines() if l.startswith("skyvolley:") or "error" in l]
+            lines = [l for l in proc.stderr.splitlines()
+                     if l.startswith(("skyvolley:", "ERROR: ")) or "error" in l]
             if len(lines) != int(rest):
                 fail("%d error line(s) on stderr, expected %s: %s" % (len(lines), rest, proc.stderr.strip()[-500:]))
         elif kind == "log":

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/core/log.h"
+#include "platform/ui/font_atlas.h"
 
 namespace {
 
@@ -37,5 +38,6 @@ int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
     testing::AddGlobalTestEnvironment(new RowsPrintReadably);
     sv::Log::SetStderr(false);
+    sv::FontAtlas::SetFontFolder(SV_TEST_FONT_FOLDER);
     return RUN_ALL_TESTS();
 }
