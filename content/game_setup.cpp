@@ -6,7 +6,7 @@
 
 #include "ads/ad_manager.h"
 #include "ads/google_manager.h"
-#include "content/art/icon.h"
+#include "content/art/app_icon.h"
 #include "content/autoplay.h"
 #include "content/boot_scene.h"
 #include "content/main_scene.h"
@@ -30,6 +30,8 @@
 
 namespace sv::content {
 namespace {
+
+constexpr int kWindowIconSize = 128;
 
 void PanelState(StateWriter& w, const char* field, const Ref<GameObject>& panel) {
     if (panel) w.Set(std::string("panels.") + field, panel->activeSelf());
@@ -122,7 +124,8 @@ AppHooks Setup() {
         WindowOptions window = Window::defaults();
         window.minWidth = tuning::kMinimumWindowWidth;
         window.minHeight = tuning::kMinimumWindowHeight;
-        if (!o.headless) window.icon = art::WindowIcon();
+        // The launcher's icon, at a size a window system scales down cleanly for its bars.
+        if (!o.headless) window.icon = art::AppIcon(kWindowIconSize).image;
         Window::SetDefaults(std::move(window));
     };
     hooks.snapshot = Snapshot;
