@@ -166,10 +166,8 @@ bool Execute(const ScriptCommand& c, const SnapshotFields& gameFields, std::stri
     } else if (c.name == "up") {
         Input::PointerUp();
     } else if (c.name == "send") {
-        if (!SendMessage(a[0], a[1], a.size() > 2 ? a[2] : std::string())) {
-            error = "send: " + a[0] + " did not take " + a[1];
-            return false;
-        }
+        // As from a native SDK: a call nobody takes is dropped (logged) and the run goes on.
+        SendMessage(a[0], a[1], a.size() > 2 ? a[2] : std::string());
     } else if (c.name == "state") {
         error = QuietWrite([&] { return WriteState(a[0], gameFields); });
         if (!error.empty()) return false;
