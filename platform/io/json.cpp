@@ -4,6 +4,8 @@
 #include <climits>
 #include <cmath>
 #include <nlohmann/json.hpp>
+#include <unordered_set>
+#include <vector>
 
 namespace sv {
 namespace {
@@ -58,9 +60,57 @@ JsonValue::JsonValue() {
 JsonValue::JsonValue(std::shared_ptr<const void> node, std::string path)
     : node_(std::move(node)), path_(std::move(path)) {}
 
+namespace {
+
+// Refuses, while the parser builds the document, what it would otherwise take silently: a
+// member named twice (the last would win) and nesting past the depth limit.
+class ParseGuard {
+  public:
+    bool operator()(int depth, Json::parse_event_t event, Json& parsed) {
+        switch (event) {
+            case Json::parse_event_t::object_start:
+            case Json::parse_event_t::array_start:
+                if (depth >= kJsonMaxDepth)
+                    throw JsonError("json: nested deeper than " + std::to_string(kJsonMaxDepth) +
+                                    " levels");
+                keys_.emplace_back();
+                break;
+            case Json::parse_event_t::object_end:
+            case Json::parse_event_t::array_end:
+                keys_.pop_back();
+                break;
+            case Json::parse_event_t::key:
+                if (!keys_.back().insert(parsed.get<std::string>()).second)
+                    throw JsonError("json: member " + Quoted(parsed.get<std::string>()) +
+                                    " appears twice in one object");
+                break;
+            case Json::parse_event_t::value:
+                break;
+        }
+        return true;
+    }
+
+  private:
+    // The member names seen so far in each open object (empty for an open array).
+    std::vector<std::unordered_set<std::string>> keys_;
+};
+
+}  // namespace
+
 JsonValue JsonValue::Parse(std::string_view text) {
+    if (text.size() > kJsonMaxBytes)
+        throw JsonError("json: the text is " + std::to_string(text.size()) +
+                        " bytes, more than the " + std::to_string(kJsonMaxBytes) +
+                        " a document may hold");
+    // The parser takes a NUL byte for the end of the text and would ignore what follows it.
+    if (const size_t nul = text.find('\0'); nul != std::string_view::npos)
+        throw JsonError("json: a NUL byte at offset " + std::to_string(nul));
     try {
-        auto doc = std::make_shared<const Json>(Json::parse(text.begin(), text.end()));
+        ParseGuard guard;
+        auto doc = std::make_shared<const Json>(Json::parse(
+            text.begin(), text.end(), [&guard](int depth, Json::parse_event_t event, Json& parsed) {
+                return guard(depth, event, parsed);
+            }));
         return JsonValue(std::shared_ptr<const void>(doc, doc.get()), {});
     } catch (const Json::exception& e) {
         throw JsonError("json: " + WithoutExceptionTag(e.what()));

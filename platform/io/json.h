@@ -29,11 +29,19 @@ class JsonError : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// Texts come from outside (files, the social SDK), so a document has bounds: its size, and a
+// nesting depth that keeps the recursive work on it (writing it back, reading it as records)
+// far from the stack's end.
+inline constexpr std::size_t kJsonMaxBytes = std::size_t{16} << 20;
+inline constexpr int kJsonMaxDepth = 256;
+
 class JsonValue {
   public:
     // A null value.
     JsonValue();
-    // Throws JsonError on text that is not one complete JSON value.
+    // Throws JsonError on text that is not one complete JSON value, holds bytes after it (also
+    // after a NUL byte), names a member twice in one object, is nested deeper than
+    // kJsonMaxDepth or is longer than kJsonMaxBytes.
     static JsonValue Parse(std::string_view text);
 
     bool isObject() const;

@@ -72,6 +72,51 @@ TEST(JsonParse, BadTextThrowsAOneLineJsonError) {
     }
 }
 
+std::string Nested(int depth, const std::string& open, const std::string& close) {
+    std::string text;
+    for (int i = 0; i < depth; ++i)
+        text += open;
+    for (int i = 0; i < depth; ++i)
+        text += close;
+    return text;
+}
+
+// What the parser would take silently, or could not write back, is refused.
+TEST(JsonParse, AmbiguousDeepOrHugeTextsAreRefused) {
+    using namespace std::string_literals;
+    const std::string deep = "json: nested deeper than 256 levels";
+    struct Case {
+        std::string text;
+        std::string expected;  // empty: accepted
+    };
+    const Case cases[] = {
+        {R"({"myScore":1000,"myScore":3})",
+         R"(json: member "myScore" appears twice in one object)"},
+        {R"({"a":{"b":1,"c":[{"b":2,"b":3}]}})", R"(json: member "b" appears twice in one object)"},
+        {R"([{"a":1},{"a":2},{"a":{"a":3}}])", ""},
+        {"{}\0{\"x\":1}"s, "json: a NUL byte at offset 2"},
+        {"\"a\0b\""s, "json: a NUL byte at offset 2"},
+        {Nested(256, "[", "]"), ""},
+        {Nested(256, "{\"a\":", "}").replace(256 * 5, 0, "1"), ""},
+        {Nested(257, "[", "]"), deep},
+        {Nested(100000, "[", "]"), deep},
+        {Nested(100000, "[", ""), deep},
+        {Nested(257, "{\"a\":", "}").replace(257 * 5, 0, "1"), deep},
+        {std::string(sv::kJsonMaxBytes - 1, ' ') + "1", ""},
+        {std::string(sv::kJsonMaxBytes, ' ') + "1",
+         "json: the text is 16777217 bytes, more than the 16777216 a document may hold"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.substr(0, 40));
+        if (c.expected.empty()) {
+            const JsonValue doc = JsonValue::Parse(c.text);
+            EXPECT_FALSE(doc.Dump().empty());  // and it can be written back
+        } else {
+            EXPECT_EQ(ErrorOf([&] { JsonValue::Parse(c.text); }), c.expected);
+        }
+    }
+}
+
 using Rows = std::vector<std::vector<std::string>>;
 
 TEST(JsonQuery, AdUnitFileReadsAsListsOfRows) {

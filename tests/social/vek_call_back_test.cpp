@@ -174,18 +174,19 @@ TEST_P(VekBadAnswerTest, WithAnEmptySlotIsReadOnlyWhereTheAnswerAlwaysIs) {
 
 INSTANTIATE_TEST_SUITE_P(
     Unreadable, VekBadAnswerTest,
-    testing::Values(BadAnswer{"LoginNotJson", "OnLogin", "not json", true},
-                    BadAnswer{"LoginArray", "OnLogin", "[]", true},
-                    BadAnswer{"LoginEmpty", "OnLogin", "", true},
-                    BadAnswer{"RoleNameNumber", "SetRoleName", R"({"name": 5})", true},
-                    BadAnswer{"StartGameNumTooLarge", "OnStartGame",
-                              R"({"num": 4294967296, "language": "zh"})", false},
-                    BadAnswer{"StartGameNumFraction", "OnStartGame", R"({"num": 1.5})", false},
-                    BadAnswer{"RankShowNull", "OnRankShow", R"({"name": null})", false},
-                    BadAnswer{"SaveStatusNumber", "OnSave", R"({"status": 1, "info": "ok"})",
-                              false},
-                    BadAnswer{"SaveFloatCut", "OnSaveFloat", R"({"status": "1")", false},
-                    BadAnswer{"SaveTrailing", "OnSave", R"({"status": "1"} {})", false}),
+    testing::Values(
+        BadAnswer{"LoginNotJson", "OnLogin", "not json", true},
+        BadAnswer{"LoginArray", "OnLogin", "[]", true},
+        BadAnswer{"LoginEmpty", "OnLogin", "", true},
+        BadAnswer{"RoleNameNumber", "SetRoleName", R"({"name": 5})", true},
+        BadAnswer{"StartGameNumTooLarge", "OnStartGame", R"({"num": 4294967296, "language": "zh"})",
+                  false},
+        BadAnswer{"StartGameNumFraction", "OnStartGame", R"({"num": 1.5})", false},
+        BadAnswer{"RankShowNull", "OnRankShow", R"({"name": null})", false},
+        BadAnswer{"SaveStatusNumber", "OnSave", R"({"status": 1, "info": "ok"})", false},
+        BadAnswer{"SaveFloatCut", "OnSaveFloat", R"({"status": "1")", false},
+        BadAnswer{"SaveTrailing", "OnSave", R"({"status": "1"} {})", false},
+        BadAnswer{"SaveStatusTwice", "OnSave", R"({"status": "1", "status": "2"})", false}),
     testing::PrintToStringParamName());
 
 TEST_F(VekCallBackTest, SetRoleNameLogsItsTextWithOrWithoutASlot) {
