@@ -1,7 +1,6 @@
 #include "platform/app/script.h"
 
 #include <algorithm>
-#include <fstream>
 #include <map>
 #include <sstream>
 
@@ -11,6 +10,7 @@
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
 #include "platform/input/input.h"
+#include "platform/io/read_file.h"
 #include "platform/render/renderer.h"
 #include "platform/ui/ui_system.h"
 
@@ -184,13 +184,13 @@ bool Execute(const ScriptCommand& c, const SnapshotFields& gameFields, std::stri
     return true;
 }
 
-bool ReadFile(const std::string& path, std::string& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    out = ss.str();
-    return static_cast<bool>(in) || in.eof();
+// A script is a regular file of at most 16 MiB (an hour of recorded input is about 4 MiB): a
+// FIFO or a device is refused rather than waited on or read for ever.
+std::optional<std::string> ReadFile(const std::string& path, std::string& out) {
+    FileText file = ReadRegularFile(path, std::size_t{16} << 20);
+    if (file.status != FileText::Status::Ok) return file.problem;
+    out = std::move(file.text);
+    return std::nullopt;
 }
 
 }  // namespace
@@ -214,7 +214,7 @@ void RegisterScriptCommand(const std::string& name, ScriptHandler handler) {
 
 std::optional<std::string> ScriptPlayer::Load(const std::string& path) {
     std::string text;
-    if (!ReadFile(path, text)) return "cannot read script " + path;
+    if (auto e = ReadFile(path, text)) return "cannot read script " + path + ": " + *e;
     std::vector<ScriptCommand> commands;
     if (auto e = ParseScript(text, path, commands)) return e;
     std::stable_sort(
