@@ -117,8 +117,7 @@ std::string ParseValues(const std::string& text, std::map<std::string, int>& out
         return e.what();
     }
     if (!doc.isObject()) return "not an object but " + doc.typeName();
-    for (const std::string& key : doc.keys()) {
-        const JsonValue value = doc[key];
+    for (const auto& [key, value] : doc.members()) {
         try {
             if (!value.isInteger()) value.Fail("is not a 32-bit integer");
             out[key] = value.asInt();

@@ -50,6 +50,10 @@ std::string ErrorOf(F&& f) {
         std::string m = e.what();
         EXPECT_EQ(m.rfind("json: ", 0), 0u) << m;
         EXPECT_EQ(m.find('\n'), std::string::npos) << m;
+        JsonObjectWriter fitForTheLog;  // refuses text that is not UTF-8
+        const std::string_view key[] = {"m"};
+        fitForTheLog.Set(key, std::string_view(m));
+        EXPECT_NO_THROW(fitForTheLog.Dump(-1)) << m;
         return m;
     }
     ADD_FAILURE() << "no JsonError";
@@ -66,7 +70,7 @@ constexpr const char* kAdFile = R"({
 
 TEST(JsonParse, BadTextThrowsAOneLineJsonError) {
     for (const char* text : {"", "   ", "{", R"({"a":})", "nul", "[1,]", "{} {}", "\"\xff\"",
-                             "{\"a\":1\n,\n\"b\"\n:}"}) {
+                             "{\"a\":1\n,\n\"b\"\n:}", "[1, \xff\xfe]", "[\xe4\xb8]", "1e400"}) {
         SCOPED_TRACE(text);
         ErrorOf([&] { JsonValue::Parse(text); });
     }
@@ -180,6 +184,12 @@ TEST(JsonQuery, TextFormAndDumpAreCompactAndKeepMemberOrder) {
     EXPECT_EQ(doc["n"].textForm(), "12");
     EXPECT_EQ(doc["o"].textForm(), R"({"z":1,"a":[true,null]})");
     EXPECT_EQ(doc.Dump(), R"({"s":"a\"b","n":12,"o":{"z":1,"a":[true,null]}})");
+    const auto members = doc["o"].members();
+    ASSERT_EQ(members.size(), 2u);
+    EXPECT_EQ(members[0].first, "z");
+    EXPECT_EQ(members[1].second.Dump(), "[true,null]");
+    EXPECT_EQ(ErrorOf([&] { members[1].second.asInt(); }),
+              R"(json: "o""a" is array, expected a number)");
 }
 
 TEST(JsonQuery, MembersOutliveTheParsedRoot) {
