@@ -153,10 +153,11 @@ std::optional<std::string> KeepAside(const std::string& path) {
 
 enum class DiskState { Read, Missing, Damaged, Unusable };
 
-// Reads the file into `values` (empty unless Read). A damaged file is kept aside. Unusable: it
-// exists but cannot be read or kept aside; the store is then read-only, so the file is never
-// written over. Each problem is one log line.
-DiskState ReadFromDisk(PrefsState& s, std::map<std::string, int>& values) {
+// Reads the file into `values` (empty unless Read). A damaged file is kept aside (with
+// `keepAside`; else only reported as Damaged, without a log line). Unusable: it exists but
+// cannot be read or kept aside; the store is then read-only, so the file is never written over.
+// Each problem is one log line.
+DiskState ReadFromDisk(PrefsState& s, std::map<std::string, int>& values, bool keepAside = true) {
     values.clear();
     const std::string& path = s.path;
     FileText file = ReadRegularFile(path, kJsonMaxBytes);
@@ -170,6 +171,7 @@ DiskState ReadFromDisk(PrefsState& s, std::map<std::string, int>& values) {
     const std::string reason = ParseValues(file.text, values);
     if (reason.empty()) return DiskState::Read;
     values.clear();
+    if (!keepAside) return DiskState::Damaged;
     if (std::optional<std::string> bad = KeepAside(path)) {
         Log::Error("prefs: " + path + " is damaged (" + reason + "); kept as " + *bad +
                    ", starting empty");
@@ -188,8 +190,11 @@ void Load(PrefsState& s) {
     s.values.clear();
     s.unsaved.clear();
     ResolvedPath(s);
-    // Without the lock (a read-only folder) the file is read all the same: saves replace it
-    // whole, so it is never seen half written.
+    // Saves replace the file whole, so reading needs no lock (and makes no lock file beside a
+    // file that is never written). Keeping a damaged file aside takes it: another instance may
+    // have just saved a good one in its place. Without it (a read-only folder) the file is
+    // kept aside all the same.
+    if (ReadFromDisk(s, s.values, false) != DiskState::Damaged) return;
     FileLock lock(s.path);
     ReadFromDisk(s, s.values);
 }

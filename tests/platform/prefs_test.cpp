@@ -105,6 +105,7 @@ TEST_F(PrefsTest, MissingFileReadsAsEmptyAndCreatesNothing) {
     EXPECT_FALSE(sv::Prefs::HasKey("myScore"));
     EXPECT_TRUE(sv::Prefs::All().empty());
     EXPECT_FALSE(fs::exists(file_));
+    EXPECT_TRUE(Leftovers().empty()) << "not even a lock file";
     EXPECT_TRUE(sv::Log::Entries().empty());
 }
 
@@ -214,6 +215,7 @@ TEST_P(PrefsUnreadableTest, IsReportedOnceAndNeverWrittenOver) {
     EXPECT_EQ(after.st_mode, before.st_mode);
     EXPECT_EQ(after.st_size, before.st_size);
     EXPECT_TRUE(Leftovers("tmp").empty());
+    EXPECT_FALSE(fs::exists(path + ".lock")) << "nothing is made beside it";
 }
 
 INSTANTIATE_TEST_SUITE_P(
