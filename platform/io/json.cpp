@@ -3,6 +3,7 @@
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <unordered_map>
 #include <unordered_set>
@@ -398,8 +399,14 @@ void JsonRecordReader::Field(const char* name, std::string& out) {
 void JsonRecordReader::Field(const char* name, int& out) {
     if (object_.has(name)) out = object_[name].asInt();
 }
+// A number past a float's range would read as an infinity, which no record can write back.
 void JsonRecordReader::Field(const char* name, float& out) {
-    if (object_.has(name)) out = static_cast<float>(object_[name].asDouble());
+    if (!object_.has(name)) return;
+    const JsonValue value = object_[name];
+    const double v = value.asDouble();
+    if (std::fabs(v) > std::numeric_limits<float>::max())
+        value.Fail("is " + value.Dump() + ", beyond a float's range");
+    out = static_cast<float>(v);
 }
 void JsonRecordReader::Field(const char* name, double& out) {
     if (object_.has(name)) out = object_[name].asDouble();

@@ -308,6 +308,11 @@ TEST(JsonRecord, BadTextOrWrongMemberTypesThrow) {
         }
     }
     ErrorOf([] { sv::FromJson<records::StartGameVo>(R"({"num": 4294967296})"); });
+    // It would read as an infinity, which the record could not write back.
+    EXPECT_EQ(ErrorOf([] { sv::FromJson<records::AllTypes>(R"({"f": -1e39})"); }),
+              R"(json: "f" is -1e+39, beyond a float's range)");
+    EXPECT_EQ(sv::FromJson<records::AllTypes>(R"({"f": 3.4028234e38})").f,
+              std::numeric_limits<float>::max());
     ErrorOf([] { sv::FromJson<records::AllTypes>(R"({"b": 1})"); });
 }
 
