@@ -1,10 +1,11 @@
 // Scenario scripts, read from a file and run in the game's real scenes for up to two seconds of
 // frames: any text is a script or one error line naming its line, and a script runs to its end,
-// to a quit or to one failed command's error line, never to a crash. The files that `state` and
-// `screenshot` write are moved into the scratch folder first.
+// to a quit or to one failed command's error line, never to a crash; a snapshot it writes reads
+// back. The files that `state` and `screenshot` write are moved into the scratch folder first.
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "platform/core/runtime.h"
 #include "platform/core/scene_manager.h"
 #include "platform/input/input.h"
+#include "platform/io/json.h"
 #include "platform/io/prefs.h"
 
 namespace {
@@ -79,6 +81,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             break;
         }
         RunFrame(1.0f / 60);
+    }
+    // A snapshot that was written reads back as one JSON object.
+    const std::string state = fuzz::ScratchFolder() + "/out.state";
+    if (std::ifstream in{state, std::ios::binary}) {
+        const std::string written((std::istreambuf_iterator<char>(in)), {});
+        try {
+            fuzz::Check(JsonValue::Parse(written).isObject(), "a snapshot is an object");
+        } catch (const JsonError& e) {
+            fuzz::Broken(std::string("a snapshot reads back: ") + e.what());
+        }
+        std::filesystem::remove(state, ec);
     }
     Runtime::Reset();
     Prefs::Unload();
