@@ -84,6 +84,7 @@ bench: build
 	./$(BUILD)/bench/bench_render
 	./$(BUILD)/bench/bench_art
 	./$(BUILD)/bench/bench_soak
+	./$(BUILD)/bench/bench_snapshot
 
 format:
 	git ls-files '*.h' '*.cpp' | xargs clang-format -i
