@@ -76,6 +76,8 @@ template <class F>
 std::string ShortestText(F value, const char* name) {
     if (!std::isfinite(value))
         throw JsonError(std::string("json: field \"") + name + "\" is not a finite number");
+    // "-0" would read back as the integer 0, losing the sign.
+    if (value == 0 && std::signbit(value)) return "-0.0";
     char buf[64];
     auto result = std::to_chars(buf, buf + sizeof buf, value);
     return std::string(buf, result.ptr);

@@ -274,6 +274,19 @@ TEST(JsonRecord, RoundTripKeepsEveryValue) {
     EXPECT_EQ(sv::ToJson(out), text);
 }
 
+// Numbers are written in their shortest form; a negative zero keeps its sign.
+TEST(JsonRecord, NumbersReadBackAsTheSameNumbers) {
+    for (double d : {-0.0, 0.0, 5.0, -1e-300, 1e21, 0.1}) {
+        records::AllTypes vo;
+        vo.d = d;
+        vo.f = static_cast<float>(d);
+        const auto back = sv::FromJson<records::AllTypes>(sv::ToJson(vo));
+        EXPECT_EQ(back.d, d) << sv::ToJson(vo);
+        EXPECT_EQ(std::signbit(back.d), std::signbit(d)) << sv::ToJson(vo);
+        EXPECT_EQ(std::signbit(back.f), std::signbit(vo.f)) << sv::ToJson(vo);
+    }
+}
+
 TEST(JsonRecord, MissingMembersKeepDefaultsAndUnknownOnesAreIgnored) {
     auto vo = sv::FromJson<records::AllTypes>(R"({"i": 9, "unknown": [1, 2]})");
     EXPECT_EQ(vo.s, "keep");
