@@ -4,7 +4,7 @@
 # What the game needs to build and run; what the tests, benchmarks and scenarios add.
 PLAY_PACKAGES := cmake ninja-build g++ pkg-config libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev \
                  fonts-dejavu-core libbox2d-dev nlohmann-json3-dev libpng-dev
-TEST_PACKAGES := googletest libgtest-dev libbenchmark-dev python3 xvfb xauth
+TEST_PACKAGES := googletest libgtest-dev libbenchmark-dev python3 xvfb xauth clang libclang-rt-14-dev
 JOBS ?= $(shell nproc)
 BUILD ?= build
 ASAN_BUILD ?= build-asan
@@ -13,8 +13,15 @@ PLAY_BUILD ?= build-play
 PACKAGE_BUILD ?= build-package
 # What CPack needs for the .deb: dpkg-shlibdeps (and `file`) to find its runtime dependencies.
 PACKAGE_PACKAGES := dpkg-dev file
+FUZZ_BUILD ?= build-fuzz
+# `make fuzz`: seconds per target, targets run at once, and which targets.
+FUZZ_SECONDS ?= 60
+FUZZ_PARALLEL ?= 1
+FUZZ_TARGETS ?= json_reader command_line colour prefs_reader social_answers ad_unit_file \
+                script_runner
 
-.PHONY: play test deps build build-asan build-tsan build-play package bench format clean
+.PHONY: play test deps build build-asan build-tsan build-play build-fuzz fuzz package bench \
+        format clean
 
 PACKAGES ?= $(PLAY_PACKAGES) $(TEST_PACKAGES)
 
@@ -71,14 +78,28 @@ test: build build-asan build-tsan
 	cd $(TSAN_BUILD) && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
 	  ctest --output-on-failure -j $(JOBS)
 
+# libFuzzer targets (fuzz/): clang, ASan+UBSan, the whole engine instrumented for coverage.
+build-fuzz: deps
+	cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link \
+	  -DSKYVOLLEY_WERROR=ON -DSKYVOLLEY_SANITIZE=ON -DSKYVOLLEY_FUZZ=ON \
+	  -DSKYVOLLEY_TESTS=OFF -DSKYVOLLEY_BENCH=OFF -DSKYVOLLEY_TOOLS=OFF
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_targets
+
+# Each target for FUZZ_SECONDS (FUZZ_PARALLEL at once); prints executions per second and the
+# coverage reached, and fails if a target found an input that breaks it.
+fuzz: build-fuzz
+	fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZ_PARALLEL) $(FUZZ_TARGETS)
+
 bench: build
 	./$(BUILD)/bench/bench_physics
 	./$(BUILD)/bench/bench_render
 	./$(BUILD)/bench/bench_art
 	./$(BUILD)/bench/bench_soak
+	./$(BUILD)/bench/bench_snapshot
 
 format:
 	git ls-files '*.h' '*.cpp' | xargs clang-format -i
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(PLAY_BUILD) $(PACKAGE_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(PLAY_BUILD) $(PACKAGE_BUILD) $(FUZZ_BUILD)

@@ -102,7 +102,7 @@ void Snapshot(StateWriter& w) {
     // Each advert unit's last reported state (none without an ad platform).
     if (auto* google = dynamic_cast<const GoogleManager*>(AdManager::Instance().iad.get()))
         for (const auto& [key, state] : google->UnitStates())
-            w.Set("ads.units." + key, AdStateName(state));
+            w.SetMember("ads.units", key, AdStateName(state));
     // The ship-selection screen holds the latest choice while "Start" is open.
     ChangeManager* change = ChangeManager::_instance.get();
     w.Set("playerIndex", change ? change->playerIndex : SelectedShip::playerIndex);

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <map>
 #include <sstream>
 
@@ -14,6 +13,7 @@
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
 #include "platform/input/input.h"
+#include "platform/io/read_file.h"
 #include "platform/render/camera.h"
 #include "platform/render/renderer.h"
 #include "platform/ui/ui_system.h"
@@ -228,10 +228,8 @@ bool ScriptPlayer::Execute(const ScriptCommand& c, const SnapshotFields& gameFie
     } else if (c.name == "dt") {
         frameTime_ = c.numbers[0];
     } else if (c.name == "send") {
-        if (!SendMessage(a[0], a[1], a.size() > 2 ? a[2] : std::string())) {
-            error = "send: " + a[0] + " did not take " + a[1];
-            return false;
-        }
+        // As from a native SDK: a call nobody takes is dropped (logged) and the run goes on.
+        SendMessage(a[0], a[1], a.size() > 2 ? a[2] : std::string());
     } else if (c.name == "state") {
         error = QuietWrite([&] { return WriteState(a[0], gameFields); });
         if (!error.empty()) return false;
@@ -250,13 +248,13 @@ bool ScriptPlayer::Execute(const ScriptCommand& c, const SnapshotFields& gameFie
 
 namespace {
 
-bool ReadFile(const std::string& path, std::string& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    out = ss.str();
-    return static_cast<bool>(in) || in.eof();
+// A script is a regular file of at most 16 MiB (an hour of recorded input is about 4 MiB): a
+// FIFO or a device is refused rather than waited on or read for ever.
+std::optional<std::string> ReadFile(const std::string& path, std::string& out) {
+    FileText file = ReadRegularFile(path, std::size_t{16} << 20);
+    if (file.status != FileText::Status::Ok) return file.problem;
+    out = std::move(file.text);
+    return std::nullopt;
 }
 
 }  // namespace
@@ -280,7 +278,7 @@ void RegisterScriptCommand(const std::string& name, ScriptHandler handler) {
 
 std::optional<std::string> ScriptPlayer::Load(const std::string& path) {
     std::string text;
-    if (!ReadFile(path, text)) return "cannot read script " + path;
+    if (auto e = ReadFile(path, text)) return "cannot read script " + path + ": " + *e;
     std::vector<ScriptCommand> commands;
     if (auto e = ParseScript(text, path, commands)) return e;
     std::stable_sort(

@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <map>
+#include <optional>
 #include <type_traits>
 #include <vector>
 
@@ -15,8 +16,12 @@
 
 namespace sv {
 
+struct ObjectMark {};
+
+// The keys of a dotted path, then `key` as it is (an empty key too).
 template <class T>
-void StateWriter::SetAt(std::string_view path, const T& value) {
+void StateWriter::SetAt(std::string_view path, std::optional<std::string_view> key,
+                        const T& value) {
     std::vector<std::string_view> keys;
     for (size_t start = 0;;) {
         const size_t dot = path.find('.', start);
@@ -24,29 +29,41 @@ void StateWriter::SetAt(std::string_view path, const T& value) {
         if (dot == std::string_view::npos) break;
         start = dot + 1;
     }
+    if (key) keys.push_back(*key);
     if constexpr (std::is_same_v<T, std::nullptr_t>)
         doc_.SetNull(keys);
+    else if constexpr (std::is_same_v<T, ObjectMark>)
+        doc_.SetObject(keys);
     else
         doc_.Set(keys, value);
 }
 
 void StateWriter::Set(std::string_view p, double v) {
-    SetAt(p, v);
+    SetAt(p, std::nullopt, v);
 }
 void StateWriter::Set(std::string_view p, long v) {
-    SetAt(p, v);
+    SetAt(p, std::nullopt, v);
 }
 void StateWriter::Set(std::string_view p, bool v) {
-    SetAt(p, v);
+    SetAt(p, std::nullopt, v);
 }
 void StateWriter::Set(std::string_view p, std::string_view v) {
-    SetAt(p, v);
+    SetAt(p, std::nullopt, v);
 }
 void StateWriter::SetNumbers(std::string_view p, std::span<const double> v) {
-    SetAt(p, v);
+    SetAt(p, std::nullopt, v);
 }
 void StateWriter::SetNull(std::string_view p) {
-    SetAt(p, nullptr);
+    SetAt(p, std::nullopt, nullptr);
+}
+void StateWriter::SetObject(std::string_view p) {
+    SetAt(p, std::nullopt, ObjectMark{});
+}
+void StateWriter::SetMember(std::string_view group, std::string_view key, long v) {
+    SetAt(group, key, v);
+}
+void StateWriter::SetMember(std::string_view group, std::string_view key, std::string_view v) {
+    SetAt(group, key, v);
 }
 
 namespace {
@@ -74,10 +91,13 @@ bool WriteState(const std::string& path, const SnapshotFields& gameFields) {
     });
     w.Set("objects.total", static_cast<long>(Runtime::Get().LiveObjectCount()));
     for (auto& [tag, n] : counts)
-        w.Set("objects." + tag, n);
+        w.SetMember("objects", tag, n);
+    w.SetObject("prefs");
     for (auto& [key, value] : Prefs::All())
-        w.Set("prefs." + key, static_cast<long>(value));
-    // What the player sees of the ads SDK; the game adds its units' states (ads.units).
+        w.SetMember("prefs", key, static_cast<long>(value));
+    // What the player sees of the ads SDK; the game adds its units' states (ads.units), none
+    // without an ad platform.
+    w.SetObject("ads.units");
     const auto banner = adsdk::Simulation::visibleBanner();
     w.Set("ads.banner", !banner ? "none" : banner->top ? "top" : "bottom");
     w.Set("ads.fullscreen", adsdk::FullscreenKindName(adsdk::Simulation::fullscreen().kind));

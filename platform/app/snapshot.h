@@ -4,6 +4,7 @@
 // stored preferences and what the ads SDK shows.
 
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -12,7 +13,9 @@
 
 namespace sv {
 
-// A JSON object being filled, with dotted paths for nesting ("panels.startManager").
+// A JSON object being filled, with dotted paths for nesting ("panels.startManager"). Names
+// that are data (preference keys, tags, ad unit keys) go through SetMember, which takes the
+// member's key as it is: a key holding "." stays one key.
 class StateWriter {
   public:
     void Set(std::string_view path, double value);
@@ -26,12 +29,17 @@ class StateWriter {
     void Set(std::string_view path, const char* value) { Set(path, std::string_view(value)); }
     void SetNumbers(std::string_view path, std::span<const double> numbers);
     void SetNull(std::string_view path);
+    // An object at `path`, empty until members are set in it.
+    void SetObject(std::string_view path);
+    // Member `key` of the object at the dotted `group`.
+    void SetMember(std::string_view group, std::string_view key, long value);
+    void SetMember(std::string_view group, std::string_view key, std::string_view value);
     // Throws JsonError when a text is not valid UTF-8.
     std::string Dump() const { return doc_.Dump(2); }
 
   private:
     template <class T>
-    void SetAt(std::string_view path, const T& value);
+    void SetAt(std::string_view path, std::optional<std::string_view> key, const T& value);
     JsonObjectWriter doc_;
 };
 

@@ -110,7 +110,8 @@ void Destroy(Object& target, float delay) {
 bool SendMessage(std::string_view objectName, std::string_view method, const std::string& text) {
     GameObject* go = GameObject::Find(objectName);
     if (!go) {
-        Log::Warning("SendMessage: no active object named " + std::string(objectName));
+        Log::Warning("SendMessage: no active object named " + std::string(objectName) + "; " +
+                     std::string(method) + " dropped");
         return false;
     }
     bool handled = false;
@@ -121,7 +122,7 @@ bool SendMessage(std::string_view objectName, std::string_view method, const std
     }
     if (!handled)
         Log::Warning("SendMessage: " + std::string(objectName) + " has no receiver for " +
-                     std::string(method));
+                     std::string(method) + "; dropped");
     return handled;
 }
 

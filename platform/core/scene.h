@@ -89,7 +89,8 @@ template <class T>
 T* FindObjectOfType();
 
 // Calls `method` with `text` on the behaviours of the active object named `objectName`, as a
-// native SDK does. Returns false (and logs) when there is no such object or method.
+// native SDK does. A call that finds no such object or method is dropped with one warning and
+// the caller goes on (a native SDK cannot be told); false then.
 bool SendMessage(std::string_view objectName, std::string_view method, const std::string& text);
 
 namespace detail {

@@ -3,7 +3,11 @@
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <limits>
 #include <nlohmann/json.hpp>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 namespace sv {
 namespace {
@@ -39,10 +43,41 @@ std::string WithoutExceptionTag(const char* what) {
     return std::string(w);
 }
 
+// The parser's message quotes the text near the fault; bytes there that are not UTF-8 become
+// '?', so the message is fit for the log.
+std::string AsUtf8(std::string text) {
+    for (size_t i = 0; i < text.size();) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        const size_t n = c < 0x80           ? 1
+                         : (c >> 5) == 0x6  ? 2
+                         : (c >> 4) == 0xE  ? 3
+                         : (c >> 3) == 0x1E ? 4
+                                            : 0;
+        bool ok = n > 0 && i + n <= text.size();
+        for (size_t k = 1; ok && k < n; ++k)
+            ok = (static_cast<unsigned char>(text[i + k]) >> 6) == 0x2;
+        if (ok && n > 1) {
+            try {
+                Quoted(std::string_view(text).substr(i, n));  // overlong forms, surrogates
+            } catch (const JsonError&) {
+                ok = false;
+            }
+        }
+        if (!ok) {
+            text[i++] = '?';
+        } else {
+            i += n;
+        }
+    }
+    return text;
+}
+
 template <class F>
 std::string ShortestText(F value, const char* name) {
     if (!std::isfinite(value))
         throw JsonError(std::string("json: field \"") + name + "\" is not a finite number");
+    // "-0" would read back as the integer 0, losing the sign.
+    if (value == 0 && std::signbit(value)) return "-0.0";
     char buf[64];
     auto result = std::to_chars(buf, buf + sizeof buf, value);
     return std::string(buf, result.ptr);
@@ -58,13 +93,96 @@ JsonValue::JsonValue() {
 JsonValue::JsonValue(std::shared_ptr<const void> node, std::string path)
     : node_(std::move(node)), path_(std::move(path)) {}
 
-JsonValue JsonValue::Parse(std::string_view text) {
-    try {
-        auto doc = std::make_shared<const Json>(Json::parse(text.begin(), text.end()));
-        return JsonValue(std::shared_ptr<const void>(doc, doc.get()), {});
-    } catch (const Json::exception& e) {
-        throw JsonError("json: " + WithoutExceptionTag(e.what()));
+namespace {
+
+// Builds the document from the parser's events, refusing what the library's own builder would
+// take silently: a member named twice (the last would win) and nesting past the depth limit. It
+// appends members straight to the ordered object's storage (the library's own insert scans the
+// object for the name first, which makes a large object quadratic to read).
+class DocumentBuilder {
+  public:
+    Json root;
+    std::string error;  // why the text was refused
+
+    bool null() { return Add(nullptr) != nullptr; }
+    bool boolean(bool v) { return Add(v) != nullptr; }
+    bool number_integer(Json::number_integer_t v) { return Add(v) != nullptr; }
+    bool number_unsigned(Json::number_unsigned_t v) { return Add(v) != nullptr; }
+    bool number_float(Json::number_float_t v, const std::string&) { return Add(v) != nullptr; }
+    bool string(std::string& v) { return Add(std::move(v)) != nullptr; }
+    bool binary(Json::binary_t& v) { return Add(Json::binary(std::move(v))) != nullptr; }
+    bool start_object(std::size_t) { return Open(Json::object()); }
+    bool start_array(std::size_t) { return Open(Json::array()); }
+    bool end_object() { return Close(); }
+    bool end_array() { return Close(); }
+    bool key(std::string& name) {
+        if (!open_.back().names.insert(name).second) {
+            error = "member " + Quoted(name) + " appears twice in one object";
+            return false;
+        }
+        key_ = std::move(name);
+        return true;
     }
+    bool parse_error(std::size_t, const std::string&, const Json::exception& e) {
+        error = AsUtf8(WithoutExceptionTag(e.what()));
+        return false;
+    }
+
+  private:
+    struct OpenValue {
+        Json* node;
+        std::unordered_set<std::string> names;  // members so far (objects only)
+    };
+
+    // Adds a value to the open array or object (or makes it the root); where it now lives.
+    Json* Add(Json value) {
+        if (open_.empty()) {
+            root = std::move(value);
+            return &root;
+        }
+        Json& parent = *open_.back().node;
+        if (parent.is_array()) {
+            auto& elements = parent.get_ref<Json::array_t&>();
+            elements.push_back(std::move(value));
+            return &elements.back();
+        }
+        auto& members = static_cast<Json::object_t::Container&>(parent.get_ref<Json::object_t&>());
+        members.emplace_back(std::move(key_), std::move(value));
+        return &members.back().second;
+    }
+    bool Open(Json container) {
+        if (open_.size() >= static_cast<std::size_t>(kJsonMaxDepth)) {
+            error = "nested deeper than " + std::to_string(kJsonMaxDepth) + " levels";
+            return false;
+        }
+        // Only the innermost open value grows, so the places of the outer ones stay put.
+        open_.push_back({Add(std::move(container)), {}});
+        return true;
+    }
+    bool Close() {
+        open_.pop_back();
+        return true;
+    }
+
+    std::vector<OpenValue> open_;
+    std::string key_;
+};
+
+}  // namespace
+
+JsonValue JsonValue::Parse(std::string_view text) {
+    if (text.size() > kJsonMaxBytes)
+        throw JsonError("json: the text is " + std::to_string(text.size()) +
+                        " bytes, more than the " + std::to_string(kJsonMaxBytes) +
+                        " a document may hold");
+    // The parser takes a NUL byte for the end of the text and would ignore what follows it.
+    if (const size_t nul = text.find('\0'); nul != std::string_view::npos)
+        throw JsonError("json: a NUL byte at offset " + std::to_string(nul));
+    DocumentBuilder builder;
+    if (!Json::sax_parse(text.begin(), text.end(), &builder))
+        throw JsonError("json: " + builder.error);
+    auto doc = std::make_shared<const Json>(std::move(builder.root));
+    return JsonValue(std::shared_ptr<const void>(doc, doc.get()), {});
 }
 
 void JsonValue::Fail(const std::string& problem) const {
@@ -111,6 +229,17 @@ JsonValue JsonValue::at(std::size_t index) const {
 std::size_t JsonValue::size() const {
     const Json& j = Node(node_);
     return j.is_array() || j.is_object() ? j.size() : 0;
+}
+
+std::vector<std::pair<std::string, JsonValue>> JsonValue::members() const {
+    std::vector<std::pair<std::string, JsonValue>> out;
+    const Json& j = Node(node_);
+    if (!j.is_object()) return out;
+    out.reserve(j.size());
+    for (auto it = j.begin(); it != j.end(); ++it)
+        out.emplace_back(it.key(), JsonValue(std::shared_ptr<const void>(node_, &it.value()),
+                                             path_ + Quoted(it.key())));
+    return out;
 }
 
 std::vector<std::string> JsonValue::keys() const {
@@ -168,17 +297,59 @@ std::string JsonValue::textForm() const {
 
 // --- documents ---
 
+// Members are found through a hash index, so filling an object of n members costs O(n) (the
+// library's ordered object finds a member by scanning); the document is built at Dump.
 struct JsonObjectWriter::Impl {
-    Json root = Json::object();
+    struct Node {
+        std::string name;
+        bool isObject = false;
+        Json leaf;  // when not an object
+        std::vector<std::unique_ptr<Node>> members;
+        std::unordered_map<std::string_view, Node*> index;  // views of the members' names
 
-    Json& At(std::span<const std::string_view> path) {
-        Json* node = &root;
-        for (std::string_view key : path) {
-            if (!node->is_object()) *node = Json::object();
-            node = &(*node)[std::string(key)];
+        Node& Member(std::string_view key) {
+            MakeObject();
+            if (auto it = index.find(key); it != index.end()) return *it->second;
+            Node& m = *members.emplace_back(std::make_unique<Node>());
+            m.name = key;
+            index.emplace(m.name, &m);
+            return m;
         }
+        void MakeObject() {
+            if (isObject) return;
+            isObject = true;
+            leaf = nullptr;
+        }
+        Json& Leaf() {
+            isObject = false;
+            members.clear();
+            index.clear();
+            return leaf;
+        }
+        Json Build() const {
+            if (!isObject) return leaf;
+            Json object = Json::object();
+            // Appended straight to the ordered object's storage: names are unique already.
+            auto& storage =
+                static_cast<Json::object_t::Container&>(object.get_ref<Json::object_t&>());
+            storage.reserve(members.size());
+            for (const auto& m : members)
+                storage.emplace_back(m->name, m->Build());
+            return object;
+        }
+    };
+
+    Impl() { root.isObject = true; }
+
+    Node& At(std::span<const std::string_view> path) {
+        Node* node = &root;
+        for (std::string_view key : path)
+            node = &node->Member(key);
         return *node;
     }
+    Json& LeafAt(std::span<const std::string_view> path) { return At(path).Leaf(); }
+
+    Node root;
 };
 
 JsonObjectWriter::JsonObjectWriter() : impl_(std::make_unique<Impl>()) {}
@@ -187,31 +358,34 @@ JsonObjectWriter::JsonObjectWriter(JsonObjectWriter&&) noexcept = default;
 JsonObjectWriter& JsonObjectWriter::operator=(JsonObjectWriter&&) noexcept = default;
 
 void JsonObjectWriter::Set(std::span<const std::string_view> path, long value) {
-    impl_->At(path) = value;
+    impl_->LeafAt(path) = value;
 }
 void JsonObjectWriter::Set(std::span<const std::string_view> path, double value) {
-    impl_->At(path) = value;  // NaN and infinities are written as null
+    impl_->LeafAt(path) = value;  // NaN and infinities are written as null
 }
 void JsonObjectWriter::Set(std::span<const std::string_view> path, bool value) {
-    impl_->At(path) = value;
+    impl_->LeafAt(path) = value;
 }
 void JsonObjectWriter::Set(std::span<const std::string_view> path, std::string_view value) {
-    impl_->At(path) = value;
+    impl_->LeafAt(path) = value;
 }
 
 void JsonObjectWriter::Set(std::span<const std::string_view> path,
                            std::span<const double> numbers) {
-    Json& array = impl_->At(path) = Json::array();
+    Json& array = impl_->LeafAt(path) = Json::array();
     for (double v : numbers)
         array.push_back(v);
 }
 void JsonObjectWriter::SetNull(std::span<const std::string_view> path) {
-    impl_->At(path) = nullptr;
+    impl_->LeafAt(path) = nullptr;
+}
+void JsonObjectWriter::SetObject(std::span<const std::string_view> path) {
+    impl_->At(path).MakeObject();
 }
 
 std::string JsonObjectWriter::Dump(int indent) const {
     try {
-        return impl_->root.dump(indent, ' ', false, Json::error_handler_t::strict);
+        return impl_->root.Build().dump(indent, ' ', false, Json::error_handler_t::strict);
     } catch (const Json::exception&) {
         throw JsonError("json: text to write is not valid UTF-8");
     }
@@ -227,8 +401,14 @@ void JsonRecordReader::Field(const char* name, std::string& out) {
 void JsonRecordReader::Field(const char* name, int& out) {
     if (object_.has(name)) out = object_[name].asInt();
 }
+// A number past a float's range would read as an infinity, which no record can write back.
 void JsonRecordReader::Field(const char* name, float& out) {
-    if (object_.has(name)) out = static_cast<float>(object_[name].asDouble());
+    if (!object_.has(name)) return;
+    const JsonValue value = object_[name];
+    const double v = value.asDouble();
+    if (std::fabs(v) > std::numeric_limits<float>::max())
+        value.Fail("is " + value.Dump() + ", beyond a float's range");
+    out = static_cast<float>(v);
 }
 void JsonRecordReader::Field(const char* name, double& out) {
     if (object_.has(name)) out = object_[name].asDouble();

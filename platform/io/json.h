@@ -20,6 +20,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace sv {
@@ -29,11 +30,19 @@ class JsonError : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// Texts come from outside (files, the social SDK), so a document has bounds: its size, and a
+// nesting depth that keeps the recursive work on it (writing it back, reading it as records)
+// far from the stack's end.
+inline constexpr std::size_t kJsonMaxBytes = std::size_t{16} << 20;
+inline constexpr int kJsonMaxDepth = 256;
+
 class JsonValue {
   public:
     // A null value.
     JsonValue();
-    // Throws JsonError on text that is not one complete JSON value.
+    // Throws JsonError on text that is not one complete JSON value, holds bytes after it (also
+    // after a NUL byte), names a member twice in one object, is nested deeper than
+    // kJsonMaxDepth or is longer than kJsonMaxBytes.
     static JsonValue Parse(std::string_view text);
 
     bool isObject() const;
@@ -54,6 +63,9 @@ class JsonValue {
     std::size_t size() const;
     // Member names of an object in document order.
     std::vector<std::string> keys() const;
+    // Members of an object in document order, with their values (a member look-up by name
+    // scans the object, so a reader of every member goes through this).
+    std::vector<std::pair<std::string, JsonValue>> members() const;
 
     std::string asString() const;
     // Whole numbers within 32 bits only: 1.5 or 3e9 throw rather than being cut.
@@ -80,8 +92,8 @@ class JsonValue {
 };
 
 // A JSON object being written, members in the order they were first set. Values are set at a
-// path of keys, outer first; objects on the way are made as needed (a value in the way is
-// replaced by an object).
+// path of keys, outer first, each key used as it is; objects on the way are made as needed (a
+// value in the way is replaced by an object). Setting n values costs O(n) in all.
 class JsonObjectWriter {
   public:
     JsonObjectWriter();
@@ -97,6 +109,8 @@ class JsonObjectWriter {
     void Set(std::span<const std::string_view> path, std::string_view value);
     void Set(std::span<const std::string_view> path, std::span<const double> numbers);
     void SetNull(std::span<const std::string_view> path);
+    // An object at `path` (empty unless members are set in it); one already there is kept.
+    void SetObject(std::span<const std::string_view> path);
     // Throws JsonError when a string is not valid UTF-8. Numbers that are not finite read null.
     std::string Dump(int indent) const;
 

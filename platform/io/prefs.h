@@ -1,8 +1,12 @@
 #pragma once
 // The preferences store: string-keyed integers kept in a JSON file of one object. Every change
-// is saved at once, atomically and durably (temporary file, fsync, rename, fsync of the
-// folder). A damaged file is reported in one log line naming it, kept aside as "<file>.bad",
-// and read as empty.
+// is saved at once, atomically and durably (a temporary file of its own, fsync, rename, fsync of
+// the folder), under an advisory lock ("<file>.lock") for the save's read-modify-write: the file
+// is read again, this instance's changes applied, and the result written, so two instances of
+// the game never interleave their saves or drop each other's keys. A damaged file is reported
+// in one log line naming it, kept aside as "<file>.bad" (then ".bad.1", …: a copy is never
+// overwritten) and read as empty. Only a regular file of at most kJsonMaxBytes is read; anything
+// else is reported and never written over.
 
 #include <map>
 #include <string>

@@ -1,6 +1,11 @@
 // The command line and the script format are a fixed interface: tools and tests depend on them.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include <cstdio>
 #include <fstream>
@@ -153,6 +158,34 @@ TEST(ScriptTest, InputCommandsReachInputTheScreenAndTheFrameTime) {
     EXPECT_EQ(Screen::windowWidth(), 1280);
     Screen::SetSize(540, 960);
     Input::Reset();
+}
+
+// A script comes from outside: only a regular file of bounded size is read, so a FIFO does not
+// block and a device is not read until memory runs out.
+TEST(ScriptTest, LoadReadsOnlyARegularFileOfBoundedSize) {
+    const std::filesystem::path dir =
+        std::filesystem::path(testing::TempDir()) / ("sv_script_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string fifo = (dir / "fifo").string(), big = (dir / "big.txt").string();
+    ::mkfifo(fifo.c_str(), 0644);
+    std::ofstream(big) << "1 up\n";
+    std::filesystem::resize_file(big, (std::size_t{16} << 20) + 1);
+    struct Case {
+        std::string path;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"/dev/zero", "cannot read script /dev/zero: not a regular file"},
+        {fifo, "cannot read script " + fifo + ": not a regular file"},
+        {dir.string(), "cannot read script " + dir.string() + ": a folder, not a file"},
+        {big, "cannot read script " + big + ": 16777217 bytes, more than the 16777216 allowed"},
+        {"/nonexistent/s.txt", "cannot read script /nonexistent/s.txt: No such file or directory"},
+    };
+    for (const Case& c : cases) {
+        ScriptPlayer player;
+        EXPECT_EQ(player.Load(c.path).value_or("loaded"), c.error);
+    }
+    std::filesystem::remove_all(dir);
 }
 
 TEST(OptionsTest, ValuesAreCheckedAndNamedInTheError) {

@@ -252,10 +252,33 @@ TEST_F(CoreTest, SendMessageReachesTheNamedMethod) {
         }
     };
     Receiver& r = GameObject::Create("UtilCallback").AddComponent<Receiver>();
+    Log::Clear();
     EXPECT_TRUE(SendMessage("UtilCallback", "OnLogin", "{\"a\":1}"));
     EXPECT_EQ(r.got, "{\"a\":1}");
-    EXPECT_FALSE(SendMessage("UtilCallback", "Nope", ""));
-    EXPECT_FALSE(SendMessage("Nobody", "OnLogin", ""));
+    EXPECT_TRUE(Log::Entries().empty());
+}
+
+// A native SDK cannot be told that nobody took its call: it is dropped with one warning.
+TEST_F(CoreTest, SendMessageNobodyTakesIsDroppedWithOneWarning) {
+    GameObject::Create("UtilCallback").AddComponent<Recorder>("r");
+    GameObject::Create("Hidden").SetActive(false);
+    struct Case {
+        const char* object;
+        const char* method;
+        const char* warning;
+    };
+    const Case cases[] = {
+        {"UtilCallback", "Nope", "SendMessage: UtilCallback has no receiver for Nope; dropped"},
+        {"Nobody", "OnLogin", "SendMessage: no active object named Nobody; OnLogin dropped"},
+        {"Hidden", "OnLogin", "SendMessage: no active object named Hidden; OnLogin dropped"},
+    };
+    for (const Case& c : cases) {
+        Log::Clear();
+        EXPECT_FALSE(SendMessage(c.object, c.method, "{}"));
+        ASSERT_EQ(Log::Entries().size(), 1u) << c.object;
+        EXPECT_EQ(Log::Entries()[0].level, LogLevel::Warning);
+        EXPECT_EQ(Log::Entries()[0].text, c.warning);
+    }
 }
 
 TEST(TransformTest, EulerAnglesRoundTripAndRotateInZxyOrder) {

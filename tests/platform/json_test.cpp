@@ -50,6 +50,10 @@ std::string ErrorOf(F&& f) {
         std::string m = e.what();
         EXPECT_EQ(m.rfind("json: ", 0), 0u) << m;
         EXPECT_EQ(m.find('\n'), std::string::npos) << m;
+        JsonObjectWriter fitForTheLog;  // refuses text that is not UTF-8
+        const std::string_view key[] = {"m"};
+        fitForTheLog.Set(key, std::string_view(m));
+        EXPECT_NO_THROW(fitForTheLog.Dump(-1)) << m;
         return m;
     }
     ADD_FAILURE() << "no JsonError";
@@ -66,9 +70,54 @@ constexpr const char* kAdFile = R"({
 
 TEST(JsonParse, BadTextThrowsAOneLineJsonError) {
     for (const char* text : {"", "   ", "{", R"({"a":})", "nul", "[1,]", "{} {}", "\"\xff\"",
-                             "{\"a\":1\n,\n\"b\"\n:}"}) {
+                             "{\"a\":1\n,\n\"b\"\n:}", "[1, \xff\xfe]", "[\xe4\xb8]", "1e400"}) {
         SCOPED_TRACE(text);
         ErrorOf([&] { JsonValue::Parse(text); });
+    }
+}
+
+std::string Nested(int depth, const std::string& open, const std::string& close) {
+    std::string text;
+    for (int i = 0; i < depth; ++i)
+        text += open;
+    for (int i = 0; i < depth; ++i)
+        text += close;
+    return text;
+}
+
+// What the parser would take silently, or could not write back, is refused.
+TEST(JsonParse, AmbiguousDeepOrHugeTextsAreRefused) {
+    using namespace std::string_literals;
+    const std::string deep = "json: nested deeper than 256 levels";
+    struct Case {
+        std::string text;
+        std::string expected;  // empty: accepted
+    };
+    const Case cases[] = {
+        {R"({"myScore":1000,"myScore":3})",
+         R"(json: member "myScore" appears twice in one object)"},
+        {R"({"a":{"b":1,"c":[{"b":2,"b":3}]}})", R"(json: member "b" appears twice in one object)"},
+        {R"([{"a":1},{"a":2},{"a":{"a":3}}])", ""},
+        {"{}\0{\"x\":1}"s, "json: a NUL byte at offset 2"},
+        {"\"a\0b\""s, "json: a NUL byte at offset 2"},
+        {Nested(256, "[", "]"), ""},
+        {Nested(256, "{\"a\":", "}").replace(256 * 5, 0, "1"), ""},
+        {Nested(257, "[", "]"), deep},
+        {Nested(100000, "[", "]"), deep},
+        {Nested(100000, "[", ""), deep},
+        {Nested(257, "{\"a\":", "}").replace(257 * 5, 0, "1"), deep},
+        {std::string(sv::kJsonMaxBytes - 1, ' ') + "1", ""},
+        {std::string(sv::kJsonMaxBytes, ' ') + "1",
+         "json: the text is 16777217 bytes, more than the 16777216 a document may hold"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.substr(0, 40));
+        if (c.expected.empty()) {
+            const JsonValue doc = JsonValue::Parse(c.text);
+            EXPECT_FALSE(doc.Dump().empty());  // and it can be written back
+        } else {
+            EXPECT_EQ(ErrorOf([&] { JsonValue::Parse(c.text); }), c.expected);
+        }
     }
 }
 
@@ -135,6 +184,12 @@ TEST(JsonQuery, TextFormAndDumpAreCompactAndKeepMemberOrder) {
     EXPECT_EQ(doc["n"].textForm(), "12");
     EXPECT_EQ(doc["o"].textForm(), R"({"z":1,"a":[true,null]})");
     EXPECT_EQ(doc.Dump(), R"({"s":"a\"b","n":12,"o":{"z":1,"a":[true,null]}})");
+    const auto members = doc["o"].members();
+    ASSERT_EQ(members.size(), 2u);
+    EXPECT_EQ(members[0].first, "z");
+    EXPECT_EQ(members[1].second.Dump(), "[true,null]");
+    EXPECT_EQ(ErrorOf([&] { members[1].second.asInt(); }),
+              R"(json: "o""a" is array, expected a number)");
 }
 
 TEST(JsonQuery, MembersOutliveTheParsedRoot) {
@@ -219,6 +274,19 @@ TEST(JsonRecord, RoundTripKeepsEveryValue) {
     EXPECT_EQ(sv::ToJson(out), text);
 }
 
+// Numbers are written in their shortest form; a negative zero keeps its sign.
+TEST(JsonRecord, NumbersReadBackAsTheSameNumbers) {
+    for (double d : {-0.0, 0.0, 5.0, -1e-300, 1e21, 0.1}) {
+        records::AllTypes vo;
+        vo.d = d;
+        vo.f = static_cast<float>(d);
+        const auto back = sv::FromJson<records::AllTypes>(sv::ToJson(vo));
+        EXPECT_EQ(back.d, d) << sv::ToJson(vo);
+        EXPECT_EQ(std::signbit(back.d), std::signbit(d)) << sv::ToJson(vo);
+        EXPECT_EQ(std::signbit(back.f), std::signbit(vo.f)) << sv::ToJson(vo);
+    }
+}
+
 TEST(JsonRecord, MissingMembersKeepDefaultsAndUnknownOnesAreIgnored) {
     auto vo = sv::FromJson<records::AllTypes>(R"({"i": 9, "unknown": [1, 2]})");
     EXPECT_EQ(vo.s, "keep");
@@ -253,6 +321,11 @@ TEST(JsonRecord, BadTextOrWrongMemberTypesThrow) {
         }
     }
     ErrorOf([] { sv::FromJson<records::StartGameVo>(R"({"num": 4294967296})"); });
+    // It would read as an infinity, which the record could not write back.
+    EXPECT_EQ(ErrorOf([] { sv::FromJson<records::AllTypes>(R"({"f": -1e39})"); }),
+              R"(json: "f" is -1e+39, beyond a float's range)");
+    EXPECT_EQ(sv::FromJson<records::AllTypes>(R"({"f": 3.4028234e38})").f,
+              std::numeric_limits<float>::max());
     ErrorOf([] { sv::FromJson<records::AllTypes>(R"({"b": 1})"); });
 }
 

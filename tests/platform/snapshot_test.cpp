@@ -1,0 +1,79 @@
+// The state snapshot: names that are data (preference keys, tags, ad unit keys) are written as
+// they are, never split into a path.
+
+#include "platform/app/snapshot.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "platform/core/game_object.h"
+#include "platform/core/runtime.h"
+#include "platform/io/prefs.h"
+
+namespace sv {
+namespace {
+
+using nlohmann::json;
+
+TEST(StateWriterTest, DottedPathsNestAndMemberKeysStayWhole) {
+    StateWriter w;
+    w.Set("panels.start", true);
+    w.SetMember("ads.units", "b.1", "AdSucceed");
+    w.SetMember("ads.units", "", "AdLoading");
+    w.SetMember("prefs", "a.b.c", 3L);
+    w.SetMember("prefs", "a", 4L);  // not the "a" of "a.b.c"
+    w.SetObject("ads.units");       // already there: kept with its members
+    w.SetObject("empty");
+    EXPECT_EQ(json::parse(w.Dump()), json::parse(R"({"panels": {"start": true},
+                              "ads": {"units": {"b.1": "AdSucceed", "": "AdLoading"}},
+                              "prefs": {"a.b.c": 3, "a": 4}, "empty": {}})"));
+}
+
+class SnapshotTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        Runtime::Reset();
+        dir_ = std::filesystem::path(testing::TempDir()) /
+               ("sv_snapshot_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir_);
+        Prefs::SetPath((dir_ / "prefs.json").string());
+    }
+    void TearDown() override {
+        Runtime::Reset();
+        Prefs::Unload();
+        std::filesystem::remove_all(dir_);
+    }
+    json Written() {
+        const std::string path = (dir_ / "state.json").string();
+        EXPECT_TRUE(WriteState(path, nullptr));
+        std::ifstream in(path);
+        std::stringstream text;
+        text << in.rdbuf();
+        return json::parse(text.str());
+    }
+    std::filesystem::path dir_;
+};
+
+TEST_F(SnapshotTest, PreferenceKeysAreWrittenAsTheyAre) {
+    EXPECT_EQ(Written()["prefs"], json::object()) << "no keys: an empty object, still there";
+    for (const char* key : {"myScore", "myScore.best", ".", "a..b", ""})
+        Prefs::SetInt(key, 7);
+    EXPECT_EQ(Written()["prefs"],
+              json({{"", 7}, {".", 7}, {"a..b", 7}, {"myScore", 7}, {"myScore.best", 7}}));
+}
+
+TEST_F(SnapshotTest, TagsAreCountedUnderTheirOwnNames) {
+    GameObject::Create("a").setTag("Shot.Big");
+    GameObject::Create("b").setTag("Shot");
+    const json objects = Written()["objects"];
+    EXPECT_EQ(objects["Shot.Big"], 1);
+    EXPECT_EQ(objects["Shot"], 1);
+}
+
+}  // namespace
+}  // namespace sv
