@@ -13,6 +13,7 @@
 #include "platform/app/app.h"
 #include "platform/input/input.h"
 #include "platform/render/camera.h"
+#include "support/temp_path.h"
 
 namespace sv {
 namespace {
@@ -126,7 +127,7 @@ TEST(ScriptTest, KeyAndButtonNamesAreStoredAsSdlSpellsThem) {
 }
 
 TEST(ScriptTest, InputCommandsReachInputTheScreenAndTheFrameTime) {
-    const std::string path = ::testing::TempDir() + "app_test_input_script.txt";
+    const std::string path = test::TempPath("app_test_input_script.txt");
     std::ofstream(path) << "1 key Left down\n1 pad a down\n1 pad axis 1 0\n"
                            "2 focus lost\n3 resize 1280 720\n3 dt 0.05\n";
     ScriptPlayer script;

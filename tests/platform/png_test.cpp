@@ -17,6 +17,7 @@
 #include <string>
 
 #include "platform/core/log.h"
+#include "support/temp_path.h"
 
 namespace sv {
 namespace {
@@ -75,7 +76,7 @@ TEST(PngTest, WritesCompressedRgbaThatReadsBackToTheSamePixels) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string path = testing::TempDir() + "png_test.png";
+        const std::string path = test::TempPath("png_test.png");
         ASSERT_TRUE(WritePng(path, c.image));
         EXPECT_LT(fs::file_size(path), c.maxBytes);
         Bitmap back;
@@ -113,7 +114,7 @@ class FileSizeLimit {
 
 TEST(PngTest, WriteFailuresNameTheFileAndLeaveNothingHalfWritten) {
     Log::Clear();
-    const std::string path = testing::TempDir() + "png_test_full.png";
+    const std::string path = test::TempPath("png_test_full.png");
     {
         std::ofstream(path) << "an older shot";  // replaced, then removed with the failure
         FileSizeLimit limit(4096);

@@ -14,6 +14,7 @@
 #include "platform/app/recorder.h"
 #include "platform/app/script.h"
 #include "platform/input/input.h"
+#include "support/temp_path.h"
 
 namespace sv {
 namespace {
@@ -39,7 +40,7 @@ class RecorderTest : public ::testing::Test {
         EXPECT_FALSE(ParseScript("1 " + line + "\n", "s", out));
         return out.empty() ? ScriptCommand{} : out[0];
     }
-    std::string path = ::testing::TempDir() + "record_test.txt";
+    std::string path = test::TempPath("record_test.txt");
 };
 
 TEST_F(RecorderTest, HoldsEveryReportAndActingCommandAtItsFrame) {

@@ -27,6 +27,7 @@
 #include "platform/render/renderer.h"
 #include "platform/render/run_batcher.h"
 #include "platform/render/texture_cache.h"
+#include "support/temp_path.h"
 
 namespace sv {
 namespace {
@@ -811,7 +812,7 @@ TEST(RunBatcherTest, EachQuadShowsItsOwnImageAndVariant) {
 TEST_F(RenderTest, ScreenshotWritesAPngOfTheScreenSize) {
     Screen::SetSize(320, 480);
     AddSprite("s", {0, 0, 0});
-    const std::string path = testing::TempDir() + "render_test_shot.png";
+    const std::string path = test::TempPath("render_test_shot.png");
     ASSERT_TRUE(Renderer::Screenshot(path));
     std::ifstream in(path, std::ios::binary);
     std::vector<unsigned char> head(24);
@@ -831,7 +832,7 @@ TEST_F(RenderTest, ScreenshotFailuresAreReportedNotHidden) {
     EXPECT_TRUE(Log::Contains("png: cannot write /nonexistent-dir/x.png"));
     Bitmap inconsistent;
     inconsistent.width = inconsistent.height = 4;  // and no pixels
-    const std::string path = testing::TempDir() + "render_test_bad.png";
+    const std::string path = test::TempPath("render_test_bad.png");
     EXPECT_FALSE(WritePng(path, inconsistent));
     EXPECT_TRUE(
         Log::Contains("png: cannot write " + path + ": the image has no pixels of its size"));

@@ -23,6 +23,7 @@
 #include "platform/render/camera.h"
 #include "platform/ui/ui.h"
 #include "support/recording_ads.h"
+#include "support/temp_path.h"
 
 namespace sv::test {
 
@@ -36,7 +37,7 @@ class ScreensFixture : public ::testing::Test {
         Application::ResetQuit();
         AsyncWork::SetDeterministic(true);
         Screen::SetSize(720, 1280);
-        prefsPath_ = ::testing::TempDir() + "skyvolley_screens_prefs.json";
+        prefsPath_ = test::TempPath("skyvolley_screens_prefs.json");
         std::remove(prefsPath_.c_str());
         Prefs::SetPath(prefsPath_);
         Prefs::Unload();
