@@ -3,7 +3,8 @@
 
 # What the game needs to build and run; what the tests, benchmarks and scenarios add.
 PLAY_PACKAGES := cmake ninja-build g++ pkg-config libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev \
-                 fonts-dejavu-core libbox2d-dev nlohmann-json3-dev libpng-dev
+                 fonts-dejavu-core libbox2d-dev nlohmann-json3-dev libpng-dev \
+                 libsdl2-image-dev
 TEST_PACKAGES := googletest libgtest-dev libbenchmark-dev python3 xvfb xauth
 JOBS ?= $(shell nproc)
 BUILD ?= build

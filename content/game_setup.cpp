@@ -2,9 +2,11 @@
 
 #include "ads/ad_manager.h"
 #include "ads/google_manager.h"
+#include "content/art/baked.h"
 #include "content/autoplay.h"
 #include "content/boot_scene.h"
 #include "content/main_scene.h"
+#include "content/sounds/sounds.h"
 #include "content/start_scene.h"
 #include "game/game_manager.h"
 #include "game/main_ui_controller.h"
@@ -12,6 +14,7 @@
 #include "game/selected_ship.h"
 #include "platform/core/scene.h"
 #include "platform/core/scene_manager.h"
+#include "platform/io/assets.h"
 #include "screens/change_manager.h"
 #include "screens/mainmanager.h"
 #include "screens/mian_progress_bar.h"
@@ -86,6 +89,11 @@ void Snapshot(StateWriter& w) {
 
 }  // namespace
 
+void UseBakedAssets() {
+    art::UseBakedSprites(Assets::folder() + "/art");
+    sounds::UseBakedSounds(Assets::folder() + "/sounds");
+}
+
 AppHooks Setup() {
     SceneManager::Register(kBootScene, {PrepareBootScene, BuildBootScene});
     SceneManager::Register("Start", {PrepareStartScene, BuildStartScene});
@@ -93,6 +101,7 @@ AppHooks Setup() {
     AppHooks hooks;
     hooks.firstScene = kBootScene;
     hooks.configure = [](const AppOptions& o) {
+        UseBakedAssets();
         SelectedShip::playerIndex = o.ship - 1;
         ResetAutoplay();
     };

@@ -3,6 +3,8 @@
 // sequencer. Each is built on first use and then shared; building is thread-safe, so scene
 // preparation on a worker thread may call these.
 
+#include <string>
+
 #include "platform/audio/audio.h"
 
 namespace sv::sounds {
@@ -20,5 +22,12 @@ AudioClipRef MenuMusic();       // the "Start" scene's loop
 
 // Builds every clip above (what a loading screen calls ahead of the scenes).
 void PrepareAll();
+
+// The build bakes every clip into a WAV file named by the clip (`BakedSoundFile`); from this
+// call on, clips are read from those files in `folder` (the assets folder's `sounds/`), and one
+// that cannot be read is made as before. Empty, the default and what tests use: every clip is
+// made by the synthesiser. Call before any clip is built.
+void UseBakedSounds(const std::string& folder);
+std::string BakedSoundFile(const std::string& folder, const std::string& name);
 
 }  // namespace sv::sounds
