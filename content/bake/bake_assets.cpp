@@ -83,17 +83,19 @@ std::vector<Job> WriteJobs(const std::filesystem::path& art, const std::filesyst
     using namespace sv;
     std::vector<Job> jobs;
     auto png = [&](const Sprite& s, std::string file) {
-        jobs.push_back([&s, path = (art / file).string()] { return WritePng(path, *s.image); });
+        jobs.push_back([&s, path = (art / file).string()] {
+            return WritePng(path, *s.image, PngPacking::Asset);
+        });
     };
     for (auto& [key, slot] : art::detail::MemoStore<Sprite>::slots)
         png(*slot->value, art::BakedSpriteFile(key));
     for (auto& [key, slot] : art::detail::MemoStore<std::vector<Sprite>>::slots)
         for (size_t i = 0; i < slot->value->size(); ++i)
             png((*slot->value)[i], art::BakedSpriteFile(key, static_cast<int>(i)));
-    for (auto clipOf : {sounds::Click, sounds::EnemyExplosion, sounds::BulletHit,
-                        sounds::PlayerDeath, sounds::BossHit, sounds::BossDeath,
-                        sounds::PickupHealth, sounds::PickupBigShot, sounds::GameMusic,
-                        sounds::MenuMusic})
+    for (auto clipOf :
+         {sounds::Click, sounds::EnemyExplosion, sounds::BulletHit, sounds::PlayerDeath,
+          sounds::BossHit, sounds::BossDeath, sounds::PickupHealth, sounds::PickupBigShot,
+          sounds::GameMusic, sounds::MenuMusic})
         jobs.push_back([clip = clipOf(), &sound] {
             std::string error;
             if (WriteWav(sounds::BakedSoundFile(sound.string(), clip->name), *clip, &error))
