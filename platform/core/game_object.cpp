@@ -1,5 +1,6 @@
 #include "platform/core/game_object.h"
 
+#include <algorithm>
 #include <array>
 #include <mutex>
 
@@ -40,6 +41,86 @@ int Tags::Id(std::string_view tag) {
 
 const std::string& Tags::Name(int id) {
     return TagState().names[id];
+}
+
+// --- the tag index ---
+
+namespace {
+
+// The live, active objects of each tag, in hierarchy order: the active scene's roots before
+// the kept scene's, each root before what lies under it, siblings in their order.
+struct TagIndex {
+    std::array<std::vector<GameObject*>, Tags::kMaxTags> byTag;
+    uint64_t stamps = 0;
+    std::vector<const GameObject*> chainA, chainB;  // reused by the order test
+};
+TagIndex& Index() {
+    static TagIndex t;
+    return t;
+}
+
+// `g` and its ancestors, root last.
+void Chain(const GameObject& g, std::vector<const GameObject*>& out) {
+    out.clear();
+    for (const Transform* t = &g.transform(); t; t = t->parent())
+        out.push_back(&t->gameObject());
+}
+
+}  // namespace
+
+void GameObject::StampOrder() {
+    orderStamp_ = ++Index().stamps;
+}
+
+void GameObject::SyncTagIndex() {
+    const bool want = live_ && activeInHierarchy_;
+    if (want == tagIndexed_) return;
+    TagIndex& index = Index();
+    std::vector<GameObject*>& list = index.byTag[tagId_];
+    tagIndexed_ = want;
+    if (!want) {
+        list.erase(std::find(list.begin(), list.end(), this));
+        return;
+    }
+    // Before(a, b): a comes first in a walk of the scenes.
+    auto before = [&index](const GameObject* a, const GameObject* b) {
+        Chain(*a, index.chainA);
+        Chain(*b, index.chainB);
+        const Scene* kept = &Runtime::Get().persistentScene();
+        auto rank = [kept](const GameObject* root) { return root->scene_ == kept ? 1 : 0; };
+        auto ia = index.chainA.rbegin(), ib = index.chainB.rbegin();
+        if (rank(*ia) != rank(*ib)) return rank(*ia) < rank(*ib);
+        for (; ia != index.chainA.rend() && ib != index.chainB.rend(); ++ia, ++ib)
+            if (*ia != *ib) return (*ia)->orderStamp_ < (*ib)->orderStamp_;
+        return ia == index.chainA.rend() && ib != index.chainB.rend();  // an ancestor first
+    };
+    list.insert(std::upper_bound(list.begin(), list.end(), this, before), this);
+}
+
+void GameObject::ReindexTree() {
+    auto visit = [](auto& self, GameObject& g, bool in) -> void {
+        const bool active = g.activeInHierarchy_;
+        if (!in) g.activeInHierarchy_ = false;
+        g.SyncTagIndex();
+        g.activeInHierarchy_ = active;
+        for (auto& child : g.children_)
+            self(self, *child, in);
+    };
+    visit(visit, *this, false);
+    visit(visit, *this, true);
+}
+
+void GameObject::setTag(std::string_view tag) {
+    const int id = Tags::Id(tag);
+    if (id == tagId_) return;
+    const bool indexed = tagIndexed_;
+    if (indexed) {
+        activeInHierarchy_ = false;
+        SyncTagIndex();
+        activeInHierarchy_ = true;
+    }
+    tagId_ = id;
+    if (indexed) SyncTagIndex();
 }
 
 // --- Component ---
@@ -129,6 +210,7 @@ GameObject& GameObject::AddChild(std::string name) {
     auto child = std::make_unique<GameObject>(std::move(name));
     GameObject& ref = *child;
     child->transform_.parent_ = &transform_;
+    child->StampOrder();
     transform_.children_.push_back(&child->transform_);
     children_.push_back(std::move(child));
     if (live_) ref.GoLive(scene_, activeInHierarchy_);
@@ -166,6 +248,7 @@ void GameObject::GoLive(Scene* scene, bool parentActive) {
     live_ = true;
     scene_ = scene;
     activeInHierarchy_ = parentActive && activeSelf_;
+    SyncTagIndex();
     if (activeInHierarchy_) ActivateComponents();
     for (size_t i = 0; i < children_.size(); ++i)
         children_[i]->GoLive(scene, activeInHierarchy_);
@@ -193,6 +276,7 @@ void GameObject::RefreshActive(bool parentActive) {
     bool now = parentActive && activeSelf_;
     if (now == activeInHierarchy_) return;
     activeInHierarchy_ = now;
+    SyncTagIndex();
     if (now)
         ActivateComponents();
     else
@@ -230,27 +314,13 @@ GameObject* GameObject::Find(std::string_view name) {
 }
 
 GameObject* GameObject::FindWithTag(std::string_view tag) {
-    int id = Tags::Id(tag);
-    return FindInLoaded([id](const GameObject& g) { return g.tagId() == id; });
+    const std::vector<GameObject*>& found = Index().byTag[Tags::Id(tag)];
+    return found.empty() ? nullptr : found.front();
 }
-
-namespace {
-void CollectTagged(GameObject& g, int id, std::vector<GameObject*>& out) {
-    if (!g.activeInHierarchy()) return;
-    if (g.tagId() == id) out.push_back(&g);
-    Transform& t = g.transform();
-    for (size_t i = 0; i < t.childCount(); ++i)
-        CollectTagged(t.GetChild(i).gameObject(), id, out);
-}
-}  // namespace
 
 void GameObject::FindGameObjectsWithTag(std::string_view tag, std::vector<GameObject*>& out) {
-    out.clear();
-    int id = Tags::Id(tag);
-    Runtime& rt = Runtime::Get();
-    for (Scene* s : {&rt.activeScene(), &rt.persistentScene()})
-        for (const auto& root : s->roots())
-            CollectTagged(*root, id, out);
+    const std::vector<GameObject*>& found = Index().byTag[Tags::Id(tag)];
+    out.assign(found.begin(), found.end());
 }
 
 std::vector<GameObject*> GameObject::FindGameObjectsWithTag(std::string_view tag) {

@@ -199,6 +199,7 @@ void Runtime::ApplyPendingDestroys() {
 void Runtime::RunDisable(GameObject& go) {
     if (go.activeInHierarchy_) {
         go.activeInHierarchy_ = false;
+        go.SyncTagIndex();
         go.DeactivateComponents();
     }
     for (size_t i = 0; i < go.children_.size(); ++i)
@@ -267,12 +268,14 @@ GameObject& Runtime::Place(std::unique_ptr<GameObject> go, Transform* parent) {
     if (parent) {
         GameObject& p = parent->gameObject();
         ref.transform_.parent_ = parent;
+        ref.StampOrder();
         parent->children_.push_back(&ref.transform_);
         p.children_.push_back(std::move(go));
         ref.transform_.MarkPoseChanged();
         if (p.live_) ref.GoLive(p.scene_, p.activeInHierarchy_);
     } else {
         Scene& scene = *active_;
+        ref.StampOrder();
         scene.roots_.push_back(std::move(go));
         if (!scene.building_)
             ref.GoLive(&scene, true);

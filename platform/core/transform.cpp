@@ -117,6 +117,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     if (!owned) return;  // not owned by a scene yet (being built): nothing to move
 
     parent_ = newParent;
+    self.StampOrder();
     Scene* scene = self.scene_;
     if (newParent) {
         GameObject& np = newParent->gameObject();
@@ -129,6 +130,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         scene = &target;
     }
     self.SetSceneRecursive(scene);
+    self.ReindexTree();
 
     if (worldPositionStays) {
         setPosition(worldPos);
