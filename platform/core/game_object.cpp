@@ -98,6 +98,7 @@ void GameObject::SyncTagIndex() {
 }
 
 void GameObject::ReindexTree() {
+    NoteChange();
     auto visit = [](auto& self, GameObject& g, bool in) -> void {
         const bool active = g.activeInHierarchy_;
         if (!in) g.activeInHierarchy_ = false;
@@ -108,6 +109,24 @@ void GameObject::ReindexTree() {
     };
     visit(visit, *this, false);
     visit(visit, *this, true);
+}
+
+// --- watched trees ---
+
+namespace {
+uint64_t g_watchedChanges = 0;
+}  // namespace
+
+uint64_t GameObject::watchedChanges() {
+    return g_watchedChanges;
+}
+
+void GameObject::NoteChange() const {
+    for (const Transform* t = &transform_; t; t = t->parent())
+        if (t->gameObject().watched_) {
+            ++g_watchedChanges;
+            return;
+        }
 }
 
 void GameObject::setTag(std::string_view tag) {
@@ -145,6 +164,7 @@ bool Component::isActiveAndEnabled() const {
 void Component::setEnabled(bool on) {
     if (enabled_ == on) return;
     enabled_ = on;
+    if (owner_) owner_->NoteChange();
     if (!owner_ || !owner_->isLive() || !owner_->activeInHierarchy() || !awoken_) return;
     if (on && !enableDelivered_) {
         enableDelivered_ = true;
@@ -173,6 +193,7 @@ void GameObject::Attach(std::unique_ptr<Component> c) {
     Component& added = *c;
     components_.push_back(std::move(c));
     if (auto* b = dynamic_cast<Behaviour*>(&added)) reactMask_ |= b->reactMask();
+    if (live_) NoteChange();
     if (live_ && activeInHierarchy_) {
         if (!added.awoken_) {
             added.awoken_ = true;
@@ -249,6 +270,7 @@ void GameObject::GoLive(Scene* scene, bool parentActive) {
     scene_ = scene;
     activeInHierarchy_ = parentActive && activeSelf_;
     SyncTagIndex();
+    NoteChange();
     if (activeInHierarchy_) ActivateComponents();
     for (size_t i = 0; i < children_.size(); ++i)
         children_[i]->GoLive(scene, activeInHierarchy_);
@@ -277,6 +299,7 @@ void GameObject::RefreshActive(bool parentActive) {
     if (now == activeInHierarchy_) return;
     activeInHierarchy_ = now;
     SyncTagIndex();
+    NoteChange();
     if (now)
         ActivateComponents();
     else

@@ -95,7 +95,14 @@ class GameObject final : public Object {
 
     int runningTasks = 0;  // timed sequences owned by this object; maintained by the scheduler
 
+    // A watched object (a UI canvas) counts every change of activity, components, their
+    // enabling and parents at or under it, so a system that reads the tree can tell that
+    // nothing moved since it last looked.
+    void setWatched(bool on) { watched_ = on; }
+    static uint64_t watchedChanges();
+
   private:
+    friend class Component;
     friend class Transform;
     friend class Runtime;
     friend void DontDestroyOnLoad(GameObject&);
@@ -115,6 +122,8 @@ class GameObject final : public Object {
     // Takes this object and everything under it out of the index, then back in where they
     // now stand (after a move in the hierarchy or to another scene).
     void ReindexTree();
+    // Counts a change of this object for the watched tree it lies in, if any.
+    void NoteChange() const;
 
     std::string name_;
     int tagId_ = Tags::kUntagged;
@@ -125,6 +134,7 @@ class GameObject final : public Object {
     uint64_t reactMask_ = 0;
     uint64_t orderStamp_ = 0;
     bool tagIndexed_ = false;
+    bool watched_ = false;
     Scene* scene_ = nullptr;
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;

@@ -200,6 +200,7 @@ void Runtime::RunDisable(GameObject& go) {
     if (go.activeInHierarchy_) {
         go.activeInHierarchy_ = false;
         go.SyncTagIndex();
+        go.NoteChange();
         go.DeactivateComponents();
     }
     for (size_t i = 0; i < go.children_.size(); ++i)
@@ -249,6 +250,7 @@ void Runtime::DestroyComponentNow(Component& c) {
         Guard("OnDisable", &c, [&c] { c.OnDisable(); });
     }
     if (c.awoken_) Guard("OnDestroy", &c, [&c] { c.OnDestroy(); });
+    go.NoteChange();
     auto& comps = go.components_;
     for (auto it = comps.begin(); it != comps.end(); ++it) {
         if (it->get() == &c) {
