@@ -177,7 +177,68 @@ void Component::setEnabled(bool on) {
 
 // --- GameObject ---
 
-GameObject::GameObject(std::string name) : name_(std::move(name)) {
+// --- storage of components and children ---
+
+namespace {
+
+// The lists of a destroyed object, emptied but keeping their capacity, for the next object:
+// an object's component and child lists reach the heap only while the spares first fill.
+// A fresh component list has room for as many components as any spawned object has.
+constexpr size_t kComponentRoom = 8;
+constexpr size_t kMaxSpares = 4096;
+
+template <class T>
+struct Spares {
+    std::mutex mutex;
+    std::vector<std::vector<T>> lists;
+
+    std::vector<T> Take(size_t room) {
+        {
+            std::lock_guard lock(mutex);
+            if (!lists.empty()) {
+                std::vector<T> v = std::move(lists.back());
+                lists.pop_back();
+                return v;
+            }
+        }
+        std::vector<T> v;
+        v.reserve(room);
+        return v;
+    }
+    void Give(std::vector<T>& v) {
+        if (v.capacity() == 0) return;
+        v.clear();
+        std::lock_guard lock(mutex);
+        if (lists.size() < kMaxSpares) lists.push_back(std::move(v));
+    }
+};
+
+Spares<std::unique_ptr<Component>>& ComponentLists() {
+    static auto* s = new Spares<std::unique_ptr<Component>>();
+    return *s;
+}
+Spares<std::unique_ptr<GameObject>>& ChildLists() {
+    static auto* s = new Spares<std::unique_ptr<GameObject>>();
+    return *s;
+}
+Spares<Transform*>& TransformChildLists() {
+    static auto* s = new Spares<Transform*>();
+    return *s;
+}
+
+// Takes a spare list only when one is there: most objects have no children.
+template <class T>
+void TakeIfSpare(Spares<T>& spares, std::vector<T>& into) {
+    std::lock_guard lock(spares.mutex);
+    if (spares.lists.empty()) return;
+    into = std::move(spares.lists.back());
+    spares.lists.pop_back();
+}
+
+}  // namespace
+
+GameObject::GameObject(std::string name)
+    : name_(std::move(name)), components_(ComponentLists().Take(kComponentRoom)) {
     transform_.owner_ = this;
 }
 
@@ -186,6 +247,15 @@ GameObject::~GameObject() {
     // children may refer to components of ours in their destructors).
     children_.clear();
     components_.clear();
+    ComponentLists().Give(components_);
+    ChildLists().Give(children_);
+    TransformChildLists().Give(transform_.children_);
+}
+
+void GameObject::ReserveChildren() {
+    if (children_.capacity() == 0) TakeIfSpare(ChildLists(), children_);
+    if (transform_.children_.capacity() == 0)
+        TakeIfSpare(TransformChildLists(), transform_.children_);
 }
 
 void GameObject::Attach(std::unique_ptr<Component> c) {
@@ -232,6 +302,7 @@ GameObject& GameObject::AddChild(std::string name) {
     GameObject& ref = *child;
     child->transform_.parent_ = &transform_;
     child->StampOrder();
+    ReserveChildren();
     transform_.children_.push_back(&child->transform_);
     children_.push_back(std::move(child));
     if (live_) ref.GoLive(scene_, activeInHierarchy_);

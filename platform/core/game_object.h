@@ -114,6 +114,8 @@ class GameObject final : public Object {
     void ActivateComponents();
     void DeactivateComponents();
     void SetSceneRecursive(Scene* scene);
+    // Gives the child lists the room of a destroyed object's, before the first child.
+    void ReserveChildren();
     // Its place among its siblings (or the scene's roots): a stamp that grows with every
     // append, so siblings' stamps ascend in their order.
     void StampOrder();

@@ -6,6 +6,7 @@
 // slot's generation. Destroying the object bumps the generation, so every Ref to it reads empty
 // from then on, whoever still holds it (a scene singleton, a waiting timed sequence, a tween).
 
+#include <cstddef>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -41,6 +42,13 @@ class Object {
 
     uint32_t slot() const { return slot_; }
     uint32_t generation() const { return detail::SlotAt(slot_).generation; }
+
+    // Game objects and components live in size-classed pools: a destroy returns the memory to
+    // its pool and the next spawn of that size takes it back, so play that spawns and destroys
+    // all the time reaches the heap only while the pools first fill. (A Ref to the old object
+    // still reads empty: its slot's generation has moved on.)
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p, std::size_t size) noexcept;
 
   private:
     uint32_t slot_;

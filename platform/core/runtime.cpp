@@ -271,6 +271,7 @@ GameObject& Runtime::Place(std::unique_ptr<GameObject> go, Transform* parent) {
         GameObject& p = parent->gameObject();
         ref.transform_.parent_ = parent;
         ref.StampOrder();
+        p.ReserveChildren();
         parent->children_.push_back(&ref.transform_);
         p.children_.push_back(std::move(go));
         ref.transform_.MarkPoseChanged();

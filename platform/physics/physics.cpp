@@ -6,6 +6,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "platform/core/game_object.h"
@@ -158,14 +159,31 @@ void ForEachCollider(GameObject& go, const T& visit) {
 // Private helpers that need the components' internals.
 class PhysicsAccess {
   public:
+    // Calls use(shape) with the collider's Box2D shape at `scale`, built on the stack.
+    template <class Use>
+    static void WithShape(const Collider2D& c, Vec3 scale, Use use) {
+        const Collider2D::Geometry g = c.ShapeAt(scale);
+        if (g.circle) {
+            b2CircleShape circle;
+            circle.m_radius = g.radius;
+            circle.m_p.Set(g.center.x, g.center.y);
+            use(circle);
+        } else {
+            b2PolygonShape box;
+            box.SetAsBox(g.halfExtents.x, g.halfExtents.y, b2Vec2(g.center.x, g.center.y), 0);
+            use(box);
+        }
+    }
+
     static void CreateFixture(Collider2D& c, b2Body& body, Vec3 scale) {
-        std::unique_ptr<b2Shape> shape(static_cast<b2Shape*>(c.CreateShape(scale)));
-        b2FixtureDef def;
-        def.shape = shape.get();
-        def.isSensor = true;
-        def.density = 0;
-        def.userData.pointer = reinterpret_cast<uintptr_t>(&c);
-        c.fixture_ = body.CreateFixture(&def);
+        WithShape(c, scale, [&](const b2Shape& shape) {
+            b2FixtureDef def;
+            def.shape = &shape;
+            def.isSensor = true;
+            def.density = 0;
+            def.userData.pointer = reinterpret_cast<uintptr_t>(&c);
+            c.fixture_ = body.CreateFixture(&def);
+        });
     }
 
     // Rewrites the shape in place, so overlaps in progress stay one contact; the transform
@@ -173,13 +191,11 @@ class PhysicsAccess {
     static void Refit(Collider2D& c, Vec3 scale) {
         auto* fixture = static_cast<b2Fixture*>(c.fixture_);
         if (!fixture) return;
-        std::unique_ptr<b2Shape> fresh(static_cast<b2Shape*>(c.CreateShape(scale)));
         b2Shape* shape = fixture->GetShape();
-        if (shape->GetType() != fresh->GetType()) return;
-        if (shape->GetType() == b2Shape::e_circle)
-            *static_cast<b2CircleShape*>(shape) = *static_cast<b2CircleShape*>(fresh.get());
-        else if (shape->GetType() == b2Shape::e_polygon)
-            *static_cast<b2PolygonShape*>(shape) = *static_cast<b2PolygonShape*>(fresh.get());
+        WithShape(c, scale, [shape](auto& fresh) {
+            using Fresh = std::remove_cvref_t<decltype(fresh)>;
+            if (shape->GetType() == fresh.GetType()) *static_cast<Fresh*>(shape) = fresh;
+        });
     }
 
     static void AttachOwnBody(Collider2D& c) {
@@ -371,21 +387,22 @@ void Collider2D::OnDisable() {
     PhysicsAccess::Detach(*this);
 }
 
-void* BoxCollider2D::CreateShape(Vec3 s) const {
+Collider2D::Geometry BoxCollider2D::ShapeAt(Vec3 s) const {
     float w = CheckedExtent(size.x, "the width", *this) * std::fabs(s.x);
     float h = CheckedExtent(size.y, "the height", *this) * std::fabs(s.y);
-    auto* shape = new b2PolygonShape();
-    shape->SetAsBox(std::max(w, kMinExtent) * 0.5f, std::max(h, kMinExtent) * 0.5f,
-                    b2Vec2(offset.x * s.x, offset.y * s.y), 0);
-    return shape;
+    Geometry g;
+    g.halfExtents = {std::max(w, kMinExtent) * 0.5f, std::max(h, kMinExtent) * 0.5f};
+    g.center = {offset.x * s.x, offset.y * s.y};
+    return g;
 }
 
-void* CircleCollider2D::CreateShape(Vec3 s) const {
+Collider2D::Geometry CircleCollider2D::ShapeAt(Vec3 s) const {
     float r = CheckedExtent(radius, "the radius", *this) * std::max(std::fabs(s.x), std::fabs(s.y));
-    auto* shape = new b2CircleShape();
-    shape->m_radius = std::max(r, kMinExtent);
-    shape->m_p.Set(offset.x * s.x, offset.y * s.y);
-    return shape;
+    Geometry g;
+    g.circle = true;
+    g.radius = std::max(r, kMinExtent);
+    g.center = {offset.x * s.x, offset.y * s.y};
+    return g;
 }
 
 // --- the world ---
