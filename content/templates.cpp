@@ -230,6 +230,7 @@ Template BossTemplate(int which, Ref<Transform> rest) {
 
         // Three muzzles on the boss: a volley leaves from where the boss is now.
         const float xs[3] = {0, -0.7f, 0.7f};
+        boss.arrayZD.reserve(3);
         for (int k = 0; k < 3; ++k) {
             GameObject& m = g.AddChild("Muzzle" + std::to_string(k + 1));
             m.transform().setLocalPosition({xs[k], -0.65f, 0});

@@ -47,6 +47,9 @@ const std::string& Tags::Name(int id) {
 
 namespace {
 
+// Room for a crowd of one tag (shots, enemies) from the first, so the lists do not grow in play.
+constexpr size_t kTagRoom = 512;
+
 // The live, active objects of each tag, in hierarchy order: the active scene's roots before
 // the kept scene's, each root before what lies under it, siblings in their order.
 struct TagIndex {
@@ -82,6 +85,7 @@ void GameObject::SyncTagIndex() {
         list.erase(std::find(list.begin(), list.end(), this));
         return;
     }
+    if (list.capacity() == 0) list.reserve(kTagRoom);
     // Before(a, b): a comes first in a walk of the scenes.
     auto before = [&index](const GameObject* a, const GameObject* b) {
         Chain(*a, index.chainA);
@@ -213,26 +217,34 @@ struct Spares {
     }
 };
 
+// Most objects have no children; those that have (a boss and its muzzles) have a few.
+constexpr size_t kChildRoom = 8, kChildListsAhead = 64;
+
+template <class T>
+Spares<T>* SparesAhead(size_t count, size_t room) {
+    auto* spares = new Spares<T>();
+    spares->lists.reserve(kMaxSpares);
+    spares->lists.resize(count);
+    for (auto& list : spares->lists)
+        list.reserve(room);
+    return spares;
+}
+
+// Lists for a busy scene's objects are made up front.
+constexpr size_t kComponentListsAhead = 1024;
+
 Spares<std::unique_ptr<Component>>& ComponentLists() {
-    static auto* s = new Spares<std::unique_ptr<Component>>();
-    return *s;
-}
-Spares<std::unique_ptr<GameObject>>& ChildLists() {
-    static auto* s = new Spares<std::unique_ptr<GameObject>>();
-    return *s;
-}
-Spares<Transform*>& TransformChildLists() {
-    static auto* s = new Spares<Transform*>();
+    static auto* s = SparesAhead<std::unique_ptr<Component>>(kComponentListsAhead, kComponentRoom);
     return *s;
 }
 
-// Takes a spare list only when one is there: most objects have no children.
-template <class T>
-void TakeIfSpare(Spares<T>& spares, std::vector<T>& into) {
-    std::lock_guard lock(spares.mutex);
-    if (spares.lists.empty()) return;
-    into = std::move(spares.lists.back());
-    spares.lists.pop_back();
+Spares<std::unique_ptr<GameObject>>& ChildLists() {
+    static auto* s = SparesAhead<std::unique_ptr<GameObject>>(kChildListsAhead, kChildRoom);
+    return *s;
+}
+Spares<Transform*>& TransformChildLists() {
+    static auto* s = SparesAhead<Transform*>(kChildListsAhead, kChildRoom);
+    return *s;
 }
 
 }  // namespace
@@ -253,9 +265,9 @@ GameObject::~GameObject() {
 }
 
 void GameObject::ReserveChildren() {
-    if (children_.capacity() == 0) TakeIfSpare(ChildLists(), children_);
+    if (children_.capacity() == 0) children_ = ChildLists().Take(kChildRoom);
     if (transform_.children_.capacity() == 0)
-        TakeIfSpare(TransformChildLists(), transform_.children_);
+        transform_.children_ = TransformChildLists().Take(kChildRoom);
 }
 
 void GameObject::Attach(std::unique_ptr<Component> c) {

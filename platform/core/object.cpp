@@ -112,15 +112,23 @@ ObjectPools& Pools() {
 
 }  // namespace
 
-void* Object::operator new(std::size_t size) {
+void* detail::PoolTake(std::size_t size) {
     if (!kPooled || size > ObjectPools::kLargest) return ::operator new(size);
     return Pools().Take(size);
 }
 
-void Object::operator delete(void* p, std::size_t size) noexcept {
+void detail::PoolGive(void* p, std::size_t size) noexcept {
     if (!p) return;
     if (!kPooled || size > ObjectPools::kLargest) return ::operator delete(p);
     Pools().Give(p, size);
+}
+
+void* Object::operator new(std::size_t size) {
+    return detail::PoolTake(size);
+}
+
+void Object::operator delete(void* p, std::size_t size) noexcept {
+    detail::PoolGive(p, size);
 }
 
 Object::Object() : slot_(detail::AcquireSlot(this)) {}

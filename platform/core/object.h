@@ -24,6 +24,10 @@ struct Slot {
 uint32_t AcquireSlot(Object* object);
 void ReleaseSlot(uint32_t index);
 Slot& SlotAt(uint32_t index);
+// The pools behind Object's operator new, for the runtime's other short-lived blocks (timed
+// sequences' frames and records): memory of `size` bytes, given back with the same size.
+void* PoolTake(std::size_t size);
+void PoolGive(void* p, std::size_t size) noexcept;
 }  // namespace detail
 
 // Raised when an empty Ref is dereferenced; the runtime logs it and ends only the call it

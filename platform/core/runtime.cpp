@@ -33,9 +33,21 @@ std::string TypeName(const Component* c) {
 }
 }  // namespace
 
+namespace {
+// Room for a busy scene up front, so the lists do not grow in play.
+constexpr size_t kBehaviourRoom = 2048, kQueueRoom = 512;
+}  // namespace
+
 Runtime::Runtime()
     : active_(std::make_unique<Scene>("")),
-      persistent_(std::make_unique<Scene>("DontDestroyOnLoad")) {}
+      persistent_(std::make_unique<Scene>("DontDestroyOnLoad")) {
+    behaviours_.reserve(kBehaviourRoom);
+    for (auto* list : {&startQueue_, &starting_})
+        list->reserve(kQueueRoom);
+    for (auto* list : {&dueNow_, &applying_})
+        list->reserve(kQueueRoom);
+    delayed_.reserve(kQueueRoom);
+}
 
 Runtime& Runtime::Get() {
     static Runtime* rt = new Runtime();  // lives for the process; Reset empties it
