@@ -13,6 +13,18 @@
 #include "platform/core/log.h"
 #include "platform/core/runtime.h"
 
+// Box2D times every island of every step for its profile (b2World::GetProfile), which the
+// runtime never reads: in play that is three clock reads per moving body per step, some 700
+// a step and a third of the step's time. The library calls its timer through its own exported
+// symbols, so these definitions in the program take the place of its clock reads, and the
+// profile reads zero. (The benchmarks' bare Box2D worlds run in programs that link these too,
+// so the comparison stays like with like.)
+b2Timer::b2Timer() {}
+void b2Timer::Reset() {}
+float b2Timer::GetMilliseconds() const {
+    return 0.0f;
+}
+
 namespace sv {
 
 namespace {
