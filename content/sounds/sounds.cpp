@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
+#include <memory>
 #include <mutex>
 #include <stdexcept>
 #include <string>
@@ -408,7 +410,7 @@ BakedSounds& Baked() {
 
 // The clip from its baked file when the game uses baked sounds and the file reads, else built
 // by `build` (a folder that is not there is reported once, a bad file each time).
-AudioClipRef Cached(const char* name, AudioClipRef (*build)()) {
+AudioClipRef Cached(const char* name, AudioClipRef (*build)(), bool* fromFile = nullptr) {
     std::string folder;
     {
         BakedSounds& b = Baked();
@@ -424,8 +426,10 @@ AudioClipRef Cached(const char* name, AudioClipRef (*build)()) {
     }
     if (!folder.empty()) {
         std::string error;
-        if (AudioClipRef clip = LoadSoundFile(BakedSoundFile(folder, name), name, error))
+        if (AudioClipRef clip = LoadSoundFile(BakedSoundFile(folder, name), name, error)) {
+            if (fromFile) *fromFile = true;
             return clip;
+        }
         Log::Warning("sounds: cannot read baked sound " + error + "; making it");
     }
     return build();
@@ -484,18 +488,44 @@ AudioClipRef PickupBigShot() {
     static const AudioClipRef clip = Cached("PickupBigShot", BuildPickupBigShot);
     return clip;
 }
-AudioClipRef GameMusic() {
-    static const AudioClipRef clip = Cached("GameMusic", BuildGameMusic);
+// A song read from its file is held only while a scene plays it (each is megabytes, and
+// each scene plays one); asked for again, it is read again. A song made by the sequencer
+// (no baked file) takes far longer to make than to keep, so it is kept.
+AudioClipRef Song(const char* name, AudioClipRef (*build)()) {
+    struct Store {
+        std::mutex mutex;
+        std::weak_ptr<const AudioClip> read;
+        AudioClipRef made;
+    };
+    static std::map<std::string, Store> stores;
+    static std::mutex storesMutex;
+    Store* store;
+    {
+        std::lock_guard lock(storesMutex);
+        store = &stores[name];
+    }
+    std::lock_guard lock(store->mutex);
+    if (store->made) return store->made;
+    if (AudioClipRef held = store->read.lock()) return held;
+    bool fromFile = false;
+    AudioClipRef clip = Cached(name, build, &fromFile);
+    if (fromFile)
+        store->read = clip;
+    else
+        store->made = clip;
     return clip;
 }
+
+AudioClipRef GameMusic() {
+    return Song("GameMusic", BuildGameMusic);
+}
 AudioClipRef MenuMusic() {
-    static const AudioClipRef clip = Cached("MenuMusic", BuildMenuMusic);
-    return clip;
+    return Song("MenuMusic", BuildMenuMusic);
 }
 
 void PrepareAll() {
     for (auto build : {Click, EnemyExplosion, BulletHit, PlayerDeath, BossHit, BossDeath,
-                       PickupHealth, PickupBigShot, GameMusic, MenuMusic})
+                       PickupHealth, PickupBigShot})
         build();
 }
 

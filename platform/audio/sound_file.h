@@ -8,9 +8,10 @@
 
 namespace sv {
 
-// The file's samples as a clip named `name`; nullptr on a missing, unreadable or damaged file,
-// or one that is not 16-bit mono PCM, with a one-line reason naming the file in `error`.
-// Thread-safe (scene preparation reads on a worker); needs no sound device.
+// The WAV file's samples as a clip named `name`; nullptr on a missing, unreadable or damaged
+// file, or one that is not 16-bit mono PCM, with a one-line reason naming the file in `error`.
+// Thread-safe (scene preparation reads on a worker); needs no sound device: the mixer turns
+// the clip into its device's format when it first plays.
 AudioClipRef LoadSoundFile(const std::string& path, const std::string& name, std::string& error);
 
 }  // namespace sv

@@ -66,10 +66,10 @@ constexpr bool kPooled = true;
 #endif
 
 // Free lists of blocks by size in 16-byte steps up to kLargest; larger objects use the heap.
-// Blocks are cut from 64 KB chunks that live for the process.
+// Blocks are cut from 16 KB chunks that live for the process.
 class ObjectPools {
   public:
-    static constexpr std::size_t kStep = 16, kLargest = 1024, kChunk = 64 * 1024;
+    static constexpr std::size_t kStep = 16, kLargest = 1024, kChunk = 16 * 1024;
 
     void* Take(std::size_t size) {
         const std::size_t cls = (size + kStep - 1) / kStep;
