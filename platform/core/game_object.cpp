@@ -76,7 +76,9 @@ void GameObject::StampOrder() {
 }
 
 void GameObject::SyncTagIndex() {
-    const bool want = live_ && activeInHierarchy_;
+    // Untagged objects (most of a scene: the UI, the effects) are not indexed; a search for
+    // "Untagged" walks the scenes.
+    const bool want = live_ && activeInHierarchy_ && tagId_ != Tags::kUntagged;
     if (want == tagIndexed_) return;
     TagIndex& index = Index();
     std::vector<GameObject*>& list = index.byTag[tagId_];
@@ -143,7 +145,7 @@ void GameObject::setTag(std::string_view tag) {
         activeInHierarchy_ = true;
     }
     tagId_ = id;
-    if (indexed) SyncTagIndex();
+    SyncTagIndex();
 }
 
 // --- Component ---
@@ -419,13 +421,35 @@ GameObject* GameObject::Find(std::string_view name) {
     return FindInLoaded([name](const GameObject& g) { return g.name() == name; });
 }
 
+namespace {
+void CollectUntagged(GameObject& g, std::vector<GameObject*>& out) {
+    if (!g.activeInHierarchy()) return;
+    if (g.tagId() == Tags::kUntagged) out.push_back(&g);
+    Transform& t = g.transform();
+    for (size_t i = 0; i < t.childCount(); ++i)
+        CollectUntagged(t.GetChild(i).gameObject(), out);
+}
+}  // namespace
+
 GameObject* GameObject::FindWithTag(std::string_view tag) {
-    const std::vector<GameObject*>& found = Index().byTag[Tags::Id(tag)];
+    const int id = Tags::Id(tag);
+    if (id == Tags::kUntagged)
+        return FindInLoaded([](const GameObject& g) { return g.tagId() == Tags::kUntagged; });
+    const std::vector<GameObject*>& found = Index().byTag[id];
     return found.empty() ? nullptr : found.front();
 }
 
 void GameObject::FindGameObjectsWithTag(std::string_view tag, std::vector<GameObject*>& out) {
-    const std::vector<GameObject*>& found = Index().byTag[Tags::Id(tag)];
+    const int id = Tags::Id(tag);
+    if (id == Tags::kUntagged) {
+        out.clear();
+        detail::ForEachLoadedRoot([&out](GameObject& root) {
+            CollectUntagged(root, out);
+            return true;
+        });
+        return;
+    }
+    const std::vector<GameObject*>& found = Index().byTag[id];
     out.assign(found.begin(), found.end());
 }
 

@@ -77,14 +77,11 @@ void Runtime::Reset() {
     Application::ResetQuit();
 }
 
-void Runtime::Guard(const char* what, const Component* c, const std::function<void()>& call) {
-    try {
-        call();
-    } catch (const std::exception& e) {
-        Log::Error(std::string("exception in ") + TypeName(c) + "." + what + ": " + e.what());
-    } catch (...) {
+void Runtime::LogEscaped(const char* what, const Component* c, const char* message) {
+    if (message)
+        Log::Error(std::string("exception in ") + TypeName(c) + "." + what + ": " + message);
+    else
         Log::Error(std::string("exception in ") + TypeName(c) + "." + what);
-    }
 }
 
 // --- behaviour lists ---

@@ -70,6 +70,13 @@ void Transform::setRotation(Quat q) {
 }
 
 void Transform::SetPositionFromPhysics(Vec2 p) {
+    if (!parent_) {  // a root's world position is its local one
+        localPosition_.x = p.x;
+        localPosition_.y = p.y;
+        for (Transform* c : children_)
+            c->MarkPoseChanged();
+        return;
+    }
     Vec3 world = position();
     world.x = p.x;
     world.y = p.y;
