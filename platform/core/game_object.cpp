@@ -276,12 +276,12 @@ void GameObject::Attach(std::unique_ptr<Component> c) {
     c->owner_ = this;
     Component& added = *c;
     components_.push_back(std::move(c));
-    if (auto* b = dynamic_cast<Behaviour*>(&added)) reactMask_ |= b->reactMask();
+    if (auto* b = added.asBehaviour()) reactMask_ |= b->reactMask();
     if (live_) NoteChange();
     if (live_ && activeInHierarchy_) {
         if (!added.awoken_) {
             added.awoken_ = true;
-            if (auto* b = dynamic_cast<Behaviour*>(&added)) Runtime::Get().RegisterBehaviour(*b);
+            if (auto* b = added.asBehaviour()) Runtime::Get().RegisterBehaviour(*b);
             Runtime::Guard("Awake", &added, [&added] { added.Awake(); });
         }
         if (added.enabled_ && !added.enableDelivered_ && activeInHierarchy_) {
@@ -300,15 +300,14 @@ bool GameObject::destroyPending() const {
 bool GameObject::goneForContacts() const {
     if (!destroyPending()) return false;
     for (const auto& c : components_)
-        if (auto* b = dynamic_cast<const Behaviour*>(c.get()); b && b->hittableUntilRemoved())
-            return false;
+        if (auto* b = c->asBehaviour(); b && b->hittableUntilRemoved()) return false;
     return true;
 }
 
 void GameObject::RecomputeReactMask() {
     reactMask_ = 0;
     for (const auto& c : components_)
-        if (auto* b = dynamic_cast<Behaviour*>(c.get())) reactMask_ |= b->reactMask();
+        if (auto* b = c->asBehaviour()) reactMask_ |= b->reactMask();
 }
 
 GameObject& GameObject::AddChild(std::string name) {
@@ -329,7 +328,7 @@ void GameObject::ActivateComponents() {
         Component* c = components_[i].get();
         if (!c->awoken_) {
             c->awoken_ = true;
-            if (auto* b = dynamic_cast<Behaviour*>(c)) Runtime::Get().RegisterBehaviour(*b);
+            if (auto* b = c->asBehaviour()) Runtime::Get().RegisterBehaviour(*b);
             Runtime::Guard("Awake", c, [c] { c->Awake(); });
         }
         if (c->enabled_ && !c->enableDelivered_ && activeInHierarchy_) {

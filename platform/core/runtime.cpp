@@ -157,7 +157,7 @@ void Runtime::DispatchTriggerEnter(GameObject& self, Collider2D& other) {
     if (!self.activeInHierarchy()) return;
     auto& comps = self.components_;
     for (size_t i = 0; i < comps.size(); ++i) {
-        auto* b = dynamic_cast<Behaviour*>(comps[i].get());
+        auto* b = comps[i]->asBehaviour();
         if (!b || !b->enabled_) continue;
         Guard("OnTriggerEnter2D", b, [b, &other] { b->OnTriggerEnter2D(other); });
     }

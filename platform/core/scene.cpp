@@ -118,7 +118,7 @@ bool SendMessage(std::string_view objectName, std::string_view method, const std
     }
     bool handled = false;
     for (size_t i = 0; i < go->components().size(); ++i) {
-        if (auto* b = dynamic_cast<Behaviour*>(go->components()[i].get())) {
+        if (auto* b = go->components()[i]->asBehaviour()) {
             Runtime::Guard("SendMessage", b, [&] { handled |= b->ReceiveMessage(method, text); });
         }
     }
