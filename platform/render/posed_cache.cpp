@@ -22,7 +22,7 @@ size_t Mix(size_t h, uint32_t v) {
 // between them, and whether the centre lies on the quad at all.
 struct Tap {
     int lo, hi;
-    float f;
+    float f, g;  // g = 1 - f
     bool inside;
 };
 
@@ -63,21 +63,25 @@ void PosedImageCache::Render(const Bitmap& image, const DrawVertex (&q)[4], Vec2
     // (a, b) in [0, 1): a pixel centre as a point of the quad along its two edges.
     auto tap = [](float s, int first, int last) {
         const float s0 = std::floor(s);
-        return Tap{std::clamp(int(s0), first, last), std::clamp(int(s0) + 1, first, last), s - s0,
+        const float f = s - s0;
+        return Tap{std::clamp(int(s0), first, last), std::clamp(int(s0) + 1, first, last), f, 1 - f,
                    true};
     };
     // Filtered with premultiplied alpha, so transparent texels lend no colour.
     auto blend = [&](const Tap& x, const Tap& y, Color32& to) {
+        const Color32* top = &image.pixels[static_cast<size_t>(y.lo) * image.width];
+        const Color32* bottom = &image.pixels[static_cast<size_t>(y.hi) * image.width];
+        const Color32 c00 = top[x.lo], c10 = top[x.hi], c01 = bottom[x.lo], c11 = bottom[x.hi];
+        if ((c00.a | c10.a | c01.a | c11.a) == 0) return;  // clear all round: nothing to add
         float r = 0, g = 0, bl = 0, al = 0;
-        auto add = [&](int tx, int ty, float w) {
-            const Color32 c = image.at(tx, ty);
+        auto add = [&](Color32 c, float w) {
             const float wa = w * c.a;
             r += wa * c.r, g += wa * c.g, bl += wa * c.b, al += wa;
         };
-        add(x.lo, y.lo, (1 - x.f) * (1 - y.f));
-        add(x.hi, y.lo, x.f * (1 - y.f));
-        add(x.lo, y.hi, (1 - x.f) * y.f);
-        add(x.hi, y.hi, x.f * y.f);
+        add(c00, x.g * y.g);
+        add(c10, x.f * y.g);
+        add(c01, x.g * y.f);
+        add(c11, x.f * y.f);
         if (al <= 0) return;
         auto channel = [](float v) {
             return static_cast<uint8_t>(std::clamp(v + 0.5f, 0.0f, 255.0f));
@@ -94,7 +98,7 @@ void PosedImageCache::Render(const Bitmap& image, const DrawVertex (&q)[4], Vec2
         for (int i = 0; i < out.width; ++i) {
             const float px = i + 0.5f - ox;
             const float a = (px * ey.y - 0.0f) / det;
-            columns[i] = a < 0 || a >= 1 ? Tap{0, 0, 0, false}
+            columns[i] = a < 0 || a >= 1 ? Tap{0, 0, 0, 1, false}
                                          : tap(t0.x + a * tu.x + 0.0f - 0.5f, rx0, rx1);
         }
         for (int j = 0; j < out.height; ++j) {
