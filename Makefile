@@ -61,11 +61,12 @@ test: build build-asan build-tsan
 	cd $(TSAN_BUILD) && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
 	  ctest --output-on-failure -j $(JOBS)
 
+# The soak's minute-by-minute report, then one table of every measure, its goal, the figure
+# and the bare reference (bench/table.py runs the other benchmarks; an Xvfb server for the
+# windowed rows when there is no display).
 bench: build
-	./$(BUILD)/bench/bench_physics
-	./$(BUILD)/bench/bench_render
-	./$(BUILD)/bench/bench_art
 	./$(BUILD)/bench/bench_soak
+	python3 bench/table.py $(BUILD)
 
 format:
 	git ls-files '*.h' '*.cpp' | xargs clang-format -i

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <vector>
 
 #include "bench/support/alloc_counter.h"
@@ -25,6 +26,7 @@
 #include "platform/core/random.h"
 #include "platform/core/runtime.h"
 #include "platform/core/scene_manager.h"
+#include "platform/io/assets.h"
 #include "platform/io/prefs.h"
 
 namespace {
@@ -77,6 +79,10 @@ int main(int argc, char** argv) {
     sv::AsyncWork::SetDeterministic(true);
     sv::Prefs::SetPath("/tmp/skyvolley-bench-play-prefs.json");
     sv::content::Setup();
+    // The build's assets folder (the baked sprites and sounds) sits beside bench/.
+    sv::Assets::SetFolder(
+        (std::filesystem::canonical("/proc/self/exe").parent_path().parent_path() / "assets")
+            .string());
     sv::content::UseBakedAssets();
 
     std::vector<double> speeds;

@@ -10,6 +10,7 @@ namespace sv {
 
 void Transform::MarkPoseChanged() {
     poseChanged_ = true;
+    ++poseChanges_;
     for (Transform* c : children_)
         c->MarkPoseChanged();
 }

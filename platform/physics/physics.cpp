@@ -83,6 +83,7 @@ struct State {
     std::vector<BodyEntry> entries;
     std::vector<RecordedContact> contacts;  // begin contacts of the current step
     std::vector<uint32_t> moved;            // reused by the pose write
+    uint64_t posesWritten = ~uint64_t{0};   // Transform::poseChanges() at the last write
     ContactRecorder recorder;
     TagFilter filter;
     double accumulator = 0;
@@ -425,6 +426,8 @@ namespace {
 // may own several bodies (one per collider without a Body2D).
 void WriteMovedPoses(State& s) {
     s.moved.clear();
+    // Nothing has moved by code since the last write (the read-back does not count).
+    if (Transform::poseChanges() == s.posesWritten) return;
     for (uint32_t i = 0; i < s.entries.size(); ++i)
         if (s.entries[i].transform->poseChanged()) s.moved.push_back(i);
     for (uint32_t i : s.moved) {
@@ -438,6 +441,7 @@ void WriteMovedPoses(State& s) {
     }
     for (uint32_t i : s.moved)
         s.entries[i].transform->ClearPoseChanged();
+    s.posesWritten = Transform::poseChanges();
 }
 
 void ReadBackBodies(State& s) {
@@ -525,6 +529,7 @@ void Physics::Reset() {
     s.contacts.clear();
     s.world.reset();
     s.accumulator = 0;
+    s.posesWritten = ~uint64_t{0};
 }
 
 }  // namespace sv
