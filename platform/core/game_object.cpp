@@ -127,6 +127,14 @@ uint64_t GameObject::watchedChanges() {
     return g_watchedChanges;
 }
 
+namespace {
+uint64_t g_contactRulesChanges = 0;
+}  // namespace
+
+uint64_t GameObject::contactRulesChanges() {
+    return g_contactRulesChanges;
+}
+
 void GameObject::NoteChange() const {
     for (const Transform* t = &transform_; t; t = t->parent())
         if (t->gameObject().watched_) {
@@ -138,6 +146,7 @@ void GameObject::NoteChange() const {
 void GameObject::setTag(std::string_view tag) {
     const int id = Tags::Id(tag);
     if (id == tagId_) return;
+    if (live_) ++g_contactRulesChanges;
     const bool indexed = tagIndexed_;
     if (indexed) {
         activeInHierarchy_ = false;
@@ -277,6 +286,7 @@ void GameObject::Attach(std::unique_ptr<Component> c) {
     Component& added = *c;
     components_.push_back(std::move(c));
     if (auto* b = added.asBehaviour()) reactMask_ |= b->reactMask();
+    if (live_) ++g_contactRulesChanges;
     if (live_) NoteChange();
     if (live_ && activeInHierarchy_) {
         if (!added.awoken_) {
@@ -305,6 +315,7 @@ bool GameObject::goneForContacts() const {
 }
 
 void GameObject::RecomputeReactMask() {
+    if (live_) ++g_contactRulesChanges;
     reactMask_ = 0;
     for (const auto& c : components_)
         if (auto* b = c->asBehaviour()) reactMask_ |= b->reactMask();

@@ -77,6 +77,9 @@ class GameObject final : public Object {
     // Bitmask of the tags that behaviours on this object react to in trigger contacts.
     uint64_t reactMask() const { return reactMask_; }
     void RecomputeReactMask();
+    // Counts changes of a live object's tag or react mask: physics keeps a copy of both by each
+    // collider (read for every candidate pair) and refreshes it when this moves.
+    static uint64_t contactRulesChanges();
 
     // --- scene queries (active scene, then the objects kept across scene loads) ---
     // The first active object named `name`; nullptr if none.

@@ -70,11 +70,7 @@ class ContactRecorder final : public b2ContactListener {
 
 class TagFilter final : public b2ContactFilter {
   public:
-    bool ShouldCollide(b2Fixture* fa, b2Fixture* fb) override {
-        const GameObject& a = ColliderOf(fa)->gameObject();
-        const GameObject& b = ColliderOf(fb)->gameObject();
-        return ((a.reactMask() >> b.tagId()) & 1u) != 0 || ((b.reactMask() >> a.tagId()) & 1u) != 0;
-    }
+    bool ShouldCollide(b2Fixture* fa, b2Fixture* fb) override;
 };
 
 struct State {
@@ -84,6 +80,7 @@ struct State {
     std::vector<RecordedContact> contacts;  // begin contacts of the current step
     std::vector<uint32_t> moved;            // reused by the pose write
     uint64_t posesWritten = ~uint64_t{0};   // Transform::poseChanges() at the last write
+    uint64_t rulesCopied = 0;               // GameObject::contactRulesChanges() at the last copy
     ContactRecorder recorder;
     TagFilter filter;
     double accumulator = 0;
@@ -172,6 +169,26 @@ void ForEachCollider(GameObject& go, const T& visit) {
 // Private helpers that need the components' internals.
 class PhysicsAccess {
   public:
+    static bool ShouldCollide(const Collider2D& a, const Collider2D& b) {
+        return ((a.reacts_ >> b.tagId_) & 1u) != 0 || ((b.reacts_ >> a.tagId_) & 1u) != 0;
+    }
+    static void CopyRules(Collider2D& c) {
+        c.reacts_ = c.gameObject().reactMask();
+        c.tagId_ = c.gameObject().tagId();
+    }
+    // After a live object's tag or behaviours changed: every collider takes its object's
+    // rules again, before the step whose filter reads them.
+    static void CopyAllRules(State& s) {
+        if (s.rulesCopied == GameObject::contactRulesChanges()) return;
+        for (BodyEntry& e : s.entries) {
+            if (e.col)
+                CopyRules(*e.col);
+            else
+                ForEachCollider(e.rb->gameObject(), [](Collider2D& c) { CopyRules(c); });
+        }
+        s.rulesCopied = GameObject::contactRulesChanges();
+    }
+
     // Calls use(shape) with the collider's Box2D shape at `scale`, built on the stack.
     template <class Use>
     static void WithShape(const Collider2D& c, Vec3 scale, Use use) {
@@ -195,6 +212,7 @@ class PhysicsAccess {
             def.isSensor = true;
             def.density = 0;
             def.userData.pointer = reinterpret_cast<uintptr_t>(&c);
+            CopyRules(c);
             c.fixture_ = body.CreateFixture(&def);
         });
     }
@@ -479,9 +497,14 @@ void DispatchContacts(State& s) {
 
 }  // namespace
 
+bool TagFilter::ShouldCollide(b2Fixture* fa, b2Fixture* fb) {
+    return PhysicsAccess::ShouldCollide(*ColliderOf(fa), *ColliderOf(fb));
+}
+
 void Physics::StepOnce() {
     State& s = S();
     if (!s.world) return;
+    PhysicsAccess::CopyAllRules(s);
     WriteMovedPoses(s);
     s.contacts.clear();
     s.world->Step(kFixedStep, 8, 3);

@@ -88,6 +88,10 @@ class Collider2D : public Component {
     Body2D* body2d_ = nullptr;     // set while the fixture sits on that Body2D's body
     uint32_t entry_ = UINT32_MAX;  // index in the physics body table while ownBody_ exists
     bool wantsFixture_ = false;    // between OnEnable and OnDisable
+    // The object's tag and react mask, copied here for the contact filter, which reads them
+    // for every candidate pair of every step.
+    uint64_t reacts_ = 0;
+    int tagId_ = 0;
 };
 
 class BoxCollider2D final : public Collider2D {
