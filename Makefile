@@ -3,7 +3,8 @@
 
 # What the game needs to build and run; what the tests, benchmarks and scenarios add.
 PLAY_PACKAGES := cmake ninja-build g++ pkg-config libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev \
-                 fonts-dejavu-core libbox2d-dev nlohmann-json3-dev libpng-dev
+                 fonts-dejavu-core libbox2d-dev nlohmann-json3-dev libpng-dev \
+                 libsdl2-image-dev
 TEST_PACKAGES := googletest libgtest-dev libbenchmark-dev python3 xvfb xauth clang libclang-rt-14-dev
 JOBS ?= $(shell nproc)
 BUILD ?= build
@@ -91,12 +92,13 @@ build-fuzz: deps
 fuzz: build-fuzz
 	fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZ_PARALLEL) $(FUZZ_TARGETS)
 
+# The soak's minute-by-minute report, then one table of every measure, its goal, the figure
+# and the bare reference (bench/table.py runs the other benchmarks; an Xvfb server for the
+# windowed rows when there is no display).
 bench: build
-	./$(BUILD)/bench/bench_physics
-	./$(BUILD)/bench/bench_render
-	./$(BUILD)/bench/bench_art
 	./$(BUILD)/bench/bench_soak
 	./$(BUILD)/bench/bench_snapshot
+	python3 bench/table.py $(BUILD)
 
 format:
 	git ls-files '*.h' '*.cpp' | xargs clang-format -i

@@ -1,6 +1,13 @@
 // The cost of the physics binding: a bare Box2D world stepping N moving sensor bodies, against
-// the same N bodies as engine objects (Body2D, CircleCollider2D and a trivial behaviour each)
-// run through whole frames. Both run the same 10 simulated seconds from the same layout.
+// the same N bodies as engine objects (Body2D, a collider and a trivial behaviour each) run
+// through whole frames. Both run the same 10 simulated seconds from the same layout.
+//
+// Two loads: "idle", slow unfiltered bodies on a sparse grid; and "game", the game's own mix
+// as it plays: shots (thin boxes, 12.5 m/s up), enemies (0.4 m circles falling at 1.5-3 m/s)
+// and enemy bullets (small circles at 4 m/s down) in the game's proportions and density
+// (about one body per square metre), with the game's contact rules (each kind reacts to the
+// tags the game's behaviours react to), wrapping round a square field so the density holds.
+// The bare world applies the same rules in its contact filter, so both make the same contacts.
 
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
@@ -11,6 +18,7 @@
 
 #include "platform/app/frame.h"
 #include "platform/core/behaviour.h"
+#include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/core/runtime.h"
 #include "platform/core/scene.h"
@@ -98,6 +106,181 @@ void BM_EngineFrames(benchmark::State& state) {
     sv::Runtime::Reset();
 }
 
+// --- the game's load ---
+
+enum Kind { kShot, kEnemy, kBullet, kKinds };
+struct KindSpec {
+    const char* tag;
+    float speed;         // along y; shots go up, the rest fall
+    float halfW, halfH;  // a box when halfH > 0, else a circle of radius halfW
+    uint32_t reacts;     // the kinds whose tags this kind's behaviour reacts to
+};
+// As content/templates.cpp and the game's behaviours set them.
+constexpr KindSpec kSpecs[kKinds] = {
+    {"Shot", 12.5f, 0.06f, 0.225f, 1u << kEnemy | 1u << kBullet},  // ShotDestory
+    {"Enemy", -2.2f, 0.4f, 0, 1u << kShot},                        // EnemyMove
+    {"ZD", -4.0f, 0.11f, 0, 0},                                    // ZDMove reacts to the ship only
+};
+constexpr float kDensity = 1.0f;  // bodies per square metre, as in a busy game
+
+struct GameStart {
+    float x, y;
+    Kind kind;
+    float speedScale;
+};
+
+// Two shots in three, one enemy in four, the rest bullets, as the live game holds them.
+std::vector<GameStart> GameLayout(int n, float& side) {
+    side = std::sqrt(n / kDensity);
+    std::vector<GameStart> out;
+    out.reserve(n);
+    uint32_t seed = 777;
+    auto next = [&] {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<float>(seed >> 8) / static_cast<float>(1u << 24);
+    };
+    for (int i = 0; i < n; ++i) {
+        const float r = next();
+        const Kind k = r < 0.65f ? kShot : (r < 0.9f ? kEnemy : kBullet);
+        out.push_back({next() * side, next() * side, k, 0.7f + 0.6f * next()});
+    }
+    return out;
+}
+
+// Keeps the field's density: what leaves at one edge comes back at the other.
+float Wrapped(float y, float side) {
+    if (y > side) return y - side;
+    if (y < 0) return y + side;
+    return y;
+}
+
+struct BareFixture {
+    Kind kind;
+};
+
+class BareRules final : public b2ContactFilter {
+  public:
+    bool ShouldCollide(b2Fixture* a, b2Fixture* b) override {
+        const Kind ka = reinterpret_cast<BareFixture*>(a->GetUserData().pointer)->kind;
+        const Kind kb = reinterpret_cast<BareFixture*>(b->GetUserData().pointer)->kind;
+        return ((kSpecs[ka].reacts >> kb) & 1u) || ((kSpecs[kb].reacts >> ka) & 1u);
+    }
+};
+
+class BareRecorder final : public b2ContactListener {
+  public:
+    long begins = 0;
+    void BeginContact(b2Contact*) override { ++begins; }
+};
+
+void BM_BareBox2DGame(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    float side = 0;
+    const std::vector<GameStart> layout = GameLayout(n, side);
+    b2World world(b2Vec2(0, 0));
+    world.SetAllowSleeping(false);
+    world.SetContinuousPhysics(false);
+    BareRules rules;
+    BareRecorder recorder;
+    world.SetContactFilter(&rules);
+    world.SetContactListener(&recorder);
+    std::vector<BareFixture> tags(layout.size());
+    std::vector<b2Body*> bodies;
+    b2MassData mass;
+    mass.mass = 1;
+    mass.center.SetZero();
+    mass.I = 0;
+    for (size_t i = 0; i < layout.size(); ++i) {
+        const GameStart& s = layout[i];
+        const KindSpec& k = kSpecs[s.kind];
+        b2BodyDef def;
+        def.type = b2_dynamicBody;
+        def.position.Set(s.x, s.y);
+        def.linearVelocity.Set(0, k.speed * s.speedScale);
+        def.fixedRotation = true;
+        def.gravityScale = 0;
+        b2Body* body = world.CreateBody(&def);
+        tags[i].kind = s.kind;
+        b2FixtureDef fd;
+        b2CircleShape circle;
+        b2PolygonShape box;
+        if (k.halfH > 0) {
+            box.SetAsBox(k.halfW, k.halfH);
+            fd.shape = &box;
+        } else {
+            circle.m_radius = k.halfW;
+            fd.shape = &circle;
+        }
+        fd.isSensor = true;
+        fd.userData.pointer = reinterpret_cast<uintptr_t>(&tags[i]);
+        body->CreateFixture(&fd);
+        body->SetMassData(&mass);
+        bodies.push_back(body);
+    }
+    for (auto _ : state) {
+        world.Step(kDt, 8, 3);
+        for (b2Body* b : bodies) {
+            const b2Vec2& p = b->GetPosition();
+            const float y = Wrapped(p.y, side);
+            if (y != p.y) b->SetTransform({p.x, y}, 0);
+        }
+    }
+    state.counters["contacts"] = world.GetContactCount();
+    state.counters["begins/step"] =
+        static_cast<double>(recorder.begins) / static_cast<double>(state.iterations());
+}
+
+// A behaviour with the game's contact rules for its kind, and nothing else to do.
+class Reacting final : public sv::Behaviour {
+  public:
+    explicit Reacting(Kind kind) {
+        for (int k = 0; k < kKinds; ++k)
+            if ((kSpecs[kind].reacts >> k) & 1u) ReactTo({kSpecs[k].tag});
+    }
+    long hits = 0;
+
+  private:
+    void OnTriggerEnter2D(sv::Collider2D&) override { ++hits; }
+};
+
+void BM_EngineFramesGame(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    float side = 0;
+    const std::vector<GameStart> layout = GameLayout(n, side);
+    sv::Runtime::Reset();
+    std::vector<sv::Transform*> transforms;
+    for (const GameStart& s : layout) {
+        const KindSpec& k = kSpecs[s.kind];
+        sv::GameObject& go = sv::GameObject::Create(k.tag);
+        go.setTag(k.tag);
+        go.transform().setPosition({s.x, s.y});
+        go.AddComponent<sv::Body2D>().setVelocity({0, k.speed * s.speedScale});
+        if (k.halfH > 0)
+            go.AddComponent<sv::BoxCollider2D>(sv::Vec2{2 * k.halfW, 2 * k.halfH});
+        else
+            go.AddComponent<sv::CircleCollider2D>(k.halfW);
+        go.AddComponent<Reacting>(s.kind);
+        transforms.push_back(&go.transform());
+    }
+    sv::RunFrame(0);  // runs Start outside the measured frames
+    long begins = 0;
+    for (auto _ : state) {
+        sv::RunFrame(kDt);
+        for (sv::Transform* t : transforms) {
+            const sv::Vec3 p = t->position();
+            const float y = Wrapped(p.y, side);
+            if (y != p.y) t->setPosition({p.x, y, p.z});
+        }
+    }
+    for (sv::Transform* t : transforms)
+        begins += t->gameObject().GetComponent<Reacting>()->hits;
+    state.counters["contacts"] = static_cast<double>(sv::Physics::ContactCount());
+    // Each begin reaches both sides' behaviours; the bare count is one per contact.
+    state.counters["begins/step"] =
+        static_cast<double>(begins) / 2 / static_cast<double>(state.iterations());
+    sv::Runtime::Reset();
+}
+
 BENCHMARK(BM_BareBox2D)
     ->Arg(100)
     ->Arg(1000)
@@ -106,6 +289,16 @@ BENCHMARK(BM_BareBox2D)
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_EngineFrames)
     ->Arg(100)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Iterations(kFrames)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BareBox2DGame)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Iterations(kFrames)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EngineFramesGame)
     ->Arg(1000)
     ->Arg(10000)
     ->Iterations(kFrames)

@@ -141,6 +141,52 @@ void BM_SoftwareFrameSpinning(benchmark::State& state) {
 }
 BENCHMARK(BM_SoftwareFrameSpinning)->Arg(2000)->Unit(benchmark::kMillisecond);
 
+// The bare reference: the same quads handed to SDL_RenderGeometry, one call per batch of one
+// image, from textures made once, with no engine in between (the plain path SDL offers).
+void BM_BareGeometry(benchmark::State& state) {
+    BuildScene(static_cast<int>(state.range(0)), state.range(1) != 0, state.range(1) == 2);
+    DrawList list;
+    Renderer::BuildDrawList(list);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 540, 960, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+    std::vector<SDL_Vertex> vertices;
+    for (const DrawVertex& v : list.vertices)
+        vertices.push_back({{v.position.x, v.position.y},
+                            {v.color.r, v.color.g, v.color.b, v.color.a},
+                            {v.uv.x, v.uv.y}});
+    std::vector<SDL_Texture*> textures;
+    for (const DrawBatch& b : list.batches) {
+        SDL_Texture* t = nullptr;
+        if (b.image) {
+            t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+                                  b.image->width, b.image->height);
+            SDL_UpdateTexture(t, nullptr, b.image->pixels.data(), b.image->width * 4);
+            SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+        }
+        textures.push_back(t);
+    }
+    for (auto _ : state) {
+        SDL_RenderClear(renderer);
+        for (size_t i = 0; i < list.batches.size(); ++i) {
+            const DrawBatch& b = list.batches[i];
+            SDL_RenderGeometry(renderer, textures[i], vertices.data(),
+                               static_cast<int>(vertices.size()),
+                               list.indices.data() + b.firstIndex, static_cast<int>(b.indexCount));
+        }
+        SDL_RenderFlush(renderer);
+    }
+    for (SDL_Texture* t : textures)
+        if (t) SDL_DestroyTexture(t);
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(surface);
+    Runtime::Reset();
+}
+BENCHMARK(BM_BareGeometry)
+    ->Args({2000, 1})
+    ->Args({2000, 0})
+    ->Args({2000, 2})
+    ->Unit(benchmark::kMillisecond);
+
 void BM_BuildDrawList(benchmark::State& state) {
     BuildScene(static_cast<int>(state.range(0)));
     DrawList list;

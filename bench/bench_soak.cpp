@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <new>
 #include <string>
 #include <vector>
@@ -29,6 +30,7 @@
 #include "platform/core/runtime.h"
 #include "platform/core/scene_manager.h"
 #include "platform/core/time.h"
+#include "platform/io/assets.h"
 #include "platform/io/prefs.h"
 
 namespace {
@@ -106,6 +108,11 @@ int main(int argc, char** argv) {
     sv::AsyncWork::SetDeterministic(true);
     sv::Prefs::SetPath("/tmp/skyvolley-soak-prefs.json");
     sv::content::Setup();
+    // The build's assets folder (the baked sprites and sounds) sits beside bench/.
+    sv::Assets::SetFolder(
+        (std::filesystem::canonical("/proc/self/exe").parent_path().parent_path() / "assets")
+            .string());
+    sv::content::UseBakedAssets();
     Soak("autoplay, a new game after each game over", minutes, false);
     Soak("autoplay, the ship kept alive: one game into the flood", minutes, true);
     sv::Runtime::Reset();

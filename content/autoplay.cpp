@@ -31,7 +31,14 @@ struct Seen {
     float gain;
 };
 
+// Room for a crowded screen from the start, so looking never allocates in play.
+constexpr size_t kSeenRoom = 1024;
+
 struct Bot {
+    Bot() {
+        seen.reserve(kSeenRoom);
+        found.reserve(kSeenRoom);
+    }
     bool pressed = false;
     float pointerX = 0, pointerY = 0;  // window pixels
     std::vector<Seen> seen;            // what is on screen this frame; reused

@@ -7,9 +7,11 @@
 #include "ads/ad_manager.h"
 #include "ads/google_manager.h"
 #include "content/art/app_icon.h"
+#include "content/art/baked.h"
 #include "content/autoplay.h"
 #include "content/boot_scene.h"
 #include "content/main_scene.h"
+#include "content/sounds/sounds.h"
 #include "content/start_scene.h"
 #include "content/tuning.h"
 #include "content/ui_kit.h"
@@ -22,6 +24,7 @@
 #include "platform/core/scene.h"
 #include "platform/core/scene_manager.h"
 #include "platform/render/camera.h"
+#include "platform/io/assets.h"
 #include "screens/change_manager.h"
 #include "screens/mainmanager.h"
 #include "screens/mian_progress_bar.h"
@@ -110,6 +113,11 @@ void Snapshot(StateWriter& w) {
 
 }  // namespace
 
+void UseBakedAssets() {
+    art::UseBakedSprites(Assets::folder() + "/art");
+    sounds::UseBakedSounds(Assets::folder() + "/sounds");
+}
+
 AppHooks Setup() {
     // Every screen keeps the canvas's shape in any window, letterboxed.
     Screen::SetDesignSize(ui::kCanvasWidth, ui::kCanvasHeight);
@@ -119,6 +127,7 @@ AppHooks Setup() {
     AppHooks hooks;
     hooks.firstScene = kBootScene;
     hooks.configure = [](const AppOptions& o) {
+        UseBakedAssets();
         SelectedShip::playerIndex = o.ship - 1;
         ResetAutoplay();
         WindowOptions window = Window::defaults();

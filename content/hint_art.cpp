@@ -10,7 +10,7 @@ using art::Paint;
 using art::Shape;
 
 Sprite HintArrow(bool pointsRight) {
-    return art::detail::Memo<Sprite>(pointsRight ? "hint-arrow-r" : "hint-arrow-l", [pointsRight] {
+    return art::detail::CachedSprite(pointsRight ? "hint-arrow-r" : "hint-arrow-l", [pointsRight] {
         Canvas c(72, 72);
         float d = pointsRight ? 1.0f : -1.0f;
         auto X = [d](float x) { return 36 + d * (x - 36); };
@@ -28,7 +28,7 @@ Sprite HintArrow(bool pointsRight) {
 }
 
 Sprite HintFinger() {
-    return art::detail::Memo<Sprite>("hint-finger", [] {
+    return art::detail::CachedSprite("hint-finger", [] {
         Canvas c(96, 96);
         Shape ring = Shape::Ring({48, 48}, 34, 5);
         Shape dot = Shape::Circle({48, 48}, 16);

@@ -1,5 +1,7 @@
 #include "content/main_scene.h"
 
+#include <utility>
+
 #include "content/art/art.h"
 #include "content/main_panels.h"
 #include "content/sounds/sounds.h"
@@ -20,6 +22,18 @@
 
 namespace sv::content {
 namespace {
+
+// The loop read by the preparation (on the worker) for the build to take: read from its file,
+// a loop lives only while something holds it.
+AudioClipRef& PreparedMusic() {
+    static AudioClipRef music;
+    return music;
+}
+
+AudioClipRef TakePreparedMusic() {
+    AudioClipRef music = std::exchange(PreparedMusic(), nullptr);
+    return music ? music : sounds::GameMusic();
+}
 
 void BuildCamera(Scene& scene) {
     GameObject& cam = scene.Create("Main Camera");
@@ -101,7 +115,7 @@ void BuildHud(Scene& scene) {
     auto& ui = controller.AddComponent<MainUIController>();
     controller.AddComponent<MainBack>();
     controller.AddComponent<PauseOnFocusLoss>();
-    auto& music = controller.AddComponent<AudioSource>(sounds::GameMusic());
+    auto& music = controller.AddComponent<AudioSource>(TakePreparedMusic());
     music.loop = true;
     music.playOnAwake = true;
     music.setVolume(0.6f);
@@ -116,6 +130,7 @@ void BuildHud(Scene& scene) {
 void PrepareMainScene() {
     art::PrepareAll();
     sounds::PrepareAll();
+    PreparedMusic() = sounds::GameMusic();
 }
 
 void BuildMainScene(Scene& scene) {

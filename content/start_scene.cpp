@@ -173,8 +173,17 @@ ProgressBar& BuildLoadingBar(GameObject& canvas) {
 }  // namespace
 
 void PrepareStartScene() {
-    art::PrepareAll();
-    sounds::PrepareAll();
+    // What the menu and its overlays show; what only "Main" needs waits for its loading step.
+    art::Background(0);
+    art::Logo();
+    for (Sprite (*build)() :
+         {art::Panel, art::Button, art::HpBarFrame, art::HpBarFill, art::IconPlay,
+          art::IconSettings, art::IconClose, art::IconShare, art::IconChallenge, art::IconRank})
+        build();
+    for (int i = 0; i < 5; ++i)
+        art::Ship(i);
+    sounds::Click();
+    sounds::MenuMusic();
 }
 
 void BuildStartScene(Scene& scene) {

@@ -47,18 +47,19 @@ SpriteRenderer& AddSprite(GameObject& g, const Sprite& s, int order) {
 
 // An animated burst; it removes itself after its last frame even when no rule destroys it.
 Template Burst(const char* name, int size, float frameTime) {
-    return Template(name, {}, [size, frameTime](GameObject& g) {
-        auto frames = art::ExplosionFrames(size);
-        AddSprite(g, frames.front(), kEffect);
-        g.AddComponent<SpriteAnimation>(std::move(frames), frameTime).destroyAtEnd = true;
+    auto frames = std::make_shared<const std::vector<Sprite>>(art::ExplosionFrames(size));
+    return Template(name, {}, [frames, frameTime](GameObject& g) {
+        AddSprite(g, frames->front(), kEffect);
+        g.AddComponent<SpriteAnimation>(frames, frameTime).destroyAtEnd = true;
     });
 }
 
 // A one-picture flash that fades out over `life` seconds.
 Template Flash(const char* name, Sprite sprite, float life) {
-    return Template(name, {}, [sprite, life](GameObject& g) {
-        AddSprite(g, sprite, kEffect);
-        auto& anim = g.AddComponent<SpriteAnimation>(std::vector<Sprite>{sprite}, life);
+    auto frames = std::make_shared<const std::vector<Sprite>>(1, sprite);
+    return Template(name, {}, [frames, life](GameObject& g) {
+        AddSprite(g, frames->front(), kEffect);
+        auto& anim = g.AddComponent<SpriteAnimation>(frames, life);
         anim.destroyAtEnd = true;
         anim.fadeOut = true;
     });
@@ -72,37 +73,47 @@ Template Sparkle(const char* name, Sprite sprite) {
     });
 }
 
+// The templates a template spawns are built with it, once, not at every spawn: a copy of a
+// template is only a shared handle.
 Template ShotTemplate() {
-    return Template("Shot", {}, [](GameObject& g) {
+    const Sprite sprite = art::Shot();
+    const Template spark = Flash("HitSpark", art::HitSpark(), 0.25f);
+    const Template burst = Burst("BulletBurst", 0, 1.0f / 30);
+    return Template("Shot", {}, [sprite, spark, burst](GameObject& g) {
         g.setTag(GameCount::shot);
-        AddSprite(g, art::Shot(), kShot);
+        AddSprite(g, sprite, kShot);
         g.AddComponent<Body2D>();
         g.AddComponent<BoxCollider2D>(Vec2{0.12f, 0.45f});
         auto& d = g.AddComponent<ShotDestory>();
-        d.shotEffect = Flash("HitSpark", art::HitSpark(), 0.25f);
-        d.zdEffect = Burst("BulletBurst", 0, 1.0f / 30);
+        d.shotEffect = spark;
+        d.zdEffect = burst;
     });
 }
 
 Template BigShotTemplate() {
-    return Template("BigShotBall", {}, [](GameObject& g) {
+    const Sprite sprite = art::BigShot();
+    const Template spark = Flash("HitSpark", art::HitSpark(), 0.25f);
+    const Template burst = Burst("BulletBurst", 0, 1.0f / 30);
+    return Template("BigShotBall", {}, [sprite, spark, burst](GameObject& g) {
         g.setTag(GameCount::bigshot);
-        AddSprite(g, art::BigShot(), kShot);
+        AddSprite(g, sprite, kShot);
         g.AddComponent<Body2D>();
         g.AddComponent<CircleCollider2D>(0.28f);
         auto& d = g.AddComponent<BigShotDestor>();
-        d.shotEffect = Flash("HitSpark", art::HitSpark(), 0.25f);
-        d.zdEffect = Burst("BulletBurst", 0, 1.0f / 30);
+        d.shotEffect = spark;
+        d.zdEffect = burst;
     });
 }
 
 Template ShieldTemplate() {
-    return Template("Shield", {},
-                    [](GameObject& g) { AddSprite(g, art::ShieldBubble(), kShield); });
+    const Sprite sprite = art::ShieldBubble();
+    return Template("Shield", {}, [sprite](GameObject& g) { AddSprite(g, sprite, kShield); });
 }
 
 Template ShipTemplate(int index) {
-    return Template("Ship" + std::to_string(index + 1), {}, [index](GameObject& g) {
+    const Template shot = ShotTemplate(), bigShot = BigShotTemplate(), shield = ShieldTemplate();
+    const Template hit = Flash("ShipHit", art::ShipHitEffect(), 0.4f);
+    return Template("Ship" + std::to_string(index + 1), {}, [=](GameObject& g) {
         const tuning::ShipShape& shape = tuning::kShipShapes[index];
         g.setTag(GameCount::player);
         AddSprite(g, art::Ship(index), kShip);
@@ -124,75 +135,93 @@ Template ShipTemplate(int index) {
         attack.posLeft = muzzle("PosLeft", -shape.muzzleSide, sideAhead);
         attack.posCenter = muzzle("PosCenter", 0, shape.muzzleAhead);
         attack.posRight = muzzle("PosRight", shape.muzzleSide, sideAhead);
-        attack.shotLR = ShotTemplate();
-        attack.bigShot = BigShotTemplate();
+        attack.shotLR = shot;
+        attack.bigShot = bigShot;
         attack.shotSpeed = tuning::kShotSpeed;
         attack.attackTime = tuning::kAttackTime;
         attack.bigShotTimed = tuning::kBigShotTimed;
 
         auto& move = g.AddComponent<PlayerMove>();
-        move.playerEffect = Flash("ShipHit", art::ShipHitEffect(), 0.4f);
+        move.playerEffect = hit;
         move.playerEnd = flame;
-        move.dun = ShieldTemplate();
+        move.dun = shield;
         move.steerSpeed = tuning::kSteerSpeed;
         move.padDeadZone = tuning::kPadDeadZone;
     });
 }
 
 Template EnemyTemplate(int look) {
-    return Template("Enemy" + std::to_string(look + 1), {}, [look](GameObject& g) {
+    const Sprite sprite = art::Enemy(look);
+    const Template burst = Burst("EnemyExplosion", 0, 1.0f / 16);
+    const AudioClipRef sound = sounds::EnemyExplosion();
+    return Template("Enemy" + std::to_string(look + 1), {}, [=](GameObject& g) {
         g.setTag(GameCount::enemy);
-        AddSprite(g, art::Enemy(look), kEnemy);
+        AddSprite(g, sprite, kEnemy);
         g.AddComponent<Body2D>();
         g.AddComponent<CircleCollider2D>(tuning::kEnemyRadius[look]);
         auto& m = g.AddComponent<EnemyMove>();
         m.enemySpeed = tuning::kEnemySpeed[look];
-        m.enemyEffect = Burst("EnemyExplosion", 0, 1.0f / 16);
-        m.enemyDestorAudio = sounds::EnemyExplosion();
+        m.enemyEffect = burst;
+        m.enemyDestorAudio = sound;
     });
 }
 
 Template EscortTemplate() {
-    return Template("Escort", {}, [](GameObject& g) {
+    const Sprite sprite = art::Escort();
+    const Template burst = Burst("EscortExplosion", 0, 1.0f / 16);
+    const AudioClipRef sound = sounds::EnemyExplosion();
+    return Template("Escort", {}, [=](GameObject& g) {
         g.setTag(GameCount::bigEnemy);
-        AddSprite(g, art::Escort(), kEnemy);
+        AddSprite(g, sprite, kEnemy);
         g.AddComponent<Body2D>();
         g.AddComponent<CircleCollider2D>(0.26f);
         auto& e = g.AddComponent<BigBossEnemy>();
         e.moveSpeed = tuning::kEscortPull;
-        e.enemyEffect = Burst("EscortExplosion", 0, 1.0f / 16);
-        e.enemyDestorAudio = sounds::EnemyExplosion();
+        e.enemyEffect = burst;
+        e.enemyDestorAudio = sound;
     });
 }
 
 // An enemy bullet flies on the velocity its template gives it.
 Template BulletTemplate(int kind, Vec2 velocity) {
-    return Template("EnemyBullet" + std::to_string(kind + 1), {}, [kind, velocity](GameObject& g) {
+    const Sprite sprite = art::EnemyBullet(kind);
+    const Template flash = Flash("BulletHit", art::HitSpark(), 0.3f);
+    const AudioClipRef sound = sounds::BulletHit();
+    return Template("EnemyBullet" + std::to_string(kind + 1), {}, [=](GameObject& g) {
         g.setTag(GameCount::ZD);
-        AddSprite(g, art::EnemyBullet(kind), kEnemyShot);
+        AddSprite(g, sprite, kEnemyShot);
         g.AddComponent<Body2D>().setVelocity(velocity);
         g.AddComponent<CircleCollider2D>(0.11f);
         auto& z = g.AddComponent<ZDMove>();
-        z.zdEffect = Flash("BulletHit", art::HitSpark(), 0.3f);
-        z.zdAudio = sounds::BulletHit();
+        z.zdEffect = flash;
+        z.zdAudio = sound;
         g.AddComponent<LeaveWhenOffscreen>();
     });
 }
 
 Template BossTemplate(int which, Ref<Transform> rest) {
-    return Template("Boss" + std::to_string(which + 1), {}, [which, rest](GameObject& g) {
+    const Sprite sprite = art::Boss(which);
+    const Template burst = Burst("BossExplosion", 1, 1.0f / 12);
+    const Template flash = Flash("BossFlash", art::ShipHitEffect(), 0.6f);
+    const Template escort = EscortTemplate();
+    const Template bullets[3] = {
+        BulletTemplate(0, {0, -tuning::kBulletSpeed}),
+        BulletTemplate(1, {-tuning::kBulletSpread, -tuning::kBulletSpeed * 0.92f}),
+        BulletTemplate(2, {tuning::kBulletSpread, -tuning::kBulletSpeed * 0.92f})};
+    const AudioClipRef hitSound = sounds::BossHit(), deathSound = sounds::BossDeath();
+    return Template("Boss" + std::to_string(which + 1), {}, [=](GameObject& g) {
         g.setTag(GameCount::bigboss);
-        AddSprite(g, art::Boss(which), kEnemy + 1);
+        AddSprite(g, sprite, kEnemy + 1);
         g.AddComponent<BoxCollider2D>(which == 0 ? Vec2{2.6f, 1.3f} : Vec2{2.8f, 1.1f});
 
         auto& boss = g.AddComponent<BigBossMove>();
         boss.endPosition = rest;
         boss.moveSpeed = tuning::kBossGlideSpeed;
-        boss.bigBossEffect = Burst("BossExplosion", 1, 1.0f / 12);
-        boss.qian = Flash("BossFlash", art::ShipHitEffect(), 0.6f);
-        boss.enemy = EscortTemplate();
-        boss.enemydissAudio = sounds::BossHit();
-        boss.bigEnemyDestorAudio = sounds::BossDeath();
+        boss.bigBossEffect = burst;
+        boss.qian = flash;
+        boss.enemy = escort;
+        boss.enemydissAudio = hitSound;
+        boss.bigEnemyDestorAudio = deathSound;
 
         GameObject& left = g.AddChild("LeftPos");
         left.transform().setLocalPosition({-tuning::kEscortSide, -0.4f, 0});
@@ -202,20 +231,19 @@ Template BossTemplate(int which, Ref<Transform> rest) {
         boss.rightPos = right.transform();
 
         // Three muzzles on the boss: a volley leaves from where the boss is now.
-        const float s = tuning::kBulletSpeed, side = tuning::kBulletSpread;
-        const Vec2 velocities[3] = {{0, -s}, {-side, -s * 0.92f}, {side, -s * 0.92f}};
         const float xs[3] = {0, -0.7f, 0.7f};
+        boss.arrayZD.reserve(3);
         for (int k = 0; k < 3; ++k) {
             GameObject& m = g.AddChild("Muzzle" + std::to_string(k + 1));
             m.transform().setLocalPosition({xs[k], -0.65f, 0});
-            boss.arrayZD.push_back(BulletTemplate(k, velocities[k]).AnchoredAt(m.transform()));
+            boss.arrayZD.push_back(bullets[k].AnchoredAt(m.transform()));
         }
     });
 }
 
 template <class Pickup>
 Template PickupTemplate(const char* name, std::string_view tag, Sprite sprite, float speed,
-                        Template effect, AudioClipRef sound) {
+                        const Template& effect, AudioClipRef sound) {
     return Template(name, {}, [=](GameObject& g) {
         g.setTag(tag);
         AddSprite(g, sprite, kPickup);

@@ -3,17 +3,20 @@
 namespace sv::art {
 
 void PrepareAll() {
+    // The largest first: while a sprite is read, its file's decoded copy is held beside it, and
+    // that costs least while little else is held yet.
+    for (int i = 0; i < 2; ++i)
+        Background(i);
+    for (int i = 0; i < 2; ++i)
+        ExplosionFrames(i);
     for (int i = 0; i < 5; ++i)
         Ship(i);
     for (int i = 0; i < 3; ++i) {
         Enemy(i);
         EnemyBullet(i);
     }
-    for (int i = 0; i < 2; ++i) {
+    for (int i = 0; i < 2; ++i)
         Boss(i);
-        ExplosionFrames(i);
-        Background(i);
-    }
     for (Sprite (*build)() :
          {ShipHitEffect, ShieldBubble,  EngineFlame,   Escort,       Shot,         BigShot,
           HealthPickup,  BigShotPickup, HealthSparkle, PowerSparkle, HitSpark,     Panel,

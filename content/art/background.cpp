@@ -181,7 +181,7 @@ Sprite BuildPiece(int piece) {
 
 Sprite Background(int piece) {
     CheckIndex("Background", piece, 2);
-    return Memo<Sprite>("background" + std::to_string(piece),
+    return CachedSprite("background" + std::to_string(piece),
                         [piece] { return BuildPiece(piece); });
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "content/art/baked.h"
 #include "content/art/paint.h"
 #include "platform/core/caches.h"
 
@@ -67,6 +68,26 @@ T Memo(const std::string& key, Build build) {
     }
     std::call_once(slot->once, [&] { slot->value = std::make_unique<const T>(build()); });
     return *slot->value;
+}
+
+// A sprite of the game, built once: read from its baked file when the game uses baked sprites
+// (baked.h), otherwise, or when that file cannot be read, painted by `build`. `pivot` is the
+// one that `build` gives it, since a file carries only pixels.
+template <class Build>
+Sprite CachedSprite(const std::string& key, Build build, Vec2 pivot = {0.5f, 0.5f}) {
+    return Memo<Sprite>(key, [&] {
+        Sprite baked;
+        return LoadBaked(key, pivot, baked) ? baked : build();
+    });
+}
+
+// The same for the `count` frames of an animation.
+template <class Build>
+std::vector<Sprite> CachedFrames(const std::string& key, int count, Build build) {
+    return Memo<std::vector<Sprite>>(key, [&] {
+        std::vector<Sprite> baked;
+        return LoadBakedFrames(key, count, baked) ? baked : build();
+    });
 }
 
 inline void CheckIndex(const char* what, int index, int count) {

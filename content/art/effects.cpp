@@ -101,7 +101,7 @@ Sprite BuildExplosionFrame(int size, float t, uint64_t seed) {
 }  // namespace
 
 Sprite Shot() {
-    return Memo<Sprite>("shot", [] {
+    return CachedSprite("shot", [] {
         Canvas c(16, 48);
         Shape bolt = Shape::Line({8, 6}, {8, 42}, 6);
         c.Glow(bolt, 5, WithAlpha(pal::kCyan, 0.9f));
@@ -113,7 +113,7 @@ Sprite Shot() {
 }
 
 Sprite BigShot() {
-    return Memo<Sprite>("bigShot", [] {
+    return CachedSprite("bigShot", [] {
         Canvas c(64, 64);
         Vec2 m{32, 32};
         c.Glow(Shape::Circle(m, 18), 12, WithAlpha(pal::kCyan, 0.9f));
@@ -134,7 +134,7 @@ Sprite BigShot() {
 }
 
 Sprite HealthPickup() {
-    return Memo<Sprite>("healthPickup", [] {
+    return CachedSprite("healthPickup", [] {
         Canvas c(64, 64);
         Vec2 m{32, 32};
         c.Fill(Shape::Circle(m, 25), Paint::Radial(m, 25, WithAlpha(Hex(0x0A3A22), 0.85f),
@@ -152,7 +152,7 @@ Sprite HealthPickup() {
 }
 
 Sprite BigShotPickup() {
-    return Memo<Sprite>("bigShotPickup", [] {
+    return CachedSprite("bigShotPickup", [] {
         Canvas c(64, 64);
         Vec2 m{32, 32};
         Shape hex = Shape::Polygon(Star(m, 6, 26, 0, -90));
@@ -169,19 +169,20 @@ Sprite BigShotPickup() {
 }
 
 Sprite HealthSparkle() {
-    return Memo<Sprite>("healthSparkle", [] { return BuildCollectBurst(pal::kLime, 0x4EA1, 10); });
+    return CachedSprite("healthSparkle", [] { return BuildCollectBurst(pal::kLime, 0x4EA1, 10); });
 }
 
 Sprite PowerSparkle() {
-    return Memo<Sprite>("powerSparkle", [] { return BuildCollectBurst(pal::kGold, 0x90E4, 14); });
+    return CachedSprite("powerSparkle", [] { return BuildCollectBurst(pal::kGold, 0x90E4, 14); });
 }
 
 std::vector<Sprite> ExplosionFrames(int size) {
     CheckIndex("ExplosionFrames", size, 2);
-    return Memo<std::vector<Sprite>>("explosion" + std::to_string(size), [size] {
+    constexpr int kFrames = 8;
+    return CachedFrames("explosion" + std::to_string(size), kFrames, [size] {
         std::vector<Sprite> frames;
         int px = size == 0 ? 120 : 320;
-        for (int i = 0; i < 8; ++i)
+        for (int i = 0; i < kFrames; ++i)
             // The last frame keeps a faint trace so the burst does not blink out early.
             frames.push_back(BuildExplosionFrame(px, i / 7.0f * 0.9f, 0xE0 + size));
         return frames;
@@ -189,7 +190,7 @@ std::vector<Sprite> ExplosionFrames(int size) {
 }
 
 Sprite HitSpark() {
-    return Memo<Sprite>("hitSpark", [] {
+    return CachedSprite("hitSpark", [] {
         Canvas c(40, 40);
         Vec2 m{20, 20};
         c.Glow(Shape::Circle(m, 5), 9, WithAlpha(pal::kCyan, 0.9f));

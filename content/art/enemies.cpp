@@ -210,17 +210,17 @@ Sprite BuildHive() {
 Sprite Enemy(int look) {
     CheckIndex("Enemy", look, 3);
     static Sprite (*const builders[])() = {BuildDart, BuildSaucer, BuildCrab};
-    return Memo<Sprite>("enemy" + std::to_string(look), builders[look]);
+    return CachedSprite("enemy" + std::to_string(look), builders[look]);
 }
 
 Sprite Boss(int which) {
     CheckIndex("Boss", which, 2);
     static Sprite (*const builders[])() = {BuildDreadnought, BuildHive};
-    return Memo<Sprite>("boss" + std::to_string(which), builders[which]);
+    return CachedSprite("boss" + std::to_string(which), builders[which]);
 }
 
 Sprite Escort() {
-    return Memo<Sprite>("escort", [] {
+    return CachedSprite("escort", [] {
         Canvas c(56, 56);
         Vec2 m{28, 28};
         for (int i = 0; i < 3; ++i) {
@@ -238,7 +238,7 @@ Sprite Escort() {
 
 Sprite EnemyBullet(int kind) {
     CheckIndex("EnemyBullet", kind, 3);
-    return Memo<Sprite>("bullet" + std::to_string(kind), [kind] {
+    return CachedSprite("bullet" + std::to_string(kind), [kind] {
         if (kind == 2) {
             Canvas c(22, 34);
             Shape drop = Shape::Polygon(

@@ -180,11 +180,11 @@ Sprite Ship(int index) {
     CheckIndex("Ship", index, 5);
     static Sprite (*const builders[])() = {BuildArrow, BuildTwinBoom, BuildDelta, BuildCrescent,
                                            BuildStriker};
-    return Memo<Sprite>("ship" + std::to_string(index), builders[index]);
+    return CachedSprite("ship" + std::to_string(index), builders[index]);
 }
 
 Sprite ShipHitEffect() {
-    return Memo<Sprite>("shipHit", [] {
+    return CachedSprite("shipHit", [] {
         Canvas c(140, 140);
         Vec2 m{70, 70};
         c.Glow(Shape::Circle(m, 24), 30, WithAlpha(pal::kRed, 0.9f));
@@ -208,7 +208,7 @@ Sprite ShipHitEffect() {
 }
 
 Sprite ShieldBubble() {
-    return Memo<Sprite>("shield", [] {
+    return CachedSprite("shield", [] {
         Canvas c(180, 180);
         Vec2 m{90, 90};
         c.Fill(Shape::Circle(m, 80), Paint::Radial(m, 80,
@@ -233,21 +233,27 @@ Sprite ShieldBubble() {
 }
 
 Sprite EngineFlame() {
-    return Memo<Sprite>("flame", [] {
-        Canvas c(40, 72);
-        Shape outer = Shape::Polygon(MirrorX({{20, 4}, {28, 8}, {30, 18}, {25, 44}, {20, 68}}, 20));
-        c.Glow(outer, 8, WithAlpha(pal::kBlue, 0.8f));
-        c.Fill(outer,
-               Paint::Linear({0, 4}, {0, 68},
-                             {{0, WithAlpha(pal::kCyan, 0.95f)},
-                              {0.5f, WithAlpha(pal::kBlue, 0.6f)},
-                              {1, WithAlpha(pal::kBlue, 0)}}),
-               Blend::Add);
-        Shape core = Shape::Ellipse({20, 16}, {5, 13});
-        c.Fill(core, Paint::Linear({0, 4}, {0, 30}, pal::kWhite, WithAlpha(pal::kCyan, 0)),
-               Blend::Add);
-        return ToSprite(c, {0.5f, 1.0f});
-    });
+    // Hangs from its top centre.
+    constexpr Vec2 kPivot{0.5f, 1.0f};
+    return CachedSprite(
+        "flame",
+        [] {
+            Canvas c(40, 72);
+            Shape outer =
+                Shape::Polygon(MirrorX({{20, 4}, {28, 8}, {30, 18}, {25, 44}, {20, 68}}, 20));
+            c.Glow(outer, 8, WithAlpha(pal::kBlue, 0.8f));
+            c.Fill(outer,
+                   Paint::Linear({0, 4}, {0, 68},
+                                 {{0, WithAlpha(pal::kCyan, 0.95f)},
+                                  {0.5f, WithAlpha(pal::kBlue, 0.6f)},
+                                  {1, WithAlpha(pal::kBlue, 0)}}),
+                   Blend::Add);
+            Shape core = Shape::Ellipse({20, 16}, {5, 13});
+            c.Fill(core, Paint::Linear({0, 4}, {0, 30}, pal::kWhite, WithAlpha(pal::kCyan, 0)),
+                   Blend::Add);
+            return ToSprite(c, kPivot);
+        },
+        kPivot);
 }
 
 }  // namespace sv::art

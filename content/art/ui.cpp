@@ -44,7 +44,7 @@ std::vector<Vec2> ShieldOutline(Vec2 top, float halfWidth, float height) {
 }  // namespace
 
 Sprite Panel() {
-    return Memo<Sprite>("panel", [] {
+    return CachedSprite("panel", [] {
         Canvas c(128, 128);
         Shape body = Shape::RoundRect({6, 6}, {122, 122}, 18);
         c.Glow(body, 6, WithAlpha(pal::kCyan, 0.35f));
@@ -58,7 +58,7 @@ Sprite Panel() {
 }
 
 Sprite Button() {
-    return Memo<Sprite>("button", [] {
+    return CachedSprite("button", [] {
         Canvas c(240, 88);
         Shape body = Shape::RoundRect({5, 5}, {235, 83}, 22);
         c.Glow(body, 5, WithAlpha(pal::kSky, 0.5f));
@@ -78,7 +78,7 @@ Sprite Button() {
 }
 
 Sprite HpBarFrame() {
-    return Memo<Sprite>("hpFrame", [] {
+    return CachedSprite("hpFrame", [] {
         Canvas c(420, 44);
         Shape outer = Shape::RoundRect({3, 3}, {417, 41}, 18);
         c.Glow(outer, 3, WithAlpha(pal::kCyan, 0.4f));
@@ -90,7 +90,7 @@ Sprite HpBarFrame() {
 }
 
 Sprite HpBarFill() {
-    return Memo<Sprite>("hpFill", [] {
+    return CachedSprite("hpFill", [] {
         Canvas c(408, 32);
         Shape bar = Shape::RoundRect({0, 0}, {408, 32}, 14);
         c.Fill(bar,
@@ -107,7 +107,7 @@ Sprite HpBarFill() {
 }
 
 Sprite Logo() {
-    return Memo<Sprite>("logo", [] {
+    return CachedSprite("logo", [] {
         Canvas c(320, 320);
         Vec2 m{160, 160};
         Shape badge = Shape::Polygon(Star(m, 6, 132, 0, -90));
@@ -141,7 +141,7 @@ Sprite Logo() {
 }
 
 Sprite IconSettings() {
-    return Memo<Sprite>("iconSettings", [] {
+    return CachedSprite("iconSettings", [] {
         return BuildIcon([](Canvas& c) {
             Vec2 m{48, 48};
             std::vector<Vec2> gear;
@@ -156,7 +156,7 @@ Sprite IconSettings() {
 }
 
 Sprite IconDoubleScore() {
-    return Memo<Sprite>("iconDouble", [] {
+    return CachedSprite("iconDouble", [] {
         return BuildIcon([](Canvas& c) {
             c.Fill(Shape::Line({14, 38}, {38, 66}, 7), kGlyph);
             c.Fill(Shape::Line({38, 38}, {14, 66}, 7), kGlyph);
@@ -169,7 +169,7 @@ Sprite IconDoubleScore() {
 }
 
 Sprite IconShield() {
-    return Memo<Sprite>("iconShield", [] {
+    return CachedSprite("iconShield", [] {
         return BuildIcon([](Canvas& c) {
             Shape outer = Shape::Polygon(ShieldOutline({48, 12}, 32, 72));
             c.Fill(outer, kGlyph);
@@ -181,7 +181,7 @@ Sprite IconShield() {
 }
 
 Sprite IconShare() {
-    return Memo<Sprite>("iconShare", [] {
+    return CachedSprite("iconShare", [] {
         return BuildIcon([](Canvas& c) {
             Vec2 a{68, 24}, b{28, 48}, d{68, 72};
             c.Fill(Shape::Polyline({a, b, d}, 6), kGlyph);
@@ -192,7 +192,7 @@ Sprite IconShare() {
 }
 
 Sprite IconChallenge() {
-    return Memo<Sprite>("iconChallenge", [] {
+    return CachedSprite("iconChallenge", [] {
         return BuildIcon([](Canvas& c) {
             // Two crossed swords: pointed blade, cross guard, grip and pommel.
             for (float s : {1.0f, -1.0f}) {
@@ -212,7 +212,7 @@ Sprite IconChallenge() {
 }
 
 Sprite IconRank() {
-    return Memo<Sprite>("iconRank", [] {
+    return CachedSprite("iconRank", [] {
         return BuildIcon([](Canvas& c) {
             c.Fill(Shape::RoundRect({14, 50}, {36, 82}, 3), kGlyph);
             c.Fill(Shape::RoundRect({38, 34}, {58, 82}, 3), kGlyph);
@@ -223,7 +223,7 @@ Sprite IconRank() {
 }
 
 Sprite IconClose() {
-    return Memo<Sprite>("iconClose", [] {
+    return CachedSprite("iconClose", [] {
         return BuildIcon([](Canvas& c) {
             c.Fill(Shape::Line({26, 26}, {70, 70}, 10), kGlyph);
             c.Fill(Shape::Line({70, 26}, {26, 70}, 10), kGlyph);
@@ -232,7 +232,7 @@ Sprite IconClose() {
 }
 
 Sprite IconPlay() {
-    return Memo<Sprite>("iconPlay", [] {
+    return CachedSprite("iconPlay", [] {
         return BuildIcon([](Canvas& c) {
             Shape tri = Shape::Polygon({{32, 18}, {78, 48}, {32, 78}});
             c.Fill(tri, kGlyph);

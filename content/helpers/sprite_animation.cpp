@@ -6,21 +6,23 @@
 
 namespace sv::content {
 
-SpriteAnimation::SpriteAnimation(std::vector<Sprite> frames, float frameTime)
-    : frames_(std::move(frames)), frameTime_(frameTime) {}
+SpriteAnimation::SpriteAnimation(Frames frames, float frameTime)
+    : frames_(frames ? std::move(frames) : std::make_shared<const std::vector<Sprite>>()),
+      frameTime_(frameTime) {}
 
 void SpriteAnimation::Awake() {
     sr_ = GetComponent<SpriteRenderer>();
-    if (sr_ && !frames_.empty()) sr_->sprite = frames_.front();
+    if (sr_ && !frames_->empty()) sr_->sprite = frames_->front();
 }
 
 void SpriteAnimation::Update() {
-    if (!sr_ || frames_.empty()) return;
+    const std::vector<Sprite>& frames = *frames_;
+    if (!sr_ || frames.empty()) return;
     elapsed_ += Time::deltaTime();
     size_t frame = static_cast<size_t>(elapsed_ / frameTime_);
-    if (frame < frames_.size()) {
-        sr_->sprite = frames_[frame];
-        if (fadeOut) sr_->color.a = 1.0f - elapsed_ / (frameTime_ * frames_.size());
+    if (frame < frames.size()) {
+        sr_->sprite = frames[frame];
+        if (fadeOut) sr_->color.a = 1.0f - elapsed_ / (frameTime_ * frames.size());
         return;
     }
     if (sr_->enabled()) sr_->setEnabled(false);

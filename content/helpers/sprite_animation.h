@@ -2,6 +2,7 @@
 // Plays a list of sprites on the object's sprite renderer, once, then hides it: the explosions
 // and bursts of the game are animations, not still pictures.
 
+#include <memory>
 #include <vector>
 
 #include "platform/core/behaviour.h"
@@ -11,7 +12,9 @@ namespace sv::content {
 
 class SpriteAnimation final : public Behaviour {
   public:
-    explicit SpriteAnimation(std::vector<Sprite> frames, float frameTime = 1.0f / 16.0f);
+    // The frames are shared: every burst of a template plays the one list.
+    using Frames = std::shared_ptr<const std::vector<Sprite>>;
+    explicit SpriteAnimation(Frames frames, float frameTime = 1.0f / 16.0f);
     // Destroy the object once the last frame has shown (for effects nothing else removes).
     bool destroyAtEnd = false;
     // Fade the renderer's alpha from 1 to 0 over the whole animation.
@@ -20,7 +23,7 @@ class SpriteAnimation final : public Behaviour {
   private:
     void Awake() override;
     void Update() override;
-    std::vector<Sprite> frames_;
+    Frames frames_;
     float frameTime_;
     float elapsed_ = 0;
     Ref<SpriteRenderer> sr_;

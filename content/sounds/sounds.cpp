@@ -1,13 +1,19 @@
 #include "content/sounds/sounds.h"
 
 #include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/audio/music.h"
+#include "platform/audio/sound_file.h"
 #include "platform/audio/synth.h"
+#include "platform/core/log.h"
 
 namespace sv::sounds {
 namespace {
@@ -391,53 +397,135 @@ Song BuildMenuSong() {
     return song;
 }
 
+struct BakedSounds {
+    std::mutex mutex;
+    std::string folder;
+    bool reportedMissingFolder = false;
+};
+
+BakedSounds& Baked() {
+    static BakedSounds b;
+    return b;
+}
+
+// The clip from its baked file when the game uses baked sounds and the file reads, else built
+// by `build` (a folder that is not there is reported once, a bad file each time).
+AudioClipRef Cached(const char* name, AudioClipRef (*build)(), bool* fromFile = nullptr) {
+    std::string folder;
+    {
+        BakedSounds& b = Baked();
+        std::lock_guard lock(b.mutex);
+        std::error_code ec;
+        if (!b.folder.empty() && !std::filesystem::is_directory(b.folder, ec)) {
+            if (!b.reportedMissingFolder)
+                Log::Warning("sounds: no baked sounds in " + b.folder + "; making them");
+            b.reportedMissingFolder = true;
+        } else {
+            folder = b.folder;
+        }
+    }
+    if (!folder.empty()) {
+        std::string error;
+        if (AudioClipRef clip = LoadSoundFile(BakedSoundFile(folder, name), name, error)) {
+            if (fromFile) *fromFile = true;
+            return clip;
+        }
+        Log::Warning("sounds: cannot read baked sound " + error + "; making it");
+    }
+    return build();
+}
+
+AudioClipRef BuildGameMusic() {
+    return RenderSong(BuildGameSong());
+}
+AudioClipRef BuildMenuMusic() {
+    return RenderSong(BuildMenuSong());
+}
+
 }  // namespace
 
-// Function-local statics: built once, on whichever thread asks first, and safely shared.
+void UseBakedSounds(const std::string& folder) {
+    BakedSounds& b = Baked();
+    std::lock_guard lock(b.mutex);
+    b.folder = folder;
+    b.reportedMissingFolder = false;
+}
+
+std::string BakedSoundFile(const std::string& folder, const std::string& name) {
+    return folder + "/" + name + ".wav";
+}
+
+// Function-local statics: built (or read) once, on whichever thread asks first, and shared.
 AudioClipRef Click() {
-    static const AudioClipRef clip = BuildClick();
+    static const AudioClipRef clip = Cached("Click", BuildClick);
     return clip;
 }
 AudioClipRef EnemyExplosion() {
-    static const AudioClipRef clip = BuildEnemyExplosion();
+    static const AudioClipRef clip = Cached("EnemyExplosion", BuildEnemyExplosion);
     return clip;
 }
 AudioClipRef BulletHit() {
-    static const AudioClipRef clip = BuildBulletHit();
+    static const AudioClipRef clip = Cached("BulletHit", BuildBulletHit);
     return clip;
 }
 AudioClipRef PlayerDeath() {
-    static const AudioClipRef clip = BuildPlayerDeath();
+    static const AudioClipRef clip = Cached("PlayerDeath", BuildPlayerDeath);
     return clip;
 }
 AudioClipRef BossHit() {
-    static const AudioClipRef clip = BuildBossHit();
+    static const AudioClipRef clip = Cached("BossHit", BuildBossHit);
     return clip;
 }
 AudioClipRef BossDeath() {
-    static const AudioClipRef clip = BuildBossDeath();
+    static const AudioClipRef clip = Cached("BossDeath", BuildBossDeath);
     return clip;
 }
 AudioClipRef PickupHealth() {
-    static const AudioClipRef clip = BuildPickupHealth();
+    static const AudioClipRef clip = Cached("PickupHealth", BuildPickupHealth);
     return clip;
 }
 AudioClipRef PickupBigShot() {
-    static const AudioClipRef clip = BuildPickupBigShot();
+    static const AudioClipRef clip = Cached("PickupBigShot", BuildPickupBigShot);
     return clip;
 }
-AudioClipRef GameMusic() {
-    static const AudioClipRef clip = RenderSong(BuildGameSong());
+// A song read from its file is held only while a scene plays it (each is megabytes, and
+// each scene plays one); asked for again, it is read again. A song made by the sequencer
+// (no baked file) takes far longer to make than to keep, so it is kept.
+AudioClipRef Song(const char* name, AudioClipRef (*build)()) {
+    struct Store {
+        std::mutex mutex;
+        std::weak_ptr<const AudioClip> read;
+        AudioClipRef made;
+    };
+    static std::map<std::string, Store> stores;
+    static std::mutex storesMutex;
+    Store* store;
+    {
+        std::lock_guard lock(storesMutex);
+        store = &stores[name];
+    }
+    std::lock_guard lock(store->mutex);
+    if (store->made) return store->made;
+    if (AudioClipRef held = store->read.lock()) return held;
+    bool fromFile = false;
+    AudioClipRef clip = Cached(name, build, &fromFile);
+    if (fromFile)
+        store->read = clip;
+    else
+        store->made = clip;
     return clip;
+}
+
+AudioClipRef GameMusic() {
+    return Song("GameMusic", BuildGameMusic);
 }
 AudioClipRef MenuMusic() {
-    static const AudioClipRef clip = RenderSong(BuildMenuSong());
-    return clip;
+    return Song("MenuMusic", BuildMenuMusic);
 }
 
 void PrepareAll() {
     for (auto build : {Click, EnemyExplosion, BulletHit, PlayerDeath, BossHit, BossDeath,
-                       PickupHealth, PickupBigShot, GameMusic, MenuMusic})
+                       PickupHealth, PickupBigShot})
         build();
 }
 

@@ -1,7 +1,10 @@
 #pragma once
 // The game's sound set: effects made by the synthesiser and two music loops made by the
-// sequencer. Each is built on first use and then shared; building is thread-safe, so scene
-// preparation on a worker thread may call these.
+// sequencer. Each effect is built on first use and then shared; a loop read from its baked
+// file is shared while something holds it and read again after. Building is thread-safe, so
+// scene preparation on a worker thread may call these.
+
+#include <string>
 
 #include "platform/audio/audio.h"
 
@@ -18,7 +21,15 @@ AudioClipRef PickupBigShot();   // the heavy shot collected
 AudioClipRef GameMusic();       // the "Main" scene's loop
 AudioClipRef MenuMusic();       // the "Start" scene's loop
 
-// Builds every clip above (what a loading screen calls ahead of the scenes).
+// Builds every effect above (what a loading screen calls ahead of the scenes); each scene asks
+// for its own loop.
 void PrepareAll();
+
+// The build bakes every clip into a WAV file named by the clip (`BakedSoundFile`); from this
+// call on, clips are read from those files in `folder` (the assets folder's `sounds/`), and one
+// that cannot be read is made as before. Empty, the default and what tests use: every clip is
+// made by the synthesiser. Call before any clip is built.
+void UseBakedSounds(const std::string& folder);
+std::string BakedSoundFile(const std::string& folder, const std::string& name);
 
 }  // namespace sv::sounds

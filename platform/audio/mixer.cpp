@@ -50,10 +50,31 @@ int ToMixVolume(float v) {
     return static_cast<int>(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f);
 }
 
+// Frees the chunks of clips that nothing but this cache holds any more and that no channel
+// plays (a scene's music loop, once the scene is gone): a loop's chunk is megabytes.
+void FreeUnheldChunks() {
+    MixerState& m = M();
+    auto playing = [](const Mix_Chunk* chunk) {
+        for (int i = 0; i < kChannels; ++i)
+            if (Mix_Playing(i) && Mix_GetChunk(i) == chunk) return true;
+        return false;
+    };
+    for (auto it = m.chunks.begin(); it != m.chunks.end();) {
+        CachedChunk& entry = it->second;
+        if (entry.clip.use_count() > 1 || (entry.chunk && playing(entry.chunk))) {
+            ++it;
+            continue;
+        }
+        if (entry.chunk) Mix_FreeChunk(entry.chunk);
+        it = m.chunks.erase(it);
+    }
+}
+
 Mix_Chunk* ChunkFor(const AudioClipRef& clip) {
     MixerState& m = M();
     auto it = m.chunks.find(clip.get());
     if (it != m.chunks.end()) return it->second.chunk;
+    FreeUnheldChunks();
     // The mixer converts a WAV image to the device's format, whatever the device settled on.
     const std::vector<uint8_t> wav = EncodeWav(*clip);
     Mix_Chunk* chunk =

@@ -5,7 +5,9 @@
 
 namespace sv {
 
-Behaviour::Behaviour() = default;
+Behaviour::Behaviour() {
+    behaviour_ = this;
+}
 
 Behaviour::~Behaviour() {
     Runtime::Get().UnregisterBehaviour(*this);

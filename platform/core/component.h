@@ -11,6 +11,7 @@
 
 namespace sv {
 
+class Behaviour;
 class GameObject;
 class Transform;
 
@@ -30,6 +31,11 @@ class Component : public Object {
     template <class T>
     T* GetComponent() const;
 
+    // The component as a Behaviour, or nullptr: what dynamic_cast<Behaviour*> gives, without
+    // its cost on the paths that run for every contact and every spawn.
+    Behaviour* asBehaviour() { return behaviour_; }
+    const Behaviour* asBehaviour() const { return behaviour_; }
+
   protected:
     Component() = default;
     bool hasOwner() const { return owner_ != nullptr; }
@@ -42,7 +48,9 @@ class Component : public Object {
 
     friend class GameObject;
     friend class Runtime;
+    friend class Behaviour;
     GameObject* owner_ = nullptr;
+    Behaviour* behaviour_ = nullptr;  // this, when it is one
     bool enabled_ = true;
     bool awoken_ = false;
     bool enableDelivered_ = false;  // OnEnable ran and OnDisable has not yet followed

@@ -1,5 +1,6 @@
 #include "platform/core/game_object.h"
 
+#include <algorithm>
 #include <array>
 #include <mutex>
 
@@ -42,6 +43,120 @@ const std::string& Tags::Name(int id) {
     return TagState().names[id];
 }
 
+// --- the tag index ---
+
+namespace {
+
+// Room for a crowd of one tag (shots, enemies) from the first, so the lists do not grow in play.
+constexpr size_t kTagRoom = 512;
+
+// The live, active objects of each tag, in hierarchy order: the active scene's roots before
+// the kept scene's, each root before what lies under it, siblings in their order.
+struct TagIndex {
+    std::array<std::vector<GameObject*>, Tags::kMaxTags> byTag;
+    uint64_t stamps = 0;
+    std::vector<const GameObject*> chainA, chainB;  // reused by the order test
+};
+TagIndex& Index() {
+    static TagIndex t;
+    return t;
+}
+
+// `g` and its ancestors, root last.
+void Chain(const GameObject& g, std::vector<const GameObject*>& out) {
+    out.clear();
+    for (const Transform* t = &g.transform(); t; t = t->parent())
+        out.push_back(&t->gameObject());
+}
+
+}  // namespace
+
+void GameObject::StampOrder() {
+    orderStamp_ = ++Index().stamps;
+}
+
+void GameObject::SyncTagIndex() {
+    // Untagged objects (most of a scene: the UI, the effects) are not indexed; a search for
+    // "Untagged" walks the scenes.
+    const bool want = live_ && activeInHierarchy_ && tagId_ != Tags::kUntagged;
+    if (want == tagIndexed_) return;
+    TagIndex& index = Index();
+    std::vector<GameObject*>& list = index.byTag[tagId_];
+    tagIndexed_ = want;
+    if (!want) {
+        list.erase(std::find(list.begin(), list.end(), this));
+        return;
+    }
+    if (list.capacity() == 0) list.reserve(kTagRoom);
+    // Before(a, b): a comes first in a walk of the scenes.
+    auto before = [&index](const GameObject* a, const GameObject* b) {
+        Chain(*a, index.chainA);
+        Chain(*b, index.chainB);
+        const Scene* kept = &Runtime::Get().persistentScene();
+        auto rank = [kept](const GameObject* root) { return root->scene_ == kept ? 1 : 0; };
+        auto ia = index.chainA.rbegin(), ib = index.chainB.rbegin();
+        if (rank(*ia) != rank(*ib)) return rank(*ia) < rank(*ib);
+        for (; ia != index.chainA.rend() && ib != index.chainB.rend(); ++ia, ++ib)
+            if (*ia != *ib) return (*ia)->orderStamp_ < (*ib)->orderStamp_;
+        return ia == index.chainA.rend() && ib != index.chainB.rend();  // an ancestor first
+    };
+    list.insert(std::upper_bound(list.begin(), list.end(), this, before), this);
+}
+
+void GameObject::ReindexTree() {
+    NoteChange();
+    auto visit = [](auto& self, GameObject& g, bool in) -> void {
+        const bool active = g.activeInHierarchy_;
+        if (!in) g.activeInHierarchy_ = false;
+        g.SyncTagIndex();
+        g.activeInHierarchy_ = active;
+        for (auto& child : g.children_)
+            self(self, *child, in);
+    };
+    visit(visit, *this, false);
+    visit(visit, *this, true);
+}
+
+// --- watched trees ---
+
+namespace {
+uint64_t g_watchedChanges = 0;
+}  // namespace
+
+uint64_t GameObject::watchedChanges() {
+    return g_watchedChanges;
+}
+
+namespace {
+uint64_t g_contactRulesChanges = 0;
+}  // namespace
+
+uint64_t GameObject::contactRulesChanges() {
+    return g_contactRulesChanges;
+}
+
+void GameObject::NoteChange() const {
+    for (const Transform* t = &transform_; t; t = t->parent())
+        if (t->gameObject().watched_) {
+            ++g_watchedChanges;
+            return;
+        }
+}
+
+void GameObject::setTag(std::string_view tag) {
+    const int id = Tags::Id(tag);
+    if (id == tagId_) return;
+    if (live_) ++g_contactRulesChanges;
+    const bool indexed = tagIndexed_;
+    if (indexed) {
+        activeInHierarchy_ = false;
+        SyncTagIndex();
+        activeInHierarchy_ = true;
+    }
+    tagId_ = id;
+    SyncTagIndex();
+}
+
 // --- Component ---
 
 Transform& Component::transform() const {
@@ -64,6 +179,7 @@ bool Component::isActiveAndEnabled() const {
 void Component::setEnabled(bool on) {
     if (enabled_ == on) return;
     enabled_ = on;
+    if (owner_) owner_->NoteChange();
     if (!owner_ || !owner_->isLive() || !owner_->activeInHierarchy() || !awoken_) return;
     if (on && !enableDelivered_) {
         enableDelivered_ = true;
@@ -76,7 +192,76 @@ void Component::setEnabled(bool on) {
 
 // --- GameObject ---
 
-GameObject::GameObject(std::string name) : name_(std::move(name)) {
+// --- storage of components and children ---
+
+namespace {
+
+// The lists of a destroyed object, emptied but keeping their capacity, for the next object:
+// an object's component and child lists reach the heap only while the spares first fill.
+// A fresh component list has room for as many components as any spawned object has.
+constexpr size_t kComponentRoom = 8;
+constexpr size_t kMaxSpares = 4096;
+
+template <class T>
+struct Spares {
+    std::mutex mutex;
+    std::vector<std::vector<T>> lists;
+
+    std::vector<T> Take(size_t room) {
+        {
+            std::lock_guard lock(mutex);
+            if (!lists.empty()) {
+                std::vector<T> v = std::move(lists.back());
+                lists.pop_back();
+                return v;
+            }
+        }
+        std::vector<T> v;
+        v.reserve(room);
+        return v;
+    }
+    void Give(std::vector<T>& v) {
+        if (v.capacity() == 0) return;
+        v.clear();
+        std::lock_guard lock(mutex);
+        if (lists.size() < kMaxSpares) lists.push_back(std::move(v));
+    }
+};
+
+// Most objects have no children; those that have (a boss and its muzzles) have a few.
+constexpr size_t kChildRoom = 8, kChildListsAhead = 64;
+
+template <class T>
+Spares<T>* SparesAhead(size_t count, size_t room) {
+    auto* spares = new Spares<T>();
+    spares->lists.reserve(kMaxSpares);
+    spares->lists.resize(count);
+    for (auto& list : spares->lists)
+        list.reserve(room);
+    return spares;
+}
+
+// Lists for a busy scene's objects are made up front.
+constexpr size_t kComponentListsAhead = 1024;
+
+Spares<std::unique_ptr<Component>>& ComponentLists() {
+    static auto* s = SparesAhead<std::unique_ptr<Component>>(kComponentListsAhead, kComponentRoom);
+    return *s;
+}
+
+Spares<std::unique_ptr<GameObject>>& ChildLists() {
+    static auto* s = SparesAhead<std::unique_ptr<GameObject>>(kChildListsAhead, kChildRoom);
+    return *s;
+}
+Spares<Transform*>& TransformChildLists() {
+    static auto* s = SparesAhead<Transform*>(kChildListsAhead, kChildRoom);
+    return *s;
+}
+
+}  // namespace
+
+GameObject::GameObject(std::string name)
+    : name_(std::move(name)), components_(ComponentLists().Take(kComponentRoom)) {
     transform_.owner_ = this;
 }
 
@@ -85,17 +270,28 @@ GameObject::~GameObject() {
     // children may refer to components of ours in their destructors).
     children_.clear();
     components_.clear();
+    ComponentLists().Give(components_);
+    ChildLists().Give(children_);
+    TransformChildLists().Give(transform_.children_);
+}
+
+void GameObject::ReserveChildren() {
+    if (children_.capacity() == 0) children_ = ChildLists().Take(kChildRoom);
+    if (transform_.children_.capacity() == 0)
+        transform_.children_ = TransformChildLists().Take(kChildRoom);
 }
 
 void GameObject::Attach(std::unique_ptr<Component> c) {
     c->owner_ = this;
     Component& added = *c;
     components_.push_back(std::move(c));
-    if (auto* b = dynamic_cast<Behaviour*>(&added)) reactMask_ |= b->reactMask();
+    if (auto* b = added.asBehaviour()) reactMask_ |= b->reactMask();
+    if (live_) ++g_contactRulesChanges;
+    if (live_) NoteChange();
     if (live_ && activeInHierarchy_) {
         if (!added.awoken_) {
             added.awoken_ = true;
-            if (auto* b = dynamic_cast<Behaviour*>(&added)) Runtime::Get().RegisterBehaviour(*b);
+            if (auto* b = added.asBehaviour()) Runtime::Get().RegisterBehaviour(*b);
             Runtime::Guard("Awake", &added, [&added] { added.Awake(); });
         }
         if (added.enabled_ && !added.enableDelivered_ && activeInHierarchy_) {
@@ -114,21 +310,23 @@ bool GameObject::destroyPending() const {
 bool GameObject::goneForContacts() const {
     if (!destroyPending()) return false;
     for (const auto& c : components_)
-        if (auto* b = dynamic_cast<const Behaviour*>(c.get()); b && b->hittableUntilRemoved())
-            return false;
+        if (auto* b = c->asBehaviour(); b && b->hittableUntilRemoved()) return false;
     return true;
 }
 
 void GameObject::RecomputeReactMask() {
+    if (live_) ++g_contactRulesChanges;
     reactMask_ = 0;
     for (const auto& c : components_)
-        if (auto* b = dynamic_cast<Behaviour*>(c.get())) reactMask_ |= b->reactMask();
+        if (auto* b = c->asBehaviour()) reactMask_ |= b->reactMask();
 }
 
 GameObject& GameObject::AddChild(std::string name) {
     auto child = std::make_unique<GameObject>(std::move(name));
     GameObject& ref = *child;
     child->transform_.parent_ = &transform_;
+    child->StampOrder();
+    ReserveChildren();
     transform_.children_.push_back(&child->transform_);
     children_.push_back(std::move(child));
     if (live_) ref.GoLive(scene_, activeInHierarchy_);
@@ -141,7 +339,7 @@ void GameObject::ActivateComponents() {
         Component* c = components_[i].get();
         if (!c->awoken_) {
             c->awoken_ = true;
-            if (auto* b = dynamic_cast<Behaviour*>(c)) Runtime::Get().RegisterBehaviour(*b);
+            if (auto* b = c->asBehaviour()) Runtime::Get().RegisterBehaviour(*b);
             Runtime::Guard("Awake", c, [c] { c->Awake(); });
         }
         if (c->enabled_ && !c->enableDelivered_ && activeInHierarchy_) {
@@ -166,6 +364,8 @@ void GameObject::GoLive(Scene* scene, bool parentActive) {
     live_ = true;
     scene_ = scene;
     activeInHierarchy_ = parentActive && activeSelf_;
+    SyncTagIndex();
+    NoteChange();
     if (activeInHierarchy_) ActivateComponents();
     for (size_t i = 0; i < children_.size(); ++i)
         children_[i]->GoLive(scene, activeInHierarchy_);
@@ -193,6 +393,8 @@ void GameObject::RefreshActive(bool parentActive) {
     bool now = parentActive && activeSelf_;
     if (now == activeInHierarchy_) return;
     activeInHierarchy_ = now;
+    SyncTagIndex();
+    NoteChange();
     if (now)
         ActivateComponents();
     else
@@ -229,28 +431,36 @@ GameObject* GameObject::Find(std::string_view name) {
     return FindInLoaded([name](const GameObject& g) { return g.name() == name; });
 }
 
-GameObject* GameObject::FindWithTag(std::string_view tag) {
-    int id = Tags::Id(tag);
-    return FindInLoaded([id](const GameObject& g) { return g.tagId() == id; });
-}
-
 namespace {
-void CollectTagged(GameObject& g, int id, std::vector<GameObject*>& out) {
+void CollectUntagged(GameObject& g, std::vector<GameObject*>& out) {
     if (!g.activeInHierarchy()) return;
-    if (g.tagId() == id) out.push_back(&g);
+    if (g.tagId() == Tags::kUntagged) out.push_back(&g);
     Transform& t = g.transform();
     for (size_t i = 0; i < t.childCount(); ++i)
-        CollectTagged(t.GetChild(i).gameObject(), id, out);
+        CollectUntagged(t.GetChild(i).gameObject(), out);
 }
 }  // namespace
 
+GameObject* GameObject::FindWithTag(std::string_view tag) {
+    const int id = Tags::Id(tag);
+    if (id == Tags::kUntagged)
+        return FindInLoaded([](const GameObject& g) { return g.tagId() == Tags::kUntagged; });
+    const std::vector<GameObject*>& found = Index().byTag[id];
+    return found.empty() ? nullptr : found.front();
+}
+
 void GameObject::FindGameObjectsWithTag(std::string_view tag, std::vector<GameObject*>& out) {
-    out.clear();
-    int id = Tags::Id(tag);
-    Runtime& rt = Runtime::Get();
-    for (Scene* s : {&rt.activeScene(), &rt.persistentScene()})
-        for (const auto& root : s->roots())
-            CollectTagged(*root, id, out);
+    const int id = Tags::Id(tag);
+    if (id == Tags::kUntagged) {
+        out.clear();
+        detail::ForEachLoadedRoot([&out](GameObject& root) {
+            CollectUntagged(root, out);
+            return true;
+        });
+        return;
+    }
+    const std::vector<GameObject*>& found = Index().byTag[id];
+    out.assign(found.begin(), found.end());
 }
 
 std::vector<GameObject*> GameObject::FindGameObjectsWithTag(std::string_view tag) {

@@ -33,7 +33,7 @@ class GameObject final : public Object {
     void setName(std::string name) { name_ = std::move(name); }
     const std::string& tag() const { return Tags::Name(tagId_); }
     int tagId() const { return tagId_; }
-    void setTag(std::string_view tag) { tagId_ = Tags::Id(tag); }
+    void setTag(std::string_view tag);
     bool CompareTag(std::string_view tag) const { return this->tag() == tag; }
 
     bool activeSelf() const { return activeSelf_; }
@@ -77,11 +77,16 @@ class GameObject final : public Object {
     // Bitmask of the tags that behaviours on this object react to in trigger contacts.
     uint64_t reactMask() const { return reactMask_; }
     void RecomputeReactMask();
+    // Counts changes of a live object's tag or react mask: physics keeps a copy of both by each
+    // collider (read for every candidate pair) and refreshes it when this moves.
+    static uint64_t contactRulesChanges();
 
     // --- scene queries (active scene, then the objects kept across scene loads) ---
     // The first active object named `name`; nullptr if none.
     static GameObject* Find(std::string_view name);
-    // The first active object tagged `tag`; nullptr if none.
+    // The first active object tagged `tag` in hierarchy order; nullptr if none. The tag
+    // queries read an index of the live active objects by tag, kept in hierarchy order, so
+    // they cost the matches, not a walk of every scene.
     static GameObject* FindWithTag(std::string_view tag);
     static std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag);
     // The same into `out` (cleared first), for callers that look every frame.
@@ -93,7 +98,14 @@ class GameObject final : public Object {
 
     int runningTasks = 0;  // timed sequences owned by this object; maintained by the scheduler
 
+    // A watched object (a UI canvas) counts every change of activity, components, their
+    // enabling and parents at or under it, so a system that reads the tree can tell that
+    // nothing moved since it last looked.
+    void setWatched(bool on) { watched_ = on; }
+    static uint64_t watchedChanges();
+
   private:
+    friend class Component;
     friend class Transform;
     friend class Runtime;
     friend void DontDestroyOnLoad(GameObject&);
@@ -105,6 +117,18 @@ class GameObject final : public Object {
     void ActivateComponents();
     void DeactivateComponents();
     void SetSceneRecursive(Scene* scene);
+    // Gives the child lists the room of a destroyed object's, before the first child.
+    void ReserveChildren();
+    // Its place among its siblings (or the scene's roots): a stamp that grows with every
+    // append, so siblings' stamps ascend in their order.
+    void StampOrder();
+    // Keeps this object's entry in the tag index in step with its live, active state.
+    void SyncTagIndex();
+    // Takes this object and everything under it out of the index, then back in where they
+    // now stand (after a move in the hierarchy or to another scene).
+    void ReindexTree();
+    // Counts a change of this object for the watched tree it lies in, if any.
+    void NoteChange() const;
 
     std::string name_;
     int tagId_ = Tags::kUntagged;
@@ -113,6 +137,9 @@ class GameObject final : public Object {
     bool live_ = false;
     bool destroyRequested_ = false;
     uint64_t reactMask_ = 0;
+    uint64_t orderStamp_ = 0;
+    bool tagIndexed_ = false;
+    bool watched_ = false;
     Scene* scene_ = nullptr;
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;

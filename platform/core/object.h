@@ -6,6 +6,7 @@
 // slot's generation. Destroying the object bumps the generation, so every Ref to it reads empty
 // from then on, whoever still holds it (a scene singleton, a waiting timed sequence, a tween).
 
+#include <cstddef>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -23,6 +24,10 @@ struct Slot {
 uint32_t AcquireSlot(Object* object);
 void ReleaseSlot(uint32_t index);
 Slot& SlotAt(uint32_t index);
+// The pools behind Object's operator new, for the runtime's other short-lived blocks (timed
+// sequences' frames and records): memory of `size` bytes, given back with the same size.
+void* PoolTake(std::size_t size);
+void PoolGive(void* p, std::size_t size) noexcept;
 }  // namespace detail
 
 // Raised when an empty Ref is dereferenced; the runtime logs it and ends only the call it
@@ -41,6 +46,13 @@ class Object {
 
     uint32_t slot() const { return slot_; }
     uint32_t generation() const { return detail::SlotAt(slot_).generation; }
+
+    // Game objects and components live in size-classed pools: a destroy returns the memory to
+    // its pool and the next spawn of that size takes it back, so play that spawns and destroys
+    // all the time reaches the heap only while the pools first fill. (A Ref to the old object
+    // still reads empty: its slot's generation has moved on.)
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p, std::size_t size) noexcept;
 
   private:
     uint32_t slot_;

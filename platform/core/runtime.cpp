@@ -33,9 +33,21 @@ std::string TypeName(const Component* c) {
 }
 }  // namespace
 
+namespace {
+// Room for a busy scene up front, so the lists do not grow in play.
+constexpr size_t kBehaviourRoom = 2048, kQueueRoom = 512;
+}  // namespace
+
 Runtime::Runtime()
     : active_(std::make_unique<Scene>("")),
-      persistent_(std::make_unique<Scene>("DontDestroyOnLoad")) {}
+      persistent_(std::make_unique<Scene>("DontDestroyOnLoad")) {
+    behaviours_.reserve(kBehaviourRoom);
+    for (auto* list : {&startQueue_, &starting_})
+        list->reserve(kQueueRoom);
+    for (auto* list : {&dueNow_, &applying_})
+        list->reserve(kQueueRoom);
+    delayed_.reserve(kQueueRoom);
+}
 
 Runtime& Runtime::Get() {
     static Runtime* rt = new Runtime();  // lives for the process; Reset empties it
@@ -65,14 +77,11 @@ void Runtime::Reset() {
     Application::ResetQuit();
 }
 
-void Runtime::Guard(const char* what, const Component* c, const std::function<void()>& call) {
-    try {
-        call();
-    } catch (const std::exception& e) {
-        Log::Error(std::string("exception in ") + TypeName(c) + "." + what + ": " + e.what());
-    } catch (...) {
+void Runtime::LogEscaped(const char* what, const Component* c, const char* message) {
+    if (message)
+        Log::Error(std::string("exception in ") + TypeName(c) + "." + what + ": " + message);
+    else
         Log::Error(std::string("exception in ") + TypeName(c) + "." + what);
-    }
 }
 
 // --- behaviour lists ---
@@ -148,7 +157,7 @@ void Runtime::DispatchTriggerEnter(GameObject& self, Collider2D& other) {
     if (!self.activeInHierarchy()) return;
     auto& comps = self.components_;
     for (size_t i = 0; i < comps.size(); ++i) {
-        auto* b = dynamic_cast<Behaviour*>(comps[i].get());
+        auto* b = comps[i]->asBehaviour();
         if (!b || !b->enabled_) continue;
         Guard("OnTriggerEnter2D", b, [b, &other] { b->OnTriggerEnter2D(other); });
     }
@@ -199,6 +208,8 @@ void Runtime::ApplyPendingDestroys() {
 void Runtime::RunDisable(GameObject& go) {
     if (go.activeInHierarchy_) {
         go.activeInHierarchy_ = false;
+        go.SyncTagIndex();
+        go.NoteChange();
         go.DeactivateComponents();
     }
     for (size_t i = 0; i < go.children_.size(); ++i)
@@ -248,6 +259,7 @@ void Runtime::DestroyComponentNow(Component& c) {
         Guard("OnDisable", &c, [&c] { c.OnDisable(); });
     }
     if (c.awoken_) Guard("OnDestroy", &c, [&c] { c.OnDestroy(); });
+    go.NoteChange();
     auto& comps = go.components_;
     for (auto it = comps.begin(); it != comps.end(); ++it) {
         if (it->get() == &c) {
@@ -267,12 +279,15 @@ GameObject& Runtime::Place(std::unique_ptr<GameObject> go, Transform* parent) {
     if (parent) {
         GameObject& p = parent->gameObject();
         ref.transform_.parent_ = parent;
+        ref.StampOrder();
+        p.ReserveChildren();
         parent->children_.push_back(&ref.transform_);
         p.children_.push_back(std::move(go));
         ref.transform_.MarkPoseChanged();
         if (p.live_) ref.GoLive(p.scene_, p.activeInHierarchy_);
     } else {
         Scene& scene = *active_;
+        ref.StampOrder();
         scene.roots_.push_back(std::move(go));
         if (!scene.building_)
             ref.GoLive(&scene, true);

@@ -2,6 +2,7 @@
 // The runtime: the loaded scenes, the behaviour lists and the lifecycle phases of a frame.
 // The frame itself (platform/app/frame.h) calls these phases in order.
 
+#include <exception>
 #include <functional>
 #include <memory>
 #include <string>
@@ -32,8 +33,21 @@ class Runtime {
 
     // Delivers a trigger contact to every enabled behaviour of `self`'s active object.
     void DispatchTriggerEnter(GameObject& self, Collider2D& other);
-    // Runs `call` and logs whatever escapes it; `what` names the call in the log line.
-    static void Guard(const char* what, const Component* c, const std::function<void()>& call);
+    // Runs `call` and logs whatever escapes it; `what` names the call in the log line. A
+    // template, so the every-frame calls (Update of every behaviour) pay no std::function.
+    template <class Call>
+    static void Guard(const char* what, const Component* c, Call&& call) {
+        try {
+            call();
+        } catch (const std::exception& e) {
+            LogEscaped(what, c, e.what());
+        } catch (...) {
+            LogEscaped(what, c, nullptr);
+        }
+    }
+    // The log line of an exception that escaped `what` of `c` (message null: not a
+    // std::exception).
+    static void LogEscaped(const char* what, const Component* c, const char* message);
 
     size_t LiveObjectCount() const;
     size_t BehaviourCount() const { return behaviourCount_; }

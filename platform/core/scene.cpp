@@ -12,6 +12,7 @@ GameObject& Scene::Create(std::string name) {
     auto go = std::make_unique<GameObject>(std::move(name));
     GameObject& ref = *go;
     go->scene_ = this;
+    go->StampOrder();
     roots_.push_back(std::move(go));
     if (!building_) ref.GoLive(this, true);
     return ref;
@@ -95,9 +96,11 @@ void DontDestroyOnLoad(GameObject& object) {
     auto& roots = from->roots_;
     for (auto it = roots.begin(); it != roots.end(); ++it) {
         if (it->get() == &object) {
+            object.StampOrder();
             to.roots_.push_back(std::move(*it));
             roots.erase(it);
             object.SetSceneRecursive(&to);
+            object.ReindexTree();
             return;
         }
     }
@@ -116,7 +119,7 @@ bool SendMessage(std::string_view objectName, std::string_view method, const std
     }
     bool handled = false;
     for (size_t i = 0; i < go->components().size(); ++i) {
-        if (auto* b = dynamic_cast<Behaviour*>(go->components()[i].get())) {
+        if (auto* b = go->components()[i]->asBehaviour()) {
             Runtime::Guard("SendMessage", b, [&] { handled |= b->ReceiveMessage(method, text); });
         }
     }

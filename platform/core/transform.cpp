@@ -10,6 +10,7 @@ namespace sv {
 
 void Transform::MarkPoseChanged() {
     poseChanged_ = true;
+    ++poseChanges_;
     for (Transform* c : children_)
         c->MarkPoseChanged();
 }
@@ -70,6 +71,13 @@ void Transform::setRotation(Quat q) {
 }
 
 void Transform::SetPositionFromPhysics(Vec2 p) {
+    if (!parent_) {  // a root's world position is its local one
+        localPosition_.x = p.x;
+        localPosition_.y = p.y;
+        for (Transform* c : children_)
+            c->MarkPoseChanged();
+        return;
+    }
     Vec3 world = position();
     world.x = p.x;
     world.y = p.y;
@@ -117,6 +125,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     if (!owned) return;  // not owned by a scene yet (being built): nothing to move
 
     parent_ = newParent;
+    self.StampOrder();
     Scene* scene = self.scene_;
     if (newParent) {
         GameObject& np = newParent->gameObject();
@@ -129,6 +138,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         scene = &target;
     }
     self.SetSceneRecursive(scene);
+    self.ReindexTree();
 
     if (worldPositionStays) {
         setPosition(worldPos);

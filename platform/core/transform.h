@@ -48,6 +48,9 @@ class Transform final : public Component {
     // Set whenever this transform or one of its ancestors moves; physics clears it after
     // writing the pose to the object's body.
     bool poseChanged() const { return poseChanged_; }
+    // Counts every pose change of any transform (and every new transform): while it stands
+    // still, no pose has changed, and physics has nothing to write to its bodies.
+    static uint64_t poseChanges() { return poseChanges_; }
     void ClearPoseChanged() { poseChanged_ = false; }
     // Writes a pose read back from physics without flagging it as moved by code.
     void SetPositionFromPhysics(Vec2 p);
@@ -62,7 +65,8 @@ class Transform final : public Component {
     Vec3 localScale_{1, 1, 1};
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
-    bool poseChanged_ = true;
+    bool poseChanged_ = (++poseChanges_, true);
+    static inline uint64_t poseChanges_ = 0;
 };
 
 }  // namespace sv

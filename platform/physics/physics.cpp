@@ -6,11 +6,24 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/core/runtime.h"
+
+// Box2D times every island of every step for its profile (b2World::GetProfile), which the
+// runtime never reads: in play that is three clock reads per moving body per step, some 700
+// a step and a third of the step's time. The library calls its timer through its own exported
+// symbols, so these definitions in the program take the place of its clock reads, and the
+// profile reads zero. (The benchmarks' bare Box2D worlds run in programs that link these too,
+// so the comparison stays like with like.)
+b2Timer::b2Timer() {}
+void b2Timer::Reset() {}
+float b2Timer::GetMilliseconds() const {
+    return 0.0f;
+}
 
 namespace sv {
 
@@ -57,11 +70,7 @@ class ContactRecorder final : public b2ContactListener {
 
 class TagFilter final : public b2ContactFilter {
   public:
-    bool ShouldCollide(b2Fixture* fa, b2Fixture* fb) override {
-        const GameObject& a = ColliderOf(fa)->gameObject();
-        const GameObject& b = ColliderOf(fb)->gameObject();
-        return ((a.reactMask() >> b.tagId()) & 1u) != 0 || ((b.reactMask() >> a.tagId()) & 1u) != 0;
-    }
+    bool ShouldCollide(b2Fixture* fa, b2Fixture* fb) override;
 };
 
 struct State {
@@ -70,6 +79,8 @@ struct State {
     std::vector<BodyEntry> entries;
     std::vector<RecordedContact> contacts;  // begin contacts of the current step
     std::vector<uint32_t> moved;            // reused by the pose write
+    uint64_t posesWritten = ~uint64_t{0};   // Transform::poseChanges() at the last write
+    uint64_t rulesCopied = 0;               // GameObject::contactRulesChanges() at the last copy
     ContactRecorder recorder;
     TagFilter filter;
     double accumulator = 0;
@@ -158,14 +169,52 @@ void ForEachCollider(GameObject& go, const T& visit) {
 // Private helpers that need the components' internals.
 class PhysicsAccess {
   public:
+    static bool ShouldCollide(const Collider2D& a, const Collider2D& b) {
+        return ((a.reacts_ >> b.tagId_) & 1u) != 0 || ((b.reacts_ >> a.tagId_) & 1u) != 0;
+    }
+    static void CopyRules(Collider2D& c) {
+        c.reacts_ = c.gameObject().reactMask();
+        c.tagId_ = c.gameObject().tagId();
+    }
+    // After a live object's tag or behaviours changed: every collider takes its object's
+    // rules again, before the step whose filter reads them.
+    static void CopyAllRules(State& s) {
+        if (s.rulesCopied == GameObject::contactRulesChanges()) return;
+        for (BodyEntry& e : s.entries) {
+            if (e.col)
+                CopyRules(*e.col);
+            else
+                ForEachCollider(e.rb->gameObject(), [](Collider2D& c) { CopyRules(c); });
+        }
+        s.rulesCopied = GameObject::contactRulesChanges();
+    }
+
+    // Calls use(shape) with the collider's Box2D shape at `scale`, built on the stack.
+    template <class Use>
+    static void WithShape(const Collider2D& c, Vec3 scale, Use use) {
+        const Collider2D::Geometry g = c.ShapeAt(scale);
+        if (g.circle) {
+            b2CircleShape circle;
+            circle.m_radius = g.radius;
+            circle.m_p.Set(g.center.x, g.center.y);
+            use(circle);
+        } else {
+            b2PolygonShape box;
+            box.SetAsBox(g.halfExtents.x, g.halfExtents.y, b2Vec2(g.center.x, g.center.y), 0);
+            use(box);
+        }
+    }
+
     static void CreateFixture(Collider2D& c, b2Body& body, Vec3 scale) {
-        std::unique_ptr<b2Shape> shape(static_cast<b2Shape*>(c.CreateShape(scale)));
-        b2FixtureDef def;
-        def.shape = shape.get();
-        def.isSensor = true;
-        def.density = 0;
-        def.userData.pointer = reinterpret_cast<uintptr_t>(&c);
-        c.fixture_ = body.CreateFixture(&def);
+        WithShape(c, scale, [&](const b2Shape& shape) {
+            b2FixtureDef def;
+            def.shape = &shape;
+            def.isSensor = true;
+            def.density = 0;
+            def.userData.pointer = reinterpret_cast<uintptr_t>(&c);
+            CopyRules(c);
+            c.fixture_ = body.CreateFixture(&def);
+        });
     }
 
     // Rewrites the shape in place, so overlaps in progress stay one contact; the transform
@@ -173,13 +222,11 @@ class PhysicsAccess {
     static void Refit(Collider2D& c, Vec3 scale) {
         auto* fixture = static_cast<b2Fixture*>(c.fixture_);
         if (!fixture) return;
-        std::unique_ptr<b2Shape> fresh(static_cast<b2Shape*>(c.CreateShape(scale)));
         b2Shape* shape = fixture->GetShape();
-        if (shape->GetType() != fresh->GetType()) return;
-        if (shape->GetType() == b2Shape::e_circle)
-            *static_cast<b2CircleShape*>(shape) = *static_cast<b2CircleShape*>(fresh.get());
-        else if (shape->GetType() == b2Shape::e_polygon)
-            *static_cast<b2PolygonShape*>(shape) = *static_cast<b2PolygonShape*>(fresh.get());
+        WithShape(c, scale, [shape](auto& fresh) {
+            using Fresh = std::remove_cvref_t<decltype(fresh)>;
+            if (shape->GetType() == fresh.GetType()) *static_cast<Fresh*>(shape) = fresh;
+        });
     }
 
     static void AttachOwnBody(Collider2D& c) {
@@ -371,21 +418,22 @@ void Collider2D::OnDisable() {
     PhysicsAccess::Detach(*this);
 }
 
-void* BoxCollider2D::CreateShape(Vec3 s) const {
+Collider2D::Geometry BoxCollider2D::ShapeAt(Vec3 s) const {
     float w = CheckedExtent(size.x, "the width", *this) * std::fabs(s.x);
     float h = CheckedExtent(size.y, "the height", *this) * std::fabs(s.y);
-    auto* shape = new b2PolygonShape();
-    shape->SetAsBox(std::max(w, kMinExtent) * 0.5f, std::max(h, kMinExtent) * 0.5f,
-                    b2Vec2(offset.x * s.x, offset.y * s.y), 0);
-    return shape;
+    Geometry g;
+    g.halfExtents = {std::max(w, kMinExtent) * 0.5f, std::max(h, kMinExtent) * 0.5f};
+    g.center = {offset.x * s.x, offset.y * s.y};
+    return g;
 }
 
-void* CircleCollider2D::CreateShape(Vec3 s) const {
+Collider2D::Geometry CircleCollider2D::ShapeAt(Vec3 s) const {
     float r = CheckedExtent(radius, "the radius", *this) * std::max(std::fabs(s.x), std::fabs(s.y));
-    auto* shape = new b2CircleShape();
-    shape->m_radius = std::max(r, kMinExtent);
-    shape->m_p.Set(offset.x * s.x, offset.y * s.y);
-    return shape;
+    Geometry g;
+    g.circle = true;
+    g.radius = std::max(r, kMinExtent);
+    g.center = {offset.x * s.x, offset.y * s.y};
+    return g;
 }
 
 // --- the world ---
@@ -396,6 +444,8 @@ namespace {
 // may own several bodies (one per collider without a Body2D).
 void WriteMovedPoses(State& s) {
     s.moved.clear();
+    // Nothing has moved by code since the last write (the read-back does not count).
+    if (Transform::poseChanges() == s.posesWritten) return;
     for (uint32_t i = 0; i < s.entries.size(); ++i)
         if (s.entries[i].transform->poseChanged()) s.moved.push_back(i);
     for (uint32_t i : s.moved) {
@@ -409,6 +459,7 @@ void WriteMovedPoses(State& s) {
     }
     for (uint32_t i : s.moved)
         s.entries[i].transform->ClearPoseChanged();
+    s.posesWritten = Transform::poseChanges();
 }
 
 void ReadBackBodies(State& s) {
@@ -446,9 +497,14 @@ void DispatchContacts(State& s) {
 
 }  // namespace
 
+bool TagFilter::ShouldCollide(b2Fixture* fa, b2Fixture* fb) {
+    return PhysicsAccess::ShouldCollide(*ColliderOf(fa), *ColliderOf(fb));
+}
+
 void Physics::StepOnce() {
     State& s = S();
     if (!s.world) return;
+    PhysicsAccess::CopyAllRules(s);
     WriteMovedPoses(s);
     s.contacts.clear();
     s.world->Step(kFixedStep, 8, 3);
@@ -496,6 +552,7 @@ void Physics::Reset() {
     s.contacts.clear();
     s.world.reset();
     s.accumulator = 0;
+    s.posesWritten = ~uint64_t{0};
 }
 
 }  // namespace sv

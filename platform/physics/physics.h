@@ -67,11 +67,19 @@ class Collider2D : public Component {
 
   protected:
     Collider2D() = default;
+    // The collider's geometry at a lossy scale; physics builds the Box2D shape from it on the
+    // stack (Box2D copies it into the fixture).
+    struct Geometry {
+        bool circle = false;
+        Vec2 center{};
+        Vec2 halfExtents{};  // a box's
+        float radius = 0;    // a circle's
+    };
 
   private:
     void OnEnable() override;
     void OnDisable() override;
-    virtual void* CreateShape(Vec3 lossyScale) const = 0;  // returns a heap b2Shape*
+    virtual Geometry ShapeAt(Vec3 lossyScale) const = 0;
     friend class Physics;
     friend class PhysicsAccess;
     friend class Body2D;
@@ -80,6 +88,10 @@ class Collider2D : public Component {
     Body2D* body2d_ = nullptr;     // set while the fixture sits on that Body2D's body
     uint32_t entry_ = UINT32_MAX;  // index in the physics body table while ownBody_ exists
     bool wantsFixture_ = false;    // between OnEnable and OnDisable
+    // The object's tag and react mask, copied here for the contact filter, which reads them
+    // for every candidate pair of every step.
+    uint64_t reacts_ = 0;
+    int tagId_ = 0;
 };
 
 class BoxCollider2D final : public Collider2D {
@@ -88,7 +100,7 @@ class BoxCollider2D final : public Collider2D {
     Vec2 size;
 
   private:
-    void* CreateShape(Vec3 lossyScale) const override;
+    Geometry ShapeAt(Vec3 lossyScale) const override;
 };
 
 class CircleCollider2D final : public Collider2D {
@@ -97,7 +109,7 @@ class CircleCollider2D final : public Collider2D {
     float radius;
 
   private:
-    void* CreateShape(Vec3 lossyScale) const override;
+    Geometry ShapeAt(Vec3 lossyScale) const override;
 };
 
 class Physics {

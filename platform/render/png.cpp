@@ -17,6 +17,7 @@ namespace {
 // zlib's default level: a screenshot of the game comes out at a twelfth of its raw size in
 // about 90 ms, where level 9 takes seven times as long for 8% less.
 constexpr int kCompressionLevel = 6;
+constexpr int kBestCompressionLevel = 9;
 
 static_assert(sizeof(Color32) == 4, "a Bitmap row is handed to libpng as RGBA bytes");
 
@@ -64,7 +65,7 @@ void WriteRows(png_structp png, const Bitmap& bitmap) {
 
 // libpng reports an error by a longjmp back into this frame: it holds no C++ object with a
 // destructor, and nothing it changes after setjmp is read after the jump.
-bool Encode(Sink& sink, const Bitmap& bitmap) {
+bool Encode(Sink& sink, const Bitmap& bitmap, PngPacking packing) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &sink, OnError, OnWarning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!info) {
@@ -77,7 +78,12 @@ bool Encode(Sink& sink, const Bitmap& bitmap) {
         return false;
     }
     png_set_write_fn(png, &sink, WriteData, FlushData);
-    png_set_compression_level(png, kCompressionLevel);
+    if (packing == PngPacking::Asset) {
+        png_set_compression_level(png, kBestCompressionLevel);
+        png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+    } else {
+        png_set_compression_level(png, kCompressionLevel);
+    }
     png_set_IHDR(png, info, static_cast<png_uint_32>(bitmap.width),
                  static_cast<png_uint_32>(bitmap.height), 8, PNG_COLOR_TYPE_RGBA,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
@@ -90,7 +96,7 @@ bool Encode(Sink& sink, const Bitmap& bitmap) {
 
 }  // namespace
 
-bool WritePng(const std::string& path, const Bitmap& bitmap) {
+bool WritePng(const std::string& path, const Bitmap& bitmap, PngPacking packing) {
     const int w = bitmap.width, h = bitmap.height;
     if (w <= 0 || h <= 0 ||
         bitmap.pixels.size() != static_cast<size_t>(w) * static_cast<size_t>(h)) {
@@ -105,7 +111,7 @@ bool WritePng(const std::string& path, const Bitmap& bitmap) {
     Sink sink;
     sink.file = f;
     sink.path = path.c_str();
-    bool ok = Encode(sink, bitmap);
+    bool ok = Encode(sink, bitmap, packing);
     // A full disk may show only now, as the last buffered bytes go out.
     if (std::fclose(f) != 0 && ok) {
         sink.error = errno;

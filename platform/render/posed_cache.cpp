@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <vector>
 
 namespace sv {
 namespace {
@@ -16,6 +17,14 @@ constexpr int32_t kTurn = static_cast<int32_t>(360 / PosedImageCache::kAngleStep
 size_t Mix(size_t h, uint32_t v) {
     return (h ^ v) * 0x100000001b3ull;
 }
+
+// Where a pixel centre falls in the image along one axis: the two texels to blend, how far
+// between them, and whether the centre lies on the quad at all.
+struct Tap {
+    int lo, hi;
+    float f, g;  // g = 1 - f
+    bool inside;
+};
 
 }  // namespace
 
@@ -51,35 +60,66 @@ void PosedImageCache::Render(const Bitmap& image, const DrawVertex (&q)[4], Vec2
     const int ry0 = first(minTy, image.height), ry1 = std::max(ry0, last(maxTy, image.height));
 
     const float det = ex.x * ey.y - ex.y * ey.x;
+    // (a, b) in [0, 1): a pixel centre as a point of the quad along its two edges.
+    auto tap = [](float s, int first, int last) {
+        const float s0 = std::floor(s);
+        const float f = s - s0;
+        return Tap{std::clamp(int(s0), first, last), std::clamp(int(s0) + 1, first, last), f, 1 - f,
+                   true};
+    };
+    // Filtered with premultiplied alpha, so transparent texels lend no colour.
+    auto blend = [&](const Tap& x, const Tap& y, Color32& to) {
+        const Color32* top = &image.pixels[static_cast<size_t>(y.lo) * image.width];
+        const Color32* bottom = &image.pixels[static_cast<size_t>(y.hi) * image.width];
+        const Color32 c00 = top[x.lo], c10 = top[x.hi], c01 = bottom[x.lo], c11 = bottom[x.hi];
+        if ((c00.a | c10.a | c01.a | c11.a) == 0) return;  // clear all round: nothing to add
+        float r = 0, g = 0, bl = 0, al = 0;
+        auto add = [&](Color32 c, float w) {
+            const float wa = w * c.a;
+            r += wa * c.r, g += wa * c.g, bl += wa * c.b, al += wa;
+        };
+        add(c00, x.g * y.g);
+        add(c10, x.f * y.g);
+        add(c01, x.g * y.f);
+        add(c11, x.f * y.f);
+        if (al <= 0) return;
+        auto channel = [](float v) {
+            return static_cast<uint8_t>(std::clamp(v + 0.5f, 0.0f, 255.0f));
+        };
+        to = {channel(r / al), channel(g / al), channel(bl / al), channel(al)};
+    };
+
+    if (ex.y == 0 && ey.x == 0 && tu.y == 0 && tv.x == 0) {
+        // Upright and unsheared (a sprite scaled to the window): a column's texels and blend
+        // depend on its x alone and a row's on its y, so they are found once per column and
+        // row, by the same arithmetic as the general case below, which gives the same pixels.
+        thread_local std::vector<Tap> columns;  // reused: no allocation once grown
+        columns.resize(out.width);
+        for (int i = 0; i < out.width; ++i) {
+            const float px = i + 0.5f - ox;
+            const float a = (px * ey.y - 0.0f) / det;
+            columns[i] = a < 0 || a >= 1 ? Tap{0, 0, 0, 1, false}
+                                         : tap(t0.x + a * tu.x + 0.0f - 0.5f, rx0, rx1);
+        }
+        for (int j = 0; j < out.height; ++j) {
+            const float py = j + 0.5f - oy;
+            const float b = (ex.x * py - 0.0f) / det;
+            if (b < 0 || b >= 1) continue;
+            const Tap row = tap(t0.y + 0.0f + b * tv.y - 0.5f, ry0, ry1);
+            Color32* line = &out.at(0, j);
+            for (int i = 0; i < out.width; ++i)
+                if (columns[i].inside) blend(columns[i], row, line[i]);
+        }
+        return;
+    }
     for (int j = 0; j < out.height; ++j) {
         for (int i = 0; i < out.width; ++i) {
-            // The pixel centre as a point of the quad: (a, b) in [0, 1) along its two edges.
             const float px = i + 0.5f - ox, py = j + 0.5f - oy;
             const float a = (px * ey.y - py * ey.x) / det;
             const float b = (ex.x * py - ex.y * px) / det;
             if (a < 0 || a >= 1 || b < 0 || b >= 1) continue;
-            const float sx = t0.x + a * tu.x + b * tv.x - 0.5f;
-            const float sy = t0.y + a * tu.y + b * tv.y - 0.5f;
-            const float fx0 = std::floor(sx), fy0 = std::floor(sy);
-            const float fx = sx - fx0, fy = sy - fy0;
-            const int x0 = std::clamp(int(fx0), rx0, rx1), x1 = std::clamp(int(fx0) + 1, rx0, rx1);
-            const int y0 = std::clamp(int(fy0), ry0, ry1), y1 = std::clamp(int(fy0) + 1, ry0, ry1);
-            // Filtered with premultiplied alpha, so transparent texels lend no colour.
-            float r = 0, g = 0, bl = 0, al = 0;
-            auto add = [&](int x, int y, float w) {
-                const Color32 c = image.at(x, y);
-                const float wa = w * c.a;
-                r += wa * c.r, g += wa * c.g, bl += wa * c.b, al += wa;
-            };
-            add(x0, y0, (1 - fx) * (1 - fy));
-            add(x1, y0, fx * (1 - fy));
-            add(x0, y1, (1 - fx) * fy);
-            add(x1, y1, fx * fy);
-            if (al <= 0) continue;
-            auto channel = [](float v) {
-                return static_cast<uint8_t>(std::clamp(v + 0.5f, 0.0f, 255.0f));
-            };
-            out.at(i, j) = {channel(r / al), channel(g / al), channel(bl / al), channel(al)};
+            blend(tap(t0.x + a * tu.x + b * tv.x - 0.5f, rx0, rx1),
+                  tap(t0.y + a * tu.y + b * tv.y - 0.5f, ry0, ry1), out.at(i, j));
         }
     }
 }
@@ -145,7 +185,7 @@ bool PosedImageCache::Get(const std::shared_ptr<const Bitmap>& image, const Draw
         const int h = static_cast<int>(std::ceil(maxY - 1e-3f)) - y0;
         const size_t bytes = static_cast<size_t>(std::max(w, 0)) * std::max(h, 0) * 4;
         SDL_Texture* t = nullptr;
-        if (w > 0 && h > 0 && bytes <= budget_ / 4)
+        if (w > 0 && h > 0 && bytes <= kLargestCopy)
             t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, w,
                                   h);
         if (!t) {

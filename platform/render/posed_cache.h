@@ -26,8 +26,13 @@ namespace sv {
 
 class PosedImageCache {
   public:
-    static constexpr float kAngleStep = 0.5f;                   // degrees
-    static constexpr size_t kDefaultBudget = size_t{48} << 20;  // bytes of pixels
+    static constexpr float kAngleStep = 0.5f;  // degrees
+    // Bytes of pixels kept beyond what the current frame draws: a frame's copies always stay,
+    // so this only bounds the poses kept for later (a still sprite's copy lives on with it).
+    static constexpr size_t kDefaultBudget = size_t{8} << 20;
+    // A copy larger than this is drawn as triangles instead (a whole background at a
+    // full-HD window is 12 MB).
+    static constexpr size_t kLargestCopy = size_t{16} << 20;
 
     struct Placed {
         SDL_Texture* texture = nullptr;

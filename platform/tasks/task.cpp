@@ -26,6 +26,9 @@ struct TaskRecord {
     std::optional<WaitUntil> condition;
     bool finished = false;
     bool running = false;
+
+    static void* operator new(std::size_t size) { return PoolTake(size); }
+    static void operator delete(void* p, std::size_t size) noexcept { PoolGive(p, size); }
 };
 
 }  // namespace detail

@@ -23,6 +23,8 @@
 #include <type_traits>
 #include <utility>
 
+#include "platform/core/object.h"
+
 namespace sv {
 
 class Behaviour;
@@ -67,6 +69,12 @@ class Task {
     struct promise_type {
         detail::TaskRecord* record = nullptr;
         std::exception_ptr error;
+
+        // Frames come from the runtime's pools: starting a sequence in play allocates nothing.
+        static void* operator new(std::size_t size) { return detail::PoolTake(size); }
+        static void operator delete(void* p, std::size_t size) noexcept {
+            detail::PoolGive(p, size);
+        }
 
         Task get_return_object() {
             return Task(std::coroutine_handle<promise_type>::from_promise(*this));

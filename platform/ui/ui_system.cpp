@@ -5,6 +5,7 @@
 
 #include "platform/core/game_object.h"
 #include "platform/input/input.h"
+#include "platform/render/camera.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/slider.h"
@@ -18,6 +19,16 @@ struct PointerState {
     Ref<Selectable> pressed;                     // the widget the current press began on
     Ref<Selectable> pressedShown, hoveredShown;  // widgets whose tint is not the normal one
     std::vector<Canvas*> canvases;               // reused: sorted roots
+    // The last look under a still pointer: while neither the pointer nor the canvases'
+    // trees have changed since, the same widget is under it, and the walk is skipped.
+    struct Look {
+        Vec2 position;
+        int screenW = 0, screenH = 0;
+        uint64_t changes = 0;
+        std::vector<Canvas*> canvases;
+        Ref<Selectable> owner;
+        bool valid = false;
+    } last;
 };
 PointerState& State() {
     static PointerState s;
@@ -95,10 +106,39 @@ Selectable* UI::WidgetAt(Vec2 screenPoint) {
     return s && s->IsInteractable() ? s : nullptr;
 }
 
+namespace {
+
+// WidgetAt(pos), from the last look when nothing it depends on has changed since. A press or
+// release always looks afresh; the watch on the canvases counts their trees' changes.
+Selectable* WidgetUnderStill(Vec2 pos) {
+    PointerState& st = State();
+    PointerState::Look& last = st.last;
+    Canvas::SortedRoots(st.canvases);
+    const bool same = last.valid && !Input::GetPointerDown() && !Input::GetPointerUp() &&
+                      pos == last.position && Screen::width() == last.screenW &&
+                      Screen::height() == last.screenH &&
+                      GameObject::watchedChanges() == last.changes && st.canvases == last.canvases;
+    if (!same) {
+        for (Canvas* c : st.canvases)
+            c->gameObject().setWatched(true);
+        last.owner = OwningWidget(Raycast(pos, nullptr));
+        last.position = pos;
+        last.screenW = Screen::width();
+        last.screenH = Screen::height();
+        last.canvases = st.canvases;
+        last.changes = GameObject::watchedChanges();
+        last.valid = true;
+    }
+    Selectable* s = last.owner.get();
+    return s && s->IsInteractable() ? s : nullptr;
+}
+
+}  // namespace
+
 void UI::ProcessPointer() {
     PointerState& st = State();
     const Vec2 pos = Input::pointerPosition();
-    Selectable* under = WidgetAt(pos);
+    Selectable* under = WidgetUnderStill(pos);
 
     if (Input::GetPointerDown()) {
         st.pressed = under;
@@ -161,6 +201,7 @@ bool UI::SetSliderByName(const std::string& name, float value, std::string& erro
 
 void UI::Reset() {
     PointerState& st = State();
+    st.last = {};
     st.pressed.Reset();
     st.pressedShown.Reset();
     st.hoveredShown.Reset();

@@ -200,6 +200,97 @@ TEST_F(CoreTest, FindsByNameAndTagOnlyActiveObjects) {
     EXPECT_EQ(GameObject::Find("A"), nullptr);
 }
 
+// The tag index must answer as a walk of the scenes would: active objects only, the active
+// scene's roots before the kept scene's, each object before what lies under it, siblings in
+// order. A run of changes (new roots and children, activation, retagging, moves between
+// parents and to the kept scene, destroys) is checked against such a walk after every step.
+void WalkTagged(GameObject& g, int tagId, std::vector<GameObject*>& out) {
+    if (!g.activeInHierarchy()) return;
+    if (g.tagId() == tagId) out.push_back(&g);
+    for (size_t i = 0; i < g.transform().childCount(); ++i)
+        WalkTagged(g.transform().GetChild(i).gameObject(), tagId, out);
+}
+
+TEST_F(CoreTest, TagSearchesAnswerInHierarchyOrderThroughEveryKindOfChange) {
+    const char* tags[] = {"Enemy", "Shot", "Untagged"};
+    std::vector<Ref<GameObject>> made;
+    uint32_t seed = 12345;
+    auto next = [&](uint32_t n) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % n;
+    };
+    auto pick = [&]() -> GameObject* {
+        for (int tries = 0; tries < 8 && !made.empty(); ++tries)
+            if (GameObject* g = made[next(static_cast<uint32_t>(made.size()))].get()) return g;
+        return nullptr;
+    };
+    for (int step = 0; step < 400; ++step) {
+        GameObject* g = pick();
+        switch (next(8)) {
+            case 0:
+            case 1:
+                made.push_back(Ref<GameObject>(GameObject::Create("root")));
+                made.back()->setTag(tags[next(3)]);
+                break;
+            case 2:
+                if (g) {
+                    made.push_back(Ref<GameObject>(g->AddChild("child")));
+                    made.back()->setTag(tags[next(3)]);
+                }
+                break;
+            case 3:
+                if (g) g->SetActive(!g->activeSelf());
+                break;
+            case 4:
+                if (g) g->setTag(tags[next(3)]);
+                break;
+            case 5:
+                if (GameObject* parent = pick(); g && parent && next(2))
+                    g->transform().SetParent(&parent->transform());
+                else if (g)
+                    g->transform().SetParent(nullptr);
+                break;
+            case 6:
+                if (g && !g->transform().parent() && next(4) == 0) DontDestroyOnLoad(*g);
+                break;
+            case 7:
+                if (g) Destroy(*g);
+                Frame();
+                break;
+        }
+        for (const char* tag : {"Enemy", "Shot"}) {
+            std::vector<GameObject*> want, got;
+            Runtime& rt = Runtime::Get();
+            for (Scene* scene : {&rt.activeScene(), &rt.persistentScene()})
+                for (const auto& root : scene->roots())
+                    WalkTagged(*root, Tags::Id(tag), want);
+            GameObject::FindGameObjectsWithTag(tag, got);
+            ASSERT_EQ(got, want) << "step " << step << ", tag " << tag;
+            ASSERT_EQ(GameObject::FindWithTag(tag), want.empty() ? nullptr : want.front());
+        }
+    }
+}
+
+// Objects come from pools: a spawn after a destroy reuses the memory, and the old handle
+// still reads empty while the new one reads the new object.
+TEST_F(CoreTest, ARefToAnObjectWhoseMemoryASpawnReusedStaysEmpty) {
+    Template shot("Shot", {}, [](GameObject& g) { g.AddComponent<Recorder>("shot"); });
+    Ref<GameObject> old(Spawn(shot));
+    Ref<Recorder> oldPart(old->GetComponent<Recorder>());
+    Destroy(*old);
+    Frame();
+    std::vector<Ref<GameObject>> fresh;
+    for (int i = 0; i < 16; ++i)
+        fresh.push_back(Ref<GameObject>(Spawn(shot)));
+    EXPECT_FALSE(old);
+    EXPECT_FALSE(oldPart);
+    for (const Ref<GameObject>& f : fresh) {
+        ASSERT_TRUE(f);
+        EXPECT_EQ(f->name(), "Shot");
+        EXPECT_NE(f->GetComponent<Recorder>(), nullptr);
+    }
+}
+
 TEST_F(CoreTest, FindObjectOfTypeSkipsInactive) {
     GameObject& off = GameObject::Create("off");
     off.AddComponent<Recorder>("x");

@@ -25,6 +25,7 @@ int main(int argc, char** argv) {
 
     const auto begin = std::chrono::steady_clock::now();
     sv::sounds::PrepareAll();
+    const sv::AudioClipRef songs[] = {sv::sounds::GameMusic(), sv::sounds::MenuMusic()};
     const double ms =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
 

@@ -1,0 +1,39 @@
+// The game, stopping as soon as it has shown a given frame: the first frame of the run
+// (`--until first`) or the first frame of the "Start" menu (`--until menu`, the default), so
+// that bench_startup can time a whole process from its start to that frame. Every other
+// argument goes to the game as its command line.
+//
+//   sv_first_menu_frame [--until first|menu] [skyvolley options…]
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "content/game_setup.h"
+#include "platform/app/app.h"
+#include "platform/core/application.h"
+#include "platform/core/scene_manager.h"
+
+namespace {
+bool g_untilMenu = true;
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<char*> args{argv[0]};
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--until") == 0 && i + 1 < argc) {
+            g_untilMenu = std::strcmp(argv[++i], "first") != 0;
+            continue;
+        }
+        args.push_back(argv[i]);
+    }
+    // The frame hook runs at the start of each frame: once "Start" is up, that frame is its
+    // first, and the run ends right after showing it.
+    static char autoplay[] = "--autoplay";
+    args.push_back(autoplay);
+    sv::AppHooks hooks = sv::content::Setup();
+    hooks.autoplay = [] {
+        if (!g_untilMenu || sv::SceneManager::activeSceneName() == "Start") sv::Application::Quit();
+    };
+    return sv::RunApp(static_cast<int>(args.size()), args.data(), hooks);
+}

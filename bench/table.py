@@ -1,0 +1,160 @@
+#!/usr/bin/env python3
+"""Runs the benchmarks and prints one table: each measure, its goal, the figure measured and,
+where there is one, the bare reference beside it (and the ratio).
+
+Usage: table.py BUILD_DIR
+
+The windowed start-up and memory rows need an X display; without DISPLAY an Xvfb server is
+started for them (its own start is not timed) when Xvfb is installed, else they are skipped.
+Nothing here asserts: a figure past its goal is marked, not failed.
+"""
+
+import json
+import os
+import pathlib
+import subprocess
+import sys
+import time
+
+
+def run(cmd, env=None):
+    out = subprocess.run(cmd, capture_output=True, text=True, env=env)
+    if out.returncode != 0:
+        sys.stderr.write("%s failed:\n%s\n" % (" ".join(map(str, cmd)), out.stderr[-2000:]))
+        return None
+    return out.stdout
+
+
+def start_xvfb():
+    """A private X server for the windowed rows; returns (process, display) or (None, None)."""
+    for n in range(90, 100):
+        if os.path.exists("/tmp/.X11-unix/X%d" % n) or os.path.exists("/tmp/.X%d-lock" % n):
+            continue
+        try:
+            proc = subprocess.Popen(["Xvfb", ":%d" % n, "-screen", "0", "1280x1024x24",
+                                     "-nolisten", "tcp"], stdout=subprocess.DEVNULL,
+                                    stderr=subprocess.DEVNULL)
+        except FileNotFoundError:
+            return None, None
+        for _ in range(100):
+            if os.path.exists("/tmp/.X11-unix/X%d" % n):
+                return proc, ":%d" % n
+            time.sleep(0.05)
+        proc.kill()
+        return None, None
+    return None, None
+
+
+def google_medians(cmd):
+    """name -> (median real time, counters) from a Google Benchmark run with repetitions."""
+    text = run(cmd + ["--benchmark_format=json", "--benchmark_repetitions=7",
+                      "--benchmark_enable_random_interleaving=true",
+                      "--benchmark_report_aggregates_only=true"])
+    if text is None:
+        return {}
+    found = {}
+    for b in json.loads(text)["benchmarks"]:
+        if b.get("aggregate_name") != "median":
+            continue
+        found[b["run_name"].split("/iterations")[0]] = b
+    return found
+
+
+def main():
+    build = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else "build").resolve()
+    bench = build / "bench"
+    rows = []  # (measure, goal, figure, reference, ratio, met)
+
+    def row(measure, goal, figure, reference="", ratio="", met=None):
+        rows.append((measure, goal, figure, reference, ratio, met))
+
+    # --- start-up and memory (whole processes) ---
+    env = dict(os.environ)
+    xvfb = None
+    if not env.get("DISPLAY"):
+        xvfb, display = start_xvfb()
+        if display:
+            env["DISPLAY"] = display
+    try:
+        text = run([str(bench / "bench_startup"), "--json"], env=env)
+    finally:
+        if xvfb:
+            xvfb.terminate()
+            xvfb.wait()
+    if text:
+        s = json.loads(text)
+        for f in s["frames"]:
+            where = "windowed" if f["windowed"] else "headless"
+            ratio = f["ms"] / f["bareMs"]
+            if f["until"] == "menu":
+                limit = 250 if f["windowed"] else 50
+                row("first menu frame, %s (ms)" % where, "<= %d ms, <= 15x bare" % limit,
+                    "%.1f" % f["ms"], "%.1f" % f["bareMs"], "%.2fx" % ratio,
+                    f["ms"] <= limit and ratio <= 15)
+            else:
+                row("first frame, %s (ms)" % where, "(shown for reference)", "%.1f" % f["ms"],
+                    "%.1f" % f["bareMs"], "%.2fx" % ratio)
+        for g in s["games"]:
+            where = "windowed" if g["windowed"] else "headless"
+            row("peak RSS over a whole game, %s (MiB)" % where, "<= 40 MiB",
+                "%.1f" % g["peakMiB"], met=g["peakMiB"] <= 40)
+        if not s["display"]:
+            row("windowed rows", "", "skipped: no X display")
+
+    # --- play: allocations and speed ---
+    text = run([str(bench / "bench_play"), "--json"])
+    if text:
+        p = json.loads(text)
+        row("heap allocations per live frame (frames 2000-4000)", "0",
+            "%.3f" % p["allocsPerFrame"], met=p["allocsPerFrame"] < 0.01)
+        row("headless play, median x real time (live phase)", ">= 300x",
+            "%.0f (min %.0f, max %.0f)" % (p["realTimeMedian"], p["realTimeMin"],
+                                           p["realTimeMax"]),
+            met=p["realTimeMedian"] >= 300)
+
+    # --- physics: the engine's frame against the bare Box2D step ---
+    phys = google_medians([str(bench / "bench_physics"), "--benchmark_filter=/1000/|/10000/"])
+    growth = {}
+    for load, engine, bare in (("idle", "BM_EngineFrames", "BM_BareBox2D"),
+                               ("game", "BM_EngineFramesGame", "BM_BareBox2DGame")):
+        for n in (1000, 10000):
+            e, b = phys.get("%s/%d" % (engine, n)), phys.get("%s/%d" % (bare, n))
+            if not (e and b):
+                continue
+            ratio = e["real_time"] / b["real_time"]
+            growth[(load, n)] = (e["real_time"], b["real_time"])
+            extra = ", %.0f contacts" % b["contacts"] if "contacts" in b else ""
+            row("physics frame, %s load, %d bodies (us)%s" % (load, n, extra),
+                "<= 1.1x bare Box2D", "%.0f" % e["real_time"], "%.0f" % b["real_time"],
+                "%.2fx" % ratio, ratio <= 1.1)
+        if (load, 1000) in growth and (load, 10000) in growth:
+            (e1, b1), (e2, b2) = growth[(load, 1000)], growth[(load, 10000)]
+            row("physics cost growth 1,000 -> 10,000, %s load" % load,
+                "no faster than Box2D's", "%.1fx" % (e2 / e1), "%.1fx" % (b2 / b1),
+                "%.2f" % ((e2 / e1) / (b2 / b1)), (e2 / e1) <= 1.1 * (b2 / b1))
+
+    # --- rendering: the software path against bare SDL_RenderGeometry ---
+    rend = google_medians([str(bench / "bench_render"),
+                           "--benchmark_filter=BM_SoftwareFrame/|BM_BareGeometry"])
+    for args, what in (("2000/1", "some turned"), ("2000/0", "upright"),
+                       ("2000/2", "turned, over a background")):
+        e, b = rend.get("BM_SoftwareFrame/" + args), rend.get("BM_BareGeometry/" + args)
+        if e and b:
+            ratio = e["real_time"] / b["real_time"]
+            row("2,000 sprites, software path, %s (ms)" % what, "<= 0.30x bare geometry",
+                "%.1f" % e["real_time"], "%.1f" % b["real_time"], "%.2fx" % ratio,
+                ratio <= 0.30)
+
+    headers = ("measure", "goal", "figure", "bare", "ratio", "")
+    table = [headers] + [(m, g, f, r, q, "" if ok is None else ("met" if ok else "NOT MET"))
+                         for m, g, f, r, q, ok in rows]
+    widths = [max(len(str(line[i])) for line in table) for i in range(len(headers))]
+    for i, line in enumerate(table):
+        print("  ".join(str(c).ljust(w) for c, w in zip(line, widths)).rstrip())
+        if i == 0:
+            print("  ".join("-" * w for w in widths).rstrip())
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

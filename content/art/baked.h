@@ -1,0 +1,32 @@
+#pragma once
+// The sprites that the build bakes from this folder's painting code: one PNG per sprite (and
+// per frame of an animation) in the assets folder's `art/`, named by the sprite's cache key.
+// The game reads those instead of painting at start-up; the painting code stays the source,
+// and whatever cannot be read is painted as before.
+
+#include <string>
+#include <vector>
+
+#include "platform/render/sprite.h"
+
+namespace sv::art {
+
+// Reads sprites from `folder` from now on (the game's set-up: the assets folder's `art/`).
+// Empty, the default and what tests use: every sprite is painted. Call before any sprite is
+// built.
+void UseBakedSprites(const std::string& folder);
+const std::string& bakedSpritesFolder();
+
+// The baked file of a sprite (`key.png`) or of frame `index` of an animation (`key-index.png`).
+std::string BakedSpriteFile(const std::string& key, int frame = -1);
+
+namespace detail {
+// Fills `out` from the baked file of `key` with the sprite's pivot (100 px per unit, as every
+// sprite is drawn). False when baked sprites are off or the file cannot be read; the second
+// logs one line naming the file.
+bool LoadBaked(const std::string& key, Vec2 pivot, Sprite& out);
+// The same for the `count` frames of an animation; false unless all of them can be read.
+bool LoadBakedFrames(const std::string& key, int count, std::vector<Sprite>& out);
+}  // namespace detail
+
+}  // namespace sv::art

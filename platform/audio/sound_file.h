@@ -1,0 +1,17 @@
+#pragma once
+// Reads a sound file into a clip: how the game loads the sounds that the build baked from the
+// synthesiser and the sequencer.
+
+#include <string>
+
+#include "platform/audio/audio.h"
+
+namespace sv {
+
+// The WAV file's samples as a clip named `name`; nullptr on a missing, unreadable or damaged
+// file, or one that is not 16-bit mono PCM, with a one-line reason naming the file in `error`.
+// Thread-safe (scene preparation reads on a worker); needs no sound device: the mixer turns
+// the clip into its device's format when it first plays.
+AudioClipRef LoadSoundFile(const std::string& path, const std::string& name, std::string& error);
+
+}  // namespace sv

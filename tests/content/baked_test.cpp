@@ -1,0 +1,99 @@
+// The baked sprites and sounds: a sprite read from its baked file is the painted one, pixel for
+// pixel and with its pivot; a missing or damaged file is reported in one line and leaves the
+// sprite to be painted; a folder that is not there is reported once.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "content/art/art.h"
+#include "content/art/baked.h"
+#include "content/art/build.h"
+#include "platform/core/log.h"
+#include "platform/render/png.h"
+
+namespace sv::art {
+namespace {
+
+namespace fs = std::filesystem;
+
+class BakedSpritesTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() /
+               ("sv-baked-" +
+                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::create_directories(dir_);
+        Log::Clear();
+    }
+    void TearDown() override {
+        UseBakedSprites("");
+        fs::remove_all(dir_);
+    }
+    static int LinesStarting(const std::string& start) {
+        int n = 0;
+        for (const LogEntry& e : Log::Entries())
+            n += e.text.rfind(start, 0) == 0;
+        return n;
+    }
+    static bool AnyLineHas(const std::string& part) {
+        for (const LogEntry& e : Log::Entries())
+            if (e.text.find(part) != std::string::npos) return true;
+        return false;
+    }
+    fs::path dir_;
+};
+
+TEST_F(BakedSpritesTest, ABakedSpriteIsThePaintedOneWithItsPivot) {
+    const Sprite painted = EngineFlame();  // painted: baked sprites are off in tests
+    ASSERT_TRUE(
+        WritePng((dir_ / BakedSpriteFile("flame")).string(), *painted.image, PngPacking::Asset));
+    UseBakedSprites(dir_.string());
+    Sprite read;
+    ASSERT_TRUE(detail::LoadBaked("flame", painted.pivot, read));
+    EXPECT_EQ(read.image->pixels, painted.image->pixels);
+    EXPECT_EQ(read.image->width, painted.image->width);
+    EXPECT_EQ(read.pivot, painted.pivot);
+    EXPECT_EQ(read.pixelsPerUnit, painted.pixelsPerUnit);
+}
+
+TEST_F(BakedSpritesTest, AnAnimationReadsOnlyWhenEveryFrameDoes) {
+    const std::vector<Sprite> frames = ExplosionFrames(0);
+    for (size_t i = 0; i + 1 < frames.size(); ++i)  // the last frame is missing
+        ASSERT_TRUE(WritePng((dir_ / BakedSpriteFile("burst", static_cast<int>(i))).string(),
+                             *frames[i].image, PngPacking::Asset));
+    UseBakedSprites(dir_.string());
+    std::vector<Sprite> read;
+    EXPECT_FALSE(detail::LoadBakedFrames("burst", static_cast<int>(frames.size()), read));
+    EXPECT_TRUE(read.empty());
+    EXPECT_EQ(LinesStarting("art: cannot read baked sprite"), 1);
+}
+
+TEST_F(BakedSpritesTest, ADamagedFileIsReportedByNameAndPaintedInstead) {
+    std::ofstream(dir_ / BakedSpriteFile("broken")) << "not a picture";
+    UseBakedSprites(dir_.string());
+    Sprite read;
+    EXPECT_FALSE(detail::LoadBaked("broken", {0.5f, 0.5f}, read));
+    EXPECT_FALSE(read);
+    ASSERT_EQ(LinesStarting("art: cannot read baked sprite"), 1);
+    EXPECT_TRUE(AnyLineHas((dir_ / "broken.png").string()));
+    // Through the cache: the painted sprite comes back.
+    const Sprite painted =
+        detail::CachedSprite("broken", [] { return detail::ToSprite(Canvas(3, 2)); });
+    ASSERT_TRUE(painted);
+    EXPECT_EQ(painted.image->width, 3);
+}
+
+TEST_F(BakedSpritesTest, AMissingFolderIsReportedOnceForAllItsSprites) {
+    UseBakedSprites((dir_ / "nowhere").string());
+    Sprite read;
+    for (const char* key : {"a", "b", "c"})
+        EXPECT_FALSE(detail::LoadBaked(key, {0.5f, 0.5f}, read));
+    EXPECT_EQ(LinesStarting("art: no baked sprites in"), 1);
+    EXPECT_EQ(LinesStarting("art: cannot read"), 0);
+}
+
+}  // namespace
+}  // namespace sv::art
