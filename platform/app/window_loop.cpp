@@ -234,10 +234,20 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return nullptr;
     }
+    // SDL shows a software renderer's frames through an OpenGL texture unless told not to,
+    // which maps a whole GL driver (some 90 MB resident under Mesa) for a copy that X11 and the
+    // phones' window surfaces do natively.
+    auto softwareFramebuffer = [] {
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    };
+    if (const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+        asked && SDL_strcasecmp(asked, "software") == 0)
+        softwareFramebuffer();
     win->renderer_ = SDL_CreateRenderer(win->window_, -1, SDL_RENDERER_ACCELERATED);
     if (!win->renderer_) {
         Log::Warning(std::string("window: no accelerated renderer (") + SDL_GetError() +
                      "); drawing in software");
+        softwareFramebuffer();
         win->renderer_ = SDL_CreateRenderer(win->window_, -1, SDL_RENDERER_SOFTWARE);
     }
     if (!win->renderer_) {
