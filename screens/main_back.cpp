@@ -7,23 +7,12 @@
 #include "screens/main_out_manager.h"
 #include "screens/main_setting_manager.h"
 #include "screens/mainmanager.h"
+#include "screens/wiring.h"
 
 namespace sv {
-namespace {
 
-bool Shown(const Ref<GameObject>& panel) {
-    return panel && panel->activeSelf();
-}
-
-// The behaviour on a panel, whose handler Back calls as the panel's own button would.
-template <class T>
-T& On(const Ref<GameObject>& panel) {
-    T* t = panel ? panel->GetComponent<T>() : nullptr;
-    if (!t) throw NullRefError("MainBack: an in-game panel is missing its behaviour");
-    return *t;
-}
-
-}  // namespace
+using screens::PanelBehaviour;
+using screens::Shown;
 
 MainBack::Screen MainBack::Current() {
     const MainUIController& hud = *MainUIController::_instance;
@@ -40,16 +29,18 @@ void MainBack::Update() {
     const MainUIController& hud = *MainUIController::_instance;
     switch (Current()) {
         case Screen::Playing:
-            On<Mainmanager>(hud.mianManager).OnSettingButtonClick();
+            PanelBehaviour<Mainmanager>(hud.mianManager, "MainBack").OnSettingButtonClick();
             break;
         case Screen::Paused:
-            On<MainSettingManager>(hud.mainSettingManager).OnReturnButtonOnClick();
+            PanelBehaviour<MainSettingManager>(hud.mainSettingManager, "MainBack")
+                .OnReturnButtonOnClick();
             break;
         case Screen::GameOver:
-            On<MainGameOverManager>(hud.mainGameoverManager).OnExitButtomClick();
+            PanelBehaviour<MainGameOverManager>(hud.mainGameoverManager, "MainBack")
+                .OnExitButtomClick();
             break;
         case Screen::ConfirmingExit:
-            On<MainOutManager>(hud.mainOutManager).OnReturnButtonOnClick();
+            PanelBehaviour<MainOutManager>(hud.mainOutManager, "MainBack").OnReturnButtonOnClick();
             break;
         case Screen::Leaving:
         case Screen::WaitingForAdvert:

@@ -7,23 +7,12 @@
 #include "screens/setting_manager.h"
 #include "screens/star_manager.h"
 #include "screens/ui_manage.h"
+#include "screens/wiring.h"
 
 namespace sv {
-namespace {
 
-bool Shown(const Ref<GameObject>& panel) {
-    return panel && panel->activeSelf();
-}
-
-// The behaviour on a panel, whose handler Back calls as the panel's own button would.
-template <class T>
-T& On(const Ref<GameObject>& panel) {
-    T* t = panel ? panel->GetComponent<T>() : nullptr;
-    if (!t) throw NullRefError("StartBack: a panel of the menu is missing its behaviour");
-    return *t;
-}
-
-}  // namespace
+using screens::PanelBehaviour;
+using screens::Shown;
 
 StartBack::Screen StartBack::Current() {
     const UIManage& m = *UIManage::_instance;
@@ -39,16 +28,16 @@ void StartBack::Update() {
     const UIManage& m = *UIManage::_instance;
     switch (Current()) {
         case Screen::Menu:
-            On<StarManager>(m.startManager).OnEndButtonOnClick();
+            PanelBehaviour<StarManager>(m.startManager, "StartBack").OnEndButtonOnClick();
             break;
         case Screen::ShipSelection:
-            On<ChangeManager>(m.changeManager).OnReturnButtonClick();
+            PanelBehaviour<ChangeManager>(m.changeManager, "StartBack").OnReturnButtonClick();
             break;
         case Screen::Settings:
-            On<SettingManager>(m.settingManager).OnReturnButtonOnClick();
+            PanelBehaviour<SettingManager>(m.settingManager, "StartBack").OnReturnButtonOnClick();
             break;
         case Screen::ExitConfirmation:
-            On<OutManager>(m.outManager).OnReturnButtonOnClick();
+            PanelBehaviour<OutManager>(m.outManager, "StartBack").OnReturnButtonOnClick();
             break;
         case Screen::Loading:
             break;  // the game is on its way

@@ -4,6 +4,7 @@
 // is gone reads its Ref as empty, so both fail as a logged error instead of a crash.
 
 #include <functional>
+#include <string>
 #include <string_view>
 
 #include "platform/core/game_object.h"
@@ -21,6 +22,20 @@ inline Ref<Button> ActiveButton(std::string_view name) {
 inline Ref<Button> ChildButton(const GameObject& parent, std::string_view name) {
     Transform* child = parent.transform().Find(name);
     return child ? child->gameObject().GetComponent<Button>() : nullptr;
+}
+
+// Whether a panel is shown (it is set active).
+inline bool Shown(const Ref<GameObject>& panel) {
+    return panel && panel->activeSelf();
+}
+
+// The behaviour `T` on a panel, whose handler a caller runs as the panel's own button would.
+// Throws NullRefError, naming `who`, when the panel or its behaviour is missing.
+template <class T>
+T& PanelBehaviour(const Ref<GameObject>& panel, const char* who) {
+    T* t = panel ? panel->GetComponent<T>() : nullptr;
+    if (!t) throw NullRefError(std::string(who) + ": a panel is missing its behaviour");
+    return *t;
 }
 
 // A listener that calls `method` on `self` for as long as `self` exists.
