@@ -42,7 +42,7 @@ PosedImageCache::~PosedImageCache() {
 }
 
 void PosedImageCache::Render(const Bitmap& image, const DrawVertex (&q)[4], Vec2 ex, Vec2 ey,
-                             float ox, float oy, Bitmap& out) {
+                             float ox, float oy, const Target& out) {
     const float iw = static_cast<float>(image.width), ih = static_cast<float>(image.height);
     auto texel = [&](Vec2 uv) { return Vec2{uv.x * iw, uv.y * ih}; };
     const Vec2 t0 = texel(q[0].uv), tu = texel(q[1].uv) - t0, tv = texel(q[3].uv) - t0;
@@ -106,7 +106,7 @@ void PosedImageCache::Render(const Bitmap& image, const DrawVertex (&q)[4], Vec2
             const float b = (ex.x * py - 0.0f) / det;
             if (b < 0 || b >= 1) continue;
             const Tap row = tap(t0.y + 0.0f + b * tv.y - 0.5f, ry0, ry1);
-            Color32* line = &out.at(0, j);
+            Color32* line = out.pixels + static_cast<size_t>(j) * out.pitch;
             for (int i = 0; i < out.width; ++i)
                 if (columns[i].inside) blend(columns[i], row, line[i]);
         }
@@ -119,7 +119,8 @@ void PosedImageCache::Render(const Bitmap& image, const DrawVertex (&q)[4], Vec2
             const float b = (ex.x * py - ex.y * px) / det;
             if (a < 0 || a >= 1 || b < 0 || b >= 1) continue;
             blend(tap(t0.x + a * tu.x + b * tv.x - 0.5f, rx0, rx1),
-                  tap(t0.y + a * tu.y + b * tv.y - 0.5f, ry0, ry1), out.at(i, j));
+                  tap(t0.y + a * tu.y + b * tv.y - 0.5f, ry0, ry1),
+                  out.pixels[static_cast<size_t>(j) * out.pitch + i]);
         }
     }
 }
@@ -184,19 +185,29 @@ bool PosedImageCache::Get(const std::shared_ptr<const Bitmap>& image, const Draw
         const int w = static_cast<int>(std::ceil(maxX - 1e-3f)) - x0;
         const int h = static_cast<int>(std::ceil(maxY - 1e-3f)) - y0;
         const size_t bytes = static_cast<size_t>(std::max(w, 0)) * std::max(h, 0) * 4;
+        // Rendered in place: a software renderer's streaming texture is locked as its own
+        // pixels, so a copy costs no second buffer of its size.
         SDL_Texture* t = nullptr;
+        void* pixels = nullptr;
+        int pitch = 0;
         if (w > 0 && h > 0 && bytes <= kLargestCopy)
-            t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, w,
+            t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, w,
                                   h);
+        if (t && (SDL_LockTexture(t, nullptr, &pixels, &pitch) != 0 || pitch % 4 != 0)) {
+            if (pixels) SDL_UnlockTexture(t);
+            SDL_DestroyTexture(t);
+            t = nullptr;
+        }
         if (!t) {
             entries_.erase(it);
             return false;
         }
-        scratch_.width = w;
-        scratch_.height = h;
-        scratch_.pixels.assign(static_cast<size_t>(w) * h, Color32{0, 0, 0, 0});
-        Render(*image, q, qx, qy, static_cast<float>(-x0), static_cast<float>(-y0), scratch_);
-        SDL_UpdateTexture(t, nullptr, scratch_.pixels.data(), w * 4);
+        const Target target{static_cast<Color32*>(pixels), w, h, pitch / 4};
+        for (int j = 0; j < h; ++j)
+            std::fill_n(target.pixels + static_cast<size_t>(j) * target.pitch, w,
+                        Color32{0, 0, 0, 0});
+        Render(*image, q, qx, qy, static_cast<float>(-x0), static_cast<float>(-y0), target);
+        SDL_UnlockTexture(t);
         SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
         e = {image, t, x0, y0, w, h, 0};
         bytes_ += bytes;

@@ -59,10 +59,15 @@ class PosedImageCache {
     size_t size() const { return entries_.size(); }
     size_t bytes() const { return bytes_; }
 
-    // Renders the copy into `out` (exposed for tests): `ex`, `ey` are the quad's edges from its
+    // Pixels to render a copy into: `pitch` is the distance between rows, in pixels.
+    struct Target {
+        Color32* pixels;
+        int width, height, pitch;
+    };
+    // Renders the copy into `out`, which starts clear: `ex`, `ey` are the quad's edges from its
     // first corner along u and v, in pixels; the first corner lies at (ox, oy) within `out`.
     static void Render(const Bitmap& image, const DrawVertex (&q)[4], Vec2 ex, Vec2 ey, float ox,
-                       float oy, Bitmap& out);
+                       float oy, const Target& out);
 
   private:
     struct Key {
@@ -92,7 +97,6 @@ class PosedImageCache {
     // once the cache is warm.
     std::pmr::unsynchronized_pool_resource pool_;
     std::pmr::unordered_map<Key, Entry, KeyHash> entries_{&pool_};
-    Bitmap scratch_;  // reused for each new copy
 };
 
 }  // namespace sv
