@@ -23,12 +23,12 @@ constexpr int kBannerOrder = 0, kFullscreenOrder = 1;  // within kAdsLayer
 
 // --- labels ---
 
-std::shared_ptr<const FontAtlas> Font(bool bold, float px) {
-    return FontAtlas::Get(bold, std::max(1, static_cast<int>(std::lround(px))));
+std::shared_ptr<const FontAtlas> Font(const std::string& text, bool bold, float px) {
+    return FontAtlas::Get(bold, std::max(1, static_cast<int>(std::lround(px))), text);
 }
 
 float TextWidth(const std::string& text, bool bold, float px) {
-    const auto font = Font(bold, px);
+    const auto font = Font(text, bold, px);
     if (!font) return 0;
     float width = 0;
     char32_t prev = 0;
@@ -44,7 +44,7 @@ float TextWidth(const std::string& text, bool bold, float px) {
 // (0 left, 0.5 centre, 1 right) on `x`. Glyphs land on whole pixels, as the UI's do.
 void AddText(DrawList& out, int order, const std::string& text, bool bold, float px, float x,
              float centreY, float align, Color colour) {
-    const auto font = Font(bold, px);
+    const auto font = Font(text, bold, px);
     if (!font || text.empty()) return;
     const Bitmap& atlas = *font->image();
     const float invW = 1.0f / static_cast<float>(atlas.width);

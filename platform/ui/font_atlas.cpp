@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <map>
 #include <mutex>
+#include <string_view>
 #include <utility>
 
 #include "platform/core/caches.h"
@@ -20,10 +21,17 @@ constexpr char32_t kFallback = U'?';
 // DejaVu Sans is about 750 KB; a face file far beyond that is not one of ours.
 constexpr size_t kMaxFontBytes = size_t{32} << 20;
 
+// One size of one face: its atlas, and the characters beyond printable ASCII that texts at
+// this size have asked for (the atlas holds those the face provides).
+struct Sized {
+    std::shared_ptr<const FontAtlas> atlas;
+    std::vector<char32_t> asked;  // sorted
+};
+
 struct Cache {
     std::mutex mutex;
     std::string folder;  // empty: "fonts" in the packaged assets
-    std::map<std::pair<bool, int>, std::shared_ptr<const FontAtlas>> atlases;
+    std::map<std::pair<bool, int>, Sized> atlases;
     bool failed[2] = {false, false};  // per face: logged once, not retried
     // Face files held in memory: FreeType then reads glyphs without a seek and read per glyph.
     std::string faces[2];
@@ -49,17 +57,35 @@ Cache& TheCache() {
     return c;
 }
 
-std::vector<char32_t> CodePoints() {
-    std::vector<char32_t> codes;
-    for (char32_t c = 32; c < 127; ++c)
-        codes.push_back(c);
-    for (char32_t c = 160; c < 256; ++c)
-        codes.push_back(c);
-    // Marks that English labels use: dashes, quotes, bullet, ellipsis, arrows, star.
-    for (char32_t c : {0x2013, 0x2014, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2026, 0x2190,
-                       0x2191, 0x2192, 0x2193, 0x2605, 0x2606})
-        codes.push_back(c);
-    return codes;
+bool InAscii(char32_t c) {
+    return c >= 32 && c < 127;
+}
+
+// A character worth asking the face for: beyond ASCII (always held) and its C1 controls.
+bool Extra(char32_t c) {
+    return c >= 160;
+}
+
+// Whether `text` has a character beyond printable ASCII that `asked` does not list.
+bool AsksForMore(std::string_view text, const std::vector<char32_t>& asked) {
+    for (size_t i = 0; i < text.size();) {
+        if (static_cast<unsigned char>(text[i]) < 0x80) {
+            ++i;
+            continue;
+        }
+        const char32_t c = NextCodePoint(text, i);
+        if (Extra(c) && !std::binary_search(asked.begin(), asked.end(), c)) return true;
+    }
+    return false;
+}
+
+void AddAsked(std::string_view text, std::vector<char32_t>& asked) {
+    for (size_t i = 0; i < text.size();) {
+        const char32_t c = NextCodePoint(text, i);
+        if (Extra(c)) asked.push_back(c);
+    }
+    std::sort(asked.begin(), asked.end());
+    asked.erase(std::unique(asked.begin(), asked.end()), asked.end());
 }
 
 struct Raster {
@@ -118,7 +144,8 @@ Raster RasteriseGlyph(TTF_Font* font, char32_t code, int ascent) {
 }  // namespace
 
 struct FontAtlasBuilder {
-    static std::shared_ptr<const FontAtlas> Build(TTF_Font* font, int pixelSize) {
+    static std::shared_ptr<const FontAtlas> Build(TTF_Font* font, int pixelSize,
+                                                  const std::vector<char32_t>& extra) {
         auto atlas = std::make_shared<FontAtlas>();
         atlas->pixelSize_ = pixelSize;
         const int ascent = TTF_FontAscent(font);
@@ -127,14 +154,22 @@ struct FontAtlasBuilder {
         atlas->lineSkip_ = static_cast<float>(TTF_FontLineSkip(font));
 
         std::vector<Raster> rasters;
-        for (char32_t c : CodePoints())
+        auto add = [&](char32_t c) {
             if (TTF_GlyphIsProvided32(font, c)) rasters.push_back(RasteriseGlyph(font, c, ascent));
+        };
+        for (char32_t c = 32; c < 127; ++c)
+            add(c);
+        for (char32_t c : extra)
+            if (!InAscii(c)) add(c);
 
-        // Shelf packing with a one-pixel gutter, so filtering never bleeds a neighbour in.
+        // Shelf packing, tallest first so that a shelf holds glyphs of like height, with a
+        // one-pixel gutter, so filtering never bleeds a neighbour in.
         const int width = pixelSize <= 24    ? 256
                           : pixelSize <= 64  ? 512
                           : pixelSize <= 128 ? 1024
                                              : 2048;
+        std::stable_sort(rasters.begin(), rasters.end(),
+                         [](const Raster& a, const Raster& b) { return a.glyph.h > b.glyph.h; });
         int penX = 1, penY = 1, shelf = 0;
         for (Raster& r : rasters) {
             if (r.glyph.w == 0) continue;
@@ -173,12 +208,13 @@ struct FontAtlasBuilder {
     }
 };
 
-std::shared_ptr<const FontAtlas> FontAtlas::Get(bool bold, int pixelSize) {
+std::shared_ptr<const FontAtlas> FontAtlas::Get(bool bold, int pixelSize, std::string_view text) {
     pixelSize = std::clamp(pixelSize, kMinPixelSize, kMaxPixelSize);
     Cache& cache = TheCache();
     std::lock_guard lock(cache.mutex);
     auto key = std::make_pair(bold, pixelSize);
-    if (auto it = cache.atlases.find(key); it != cache.atlases.end()) return it->second;
+    auto it = cache.atlases.find(key);
+    if (it != cache.atlases.end() && !AsksForMore(text, it->second.asked)) return it->second.atlas;
     if (cache.failed[bold]) return nullptr;
 
     const std::string folder = cache.folder.empty() ? Assets::Path("fonts") : cache.folder;
@@ -198,10 +234,13 @@ std::shared_ptr<const FontAtlas> FontAtlas::Get(bool bold, int pixelSize) {
     TTF_Font* font = TTF_OpenFontRW(SDL_RWFromConstMem(face.data(), static_cast<int>(face.size())),
                                     1, pixelSize);
     if (!font) return fail(TTF_GetError());
-    auto atlas = FontAtlasBuilder::Build(font, pixelSize);
+    // Rebuilt with what earlier texts asked for and what this one adds; a label laid out with
+    // the old atlas keeps it until it is laid out again.
+    Sized& sized = cache.atlases[key];
+    AddAsked(text, sized.asked);
+    sized.atlas = FontAtlasBuilder::Build(font, pixelSize, sized.asked);
     TTF_CloseFont(font);
-    cache.atlases.emplace(key, atlas);
-    return atlas;
+    return sized.atlas;
 }
 
 void FontAtlas::SetFontFolder(std::string folder) {
@@ -233,7 +272,7 @@ float FontAtlas::kerning(char32_t left, char32_t right) const {
     return asciiKerning_[(left - 32) * 95 + (right - 32)];
 }
 
-char32_t NextCodePoint(const std::string& text, size_t& i) {
+char32_t NextCodePoint(std::string_view text, size_t& i) {
     const auto byte = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
     const unsigned char b0 = byte(i);
     int extra = b0 < 0x80           ? 0

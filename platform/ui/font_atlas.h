@@ -1,10 +1,13 @@
 #pragma once
 // Glyph atlases: one per (face, pixel size), rasterised on first use with SDL_ttf into a
 // Bitmap of white pixels whose alpha is the glyph's coverage (no renderer needed). Holds
-// printable ASCII, Latin-1 and a few typographic marks; other characters read as '?'.
+// printable ASCII and every other character that a text at that size has asked for and the
+// face provides (an atlas is built afresh when a text asks for a new one); characters the
+// face lacks read as '?'.
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/render/sprite.h"
@@ -21,9 +24,11 @@ struct Glyph {
 
 class FontAtlas {
   public:
-    // The atlas for DejaVu Sans (or Sans Bold) at `pixelSize` (clamped to 1–200); nullptr
-    // when the font cannot be loaded (logged once per face).
-    static std::shared_ptr<const FontAtlas> Get(bool bold, int pixelSize);
+    // The atlas for DejaVu Sans (or Sans Bold) at `pixelSize` (clamped to 1–200) that holds
+    // the characters of `text` (UTF-8) the face provides; nullptr when the font cannot be
+    // loaded (logged once per face).
+    static std::shared_ptr<const FontAtlas> Get(bool bold, int pixelSize,
+                                                std::string_view text = {});
     // Where the faces are read from: by default "fonts" in the packaged assets (Assets), where
     // the build copies DejaVu Sans; tests point this elsewhere. Empty: the default again.
     static void SetFontFolder(std::string folder);
@@ -52,6 +57,6 @@ class FontAtlas {
 };
 
 // Decodes the next code point of UTF-8 text at `i` (advanced past it); U+FFFD for a bad byte.
-char32_t NextCodePoint(const std::string& text, size_t& i);
+char32_t NextCodePoint(std::string_view text, size_t& i);
 
 }  // namespace sv

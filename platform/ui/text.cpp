@@ -68,7 +68,8 @@ void Text::Rebuild(const Inputs& in) {
     // The atlas is rasterised at the on-screen size, so text stays sharp on any screen; its
     // metrics are scaled back into reference pixels.
     const float scale = in.scale > 0 ? in.scale : 1.0f;
-    const auto font = FontAtlas::Get(in.bold, static_cast<int>(std::lround(in.fontSize * scale)));
+    const auto font =
+        FontAtlas::Get(in.bold, static_cast<int>(std::lround(in.fontSize * scale)), text_);
     if (!font) return;
     const float k = static_cast<float>(in.fontSize) / static_cast<float>(font->pixelSize());
     const Bitmap& img = *font->image();

@@ -406,6 +406,36 @@ TEST_F(TextTest, ScaledCanvasKeepsTheMeshInReferencePixels) {
     EXPECT_NEAR(t.preferredSize().x, width, 2.0f);
 }
 
+// An atlas holds printable ASCII until a text asks for more; it is built afresh once per new
+// character, and a character the face lacks is asked for once and then reads as '?'.
+TEST_F(TextTest, AtlasGainsTheCharactersItsTextsAskFor) {
+    constexpr int kSize = 37;  // a size no other case uses: the atlases outlive each case
+    const auto plain = FontAtlas::Get(false, kSize);
+    ASSERT_TRUE(plain);
+    const Glyph* fallback = &plain->glyph(U'?');
+    EXPECT_EQ(&plain->glyph(U'\u00e9'), fallback);
+
+    const auto accented = FontAtlas::Get(false, kSize, "Caf\u00e9 \u2013 \u2605");
+    ASSERT_TRUE(accented);
+    EXPECT_NE(accented, plain);
+    for (char32_t c : {U'\u00e9', U'\u2013', U'\u2605'})
+        EXPECT_NE(&accented->glyph(c), &accented->glyph(U'?')) << static_cast<uint32_t>(c);
+    EXPECT_EQ(accented->glyph(U'C').w, plain->glyph(U'C').w);
+    EXPECT_EQ(FontAtlas::Get(false, kSize, "\u00e9t\u00e9"), accented);  // nothing new: kept
+    EXPECT_EQ(FontAtlas::Get(false, kSize), accented);
+
+    const auto asked = FontAtlas::Get(false, kSize, "\u6f22");  // no CJK in this face
+    ASSERT_TRUE(asked);
+    EXPECT_EQ(&asked->glyph(U'\u6f22'), &asked->glyph(U'?'));
+    EXPECT_NE(&asked->glyph(U'\u00e9'), &asked->glyph(U'?'));  // what was asked before stays
+    EXPECT_EQ(FontAtlas::Get(false, kSize, "\u6f22"), asked);
+
+    // A label lays itself out with the atlas that holds its characters.
+    Text& t = Label("Caf\u00e9");
+    t.mesh();
+    EXPECT_EQ(t.atlas(), FontAtlas::Get(false, 32, "\u00e9")->image());
+}
+
 // A face that cannot be read: one log line naming the file and why, labels stay empty, and the
 // game goes on; the face reads again once it is back.
 struct BadFontCase {
