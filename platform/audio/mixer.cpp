@@ -4,10 +4,12 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <cmath>
+#include <iterator>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
-#include "platform/audio/wav.h"
 #include "platform/core/application.h"
 #include "platform/core/log.h"
 #include "platform/core/runtime.h"
@@ -22,7 +24,16 @@ constexpr int kChannels = 32;
 struct CachedChunk {
     AudioClipRef clip;  // held so the key's address cannot be reused by another clip
     Mix_Chunk* chunk = nullptr;
+    Uint8* pcm = nullptr;  // the chunk's samples, ours to free (SDL_malloc) after the chunk
+    Uint32 bytes = 0;
 };
+
+void Free(CachedChunk& entry) {
+    if (entry.chunk) Mix_FreeChunk(entry.chunk);
+    SDL_free(entry.pcm);
+    entry.chunk = nullptr;
+    entry.pcm = nullptr;
+}
 
 struct MixerState {
     bool open = false;
@@ -65,9 +76,63 @@ void FreeUnheldChunks() {
             ++it;
             continue;
         }
-        if (entry.chunk) Mix_FreeChunk(entry.chunk);
+        Free(entry);
         it = m.chunks.erase(it);
     }
+}
+
+// The clip in the format the device settled on, in a buffer of exactly its size (the mixer's
+// own WAV loader keeps its whole conversion buffer: four times a mono clip's size once it is
+// stereo, where two would do). Converted a block at a time, so nothing larger than the result
+// is held on the way.
+std::string ToDeviceFormat(const AudioClip& clip, Uint8*& pcm, Uint32& bytes) {
+    int rate = 0, channels = 0;
+    Uint16 format = 0;
+    if (Mix_QuerySpec(&rate, &format, &channels) == 0) return Mix_GetError();
+    if (clip.sampleRate <= 0) return "a sample rate of " + std::to_string(clip.sampleRate);
+    const size_t n = clip.samples.size();
+    const size_t frames =
+        clip.sampleRate == rate
+            ? n
+            : static_cast<size_t>(std::llround(static_cast<double>(n) * rate / clip.sampleRate));
+    const size_t frameBytes = SDL_AUDIO_BITSIZE(format) / 8 * static_cast<size_t>(channels);
+    if (frameBytes == 0 || frames > (size_t{1} << 31) / frameBytes) return "too long";
+    const size_t total = frames * frameBytes;
+    SDL_AudioStream* stream =
+        SDL_NewAudioStream(AUDIO_S16SYS, 1, clip.sampleRate, format, channels, rate);
+    if (!stream) return SDL_GetError();
+    pcm = static_cast<Uint8*>(SDL_malloc(total));
+    size_t got = 0;
+    auto drain = [&] {
+        while (got < total) {
+            const int k = SDL_AudioStreamGet(stream, pcm + got, static_cast<int>(total - got));
+            if (k <= 0) return k == 0;
+            got += static_cast<size_t>(k);
+        }
+        return true;
+    };
+    auto put = [&](const int16_t* from, size_t count) {
+        return SDL_AudioStreamPut(stream, from, static_cast<int>(count * sizeof(int16_t))) == 0 &&
+               drain();
+    };
+    constexpr size_t kBlock = 16384;
+    // The resampler holds back its last few hundred input frames even when flushed: a little
+    // silence after the clip lets every real one through, and the result stops at its length.
+    static constexpr int16_t kTail[1024] = {};
+    bool ok = pcm != nullptr;
+    for (size_t at = 0; ok && at < n; at += kBlock)
+        ok = put(clip.samples.data() + at, std::min(kBlock, n - at));
+    ok = ok && put(kTail, std::size(kTail)) && SDL_AudioStreamFlush(stream) == 0 && drain() &&
+         got > 0;
+    std::string error = ok ? "" : pcm ? SDL_GetError() : "out of memory";
+    SDL_FreeAudioStream(stream);
+    if (!ok) {
+        SDL_free(pcm);
+        pcm = nullptr;
+        return error.empty() ? "cannot convert it to the device's format" : error;
+    }
+    bytes = static_cast<Uint32>(got);
+    return {};
 }
 
 Mix_Chunk* ChunkFor(const AudioClipRef& clip) {
@@ -75,18 +140,20 @@ Mix_Chunk* ChunkFor(const AudioClipRef& clip) {
     auto it = m.chunks.find(clip.get());
     if (it != m.chunks.end()) return it->second.chunk;
     FreeUnheldChunks();
-    // The mixer converts a WAV image to the device's format, whatever the device settled on.
-    const std::vector<uint8_t> wav = EncodeWav(*clip);
-    Mix_Chunk* chunk =
-        Mix_LoadWAV_RW(SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size())), 1);
-    if (!chunk) Log::Warning("audio: cannot load clip " + clip->name + ": " + Mix_GetError());
-    m.chunks.emplace(clip.get(), CachedChunk{clip, chunk});
-    return chunk;
+    CachedChunk entry{clip, nullptr, nullptr};
+    if (std::string error = ToDeviceFormat(*clip, entry.pcm, entry.bytes); !error.empty()) {
+        Log::Warning("audio: cannot load clip " + clip->name + ": " + error);
+    } else if (!(entry.chunk = Mix_QuickLoad_RAW(entry.pcm, entry.bytes))) {
+        Log::Warning("audio: cannot load clip " + clip->name + ": " + Mix_GetError());
+        Free(entry);
+    }
+    m.chunks.emplace(clip.get(), entry);
+    return entry.chunk;
 }
 
 void FreeChunks() {
     for (auto& [key, entry] : M().chunks)
-        if (entry.chunk) Mix_FreeChunk(entry.chunk);
+        Free(entry);
     M().chunks.clear();
 }
 

@@ -214,6 +214,41 @@ TEST_F(AudioDeviceTest, SourcePlaysOnAChannelUntilStopped) {
     EXPECT_EQ(s.playCount(), 1);
 }
 
+// A clip reaches the mixer converted to the device's format at its whole length (no tail lost
+// to the resampler), its mono samples in every channel.
+TEST_F(AudioDeviceTest, ClipReachesTheMixerInTheDeviceFormatAtItsExactSize) {
+    int rate = 0, channels = 0;
+    Uint16 format = 0;
+    ASSERT_NE(Mix_QuerySpec(&rate, &format, &channels), 0);
+    const size_t frameBytes = SDL_AUDIO_BITSIZE(format) / 8 * static_cast<size_t>(channels);
+    for (int clipRate : {rate, rate / 2}) {
+        auto clip = std::make_shared<AudioClip>();
+        clip->name = "ramp";
+        clip->sampleRate = clipRate;
+        for (int i = 0; i < clipRate / 4; ++i)
+            clip->samples.push_back(static_cast<int16_t>(5000 + i % 1000));
+        Source(clip).Play();
+        const Mix_Chunk* chunk = nullptr;
+        for (int i = 0; i < 32 && !chunk; ++i)
+            if (Mix_Playing(i)) chunk = Mix_GetChunk(i);
+        ASSERT_TRUE(chunk) << clipRate;
+        const double expected = static_cast<double>(clip->samples.size()) * rate / clipRate;
+        const double frames = chunk->alen / static_cast<double>(frameBytes);
+        EXPECT_NEAR(frames, expected, 1) << clipRate;  // the resampler's tail is not lost
+        if (format == AUDIO_S16SYS) {
+            const auto* out = reinterpret_cast<const int16_t*>(chunk->abuf);
+            const auto last = static_cast<size_t>(frames) - 16;
+            EXPECT_GT(std::abs(out[last * channels]), 1000) << clipRate << ": a silent end";
+            for (size_t i : {size_t{100}, size_t{1500}, last}) {
+                if (clipRate != rate) break;
+                for (int c = 0; c < channels; ++c)
+                    EXPECT_NEAR(out[i * channels + c], clip->samples[i], 1) << i << " " << c;
+            }
+        }
+        Runtime::Reset();
+    }
+}
+
 TEST_F(AudioDeviceTest, MuteSetsTheMixersMasterVolumeAndSurvivesReopening) {
     Audio::SetMuted(true);
     EXPECT_EQ(Mix_MasterVolume(-1), 0);
