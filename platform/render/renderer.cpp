@@ -211,7 +211,7 @@ void Renderer::RenderFrame() {
     if (!st.target) return;
     BuildDrawList(st.frame);
     Draw(st.target, *st.cache, st.frame, ClearColor(), st.posed.get());
-    st.cache->EvictExpired();
+    st.cache->EndFrame();
     if (st.posed) st.posed->EndFrame();
 }
 

@@ -61,15 +61,21 @@ SDL_Texture* TextureCache::Get(const std::shared_ptr<const Bitmap>& image, int f
         e.image = image;
         e.texture = Upload(renderer_, *image, flips);
     }
+    e.lastUsed = frame_;
     return e.texture;
 }
 
-void TextureCache::EvictExpired() {
-    std::erase_if(entries_, [](auto& kv) {
-        if (!kv.second.image.expired()) return false;
-        if (kv.second.texture) SDL_DestroyTexture(kv.second.texture);
+void TextureCache::EndFrame() {
+    // A failed upload stays listed while its image lives, so that it is not retried (and
+    // logged) every frame.
+    std::erase_if(entries_, [this](auto& kv) {
+        const Entry& e = kv.second;
+        const bool idle = e.texture && frame_ - e.lastUsed >= kIdleFrames;
+        if (!idle && !e.image.expired()) return false;
+        if (e.texture) SDL_DestroyTexture(e.texture);
         return true;
     });
+    ++frame_;
 }
 
 void TextureCache::Invalidate(const Bitmap* image) {

@@ -1,8 +1,11 @@
 #pragma once
 // GPU textures for the images of one SDL renderer: each Bitmap is uploaded once (static,
-// RGBA32, alpha blended) and its texture freed once the last owner of the Bitmap lets it go.
+// RGBA32, alpha blended) and its texture freed once the last owner of the Bitmap lets it go,
+// or once it has not been drawn for kIdleFrames frames (the art caches keep a scene's images
+// for its next visit; their textures need not wait with them).
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <unordered_map>
 
@@ -19,6 +22,8 @@ inline constexpr int kFlipX = 1, kFlipY = 2, kTranspose = 4;
 
 class TextureCache {
   public:
+    static constexpr uint64_t kIdleFrames = 180;
+
     explicit TextureCache(SDL_Renderer* renderer) : renderer_(renderer) {}
     ~TextureCache();
     TextureCache(const TextureCache&) = delete;
@@ -27,8 +32,8 @@ class TextureCache {
     // The texture of `image` (as the variant `flips` turns it), uploaded on first use; nullptr
     // when it cannot be made (logged once).
     SDL_Texture* Get(const std::shared_ptr<const Bitmap>& image, int flips = 0);
-    // Frees textures whose Bitmap is gone.
-    void EvictExpired();
+    // Ends a frame: frees the textures whose Bitmap is gone, and those idle too long.
+    void EndFrame();
     // Frees the textures of `image` (every variant).
     void Invalidate(const Bitmap* image);
     void Clear();
@@ -38,6 +43,7 @@ class TextureCache {
     struct Entry {
         std::weak_ptr<const Bitmap> image;
         SDL_Texture* texture = nullptr;  // nullptr: the upload failed; not retried
+        uint64_t lastUsed = 0;           // the frame it was last drawn in
     };
     struct Key {
         const Bitmap* image;
@@ -50,6 +56,7 @@ class TextureCache {
         }
     };
     SDL_Renderer* renderer_;
+    uint64_t frame_ = 0;
     // Keyed by address; the weak pointer tells a live image from a new one at a reused address.
     std::unordered_map<Key, Entry, KeyHash> entries_;
 };

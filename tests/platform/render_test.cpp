@@ -711,6 +711,37 @@ TEST(PosedImageCacheTest, CopiesAreReusedAndStayWithinTheirBudget) {
     SDL_FreeSurface(surface);
 }
 
+// A texture lives while its image is drawn; one left undrawn (a scene's art, kept by the art
+// caches for its next visit) goes after kIdleFrames and comes back when drawn again, and one
+// whose image is gone goes at the frame's end. A failed upload stays listed: not retried.
+TEST(TextureCacheTest, TexturesGoWithTheirImageOrWhenLeftUndrawn) {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 16, 16, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Renderer* r = SDL_CreateSoftwareRenderer(surface);
+    ASSERT_NE(r, nullptr);
+    {
+        TextureCache cache(r);
+        auto drawn = Solid(8, 8), left = Solid(8, 8), gone = Solid(8, 8);
+        auto broken = std::make_shared<Bitmap>();
+        broken->width = broken->height = 8;  // and no pixels
+        ASSERT_TRUE(cache.Get(left));
+        ASSERT_TRUE(cache.Get(gone));
+        EXPECT_FALSE(cache.Get(broken));
+        gone.reset();
+        for (uint64_t frame = 0; frame <= TextureCache::kIdleFrames; ++frame) {  // 0: drawn
+            ASSERT_TRUE(cache.Get(drawn));
+            cache.EndFrame();
+            if (frame == 0) {
+                EXPECT_EQ(cache.size(), 3u) << "the gone image's texture stayed";
+            }
+        }
+        EXPECT_EQ(cache.size(), 2u) << "the undrawn texture stayed";
+        ASSERT_TRUE(cache.Get(left));  // drawn again: uploaded again
+        EXPECT_EQ(cache.size(), 3u);
+    }
+    SDL_DestroyRenderer(r);
+    SDL_FreeSurface(surface);
+}
+
 // Rectangles of one image gather into one run, drawn when it ends; a posed copy drawn between
 // two of them must not be covered by the first. Red and blue are one-to-one rectangles of one
 // image (so one run but for the copy), green a turned sprite in between.
