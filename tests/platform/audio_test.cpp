@@ -179,8 +179,8 @@ TEST_F(AudioSourceTest, HeadlessRunOpensNoDevice) {
     EXPECT_TRUE(s.isPlaying());
 }
 
-// With a device (SDL's dummy driver under ctest) the same calls go through the mixer, and the
-// clip reaches it as a WAV image that SDL's own reader must accept.
+// With a device (SDL's dummy driver under ctest) the same calls go through the mixer, which
+// gets each clip converted to the device's format.
 class AudioDeviceTest : public AudioSourceTest {
   protected:
     void SetUp() override {
