@@ -15,7 +15,6 @@ namespace sv::art {
 // Empty, the default and what tests use: every sprite is painted. Call before any sprite is
 // built.
 void UseBakedSprites(const std::string& folder);
-const std::string& bakedSpritesFolder();
 
 // The baked file of a sprite (`key.png`) or of frame `index` of an animation (`key-index.png`).
 std::string BakedSpriteFile(const std::string& key, int frame = -1);

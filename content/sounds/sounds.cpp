@@ -1,7 +1,6 @@
 #include "content/sounds/sounds.h"
 
 #include <cstdint>
-#include <filesystem>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -10,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "content/art/baked_folder.h"
 #include "platform/audio/music.h"
 #include "platform/audio/sound_file.h"
 #include "platform/audio/synth.h"
@@ -397,33 +397,15 @@ Song BuildMenuSong() {
     return song;
 }
 
-struct BakedSounds {
-    std::mutex mutex;
-    std::string folder;
-    bool reportedMissingFolder = false;
-};
-
-BakedSounds& Baked() {
-    static BakedSounds b;
-    return b;
+art::BakedFolder& Baked() {
+    static art::BakedFolder folder("sounds: no baked sounds in ", "making them");
+    return folder;
 }
 
 // The clip from its baked file when the game uses baked sounds and the file reads, else built
 // by `build` (a folder that is not there is reported once, a bad file each time).
 AudioClipRef Cached(const char* name, AudioClipRef (*build)(), bool* fromFile = nullptr) {
-    std::string folder;
-    {
-        BakedSounds& b = Baked();
-        std::lock_guard lock(b.mutex);
-        std::error_code ec;
-        if (!b.folder.empty() && !std::filesystem::is_directory(b.folder, ec)) {
-            if (!b.reportedMissingFolder)
-                Log::Warning("sounds: no baked sounds in " + b.folder + "; making them");
-            b.reportedMissingFolder = true;
-        } else {
-            folder = b.folder;
-        }
-    }
+    const std::string folder = Baked().ToRead();
     if (!folder.empty()) {
         std::string error;
         if (AudioClipRef clip = LoadSoundFile(BakedSoundFile(folder, name), name, error)) {
@@ -445,10 +427,7 @@ AudioClipRef BuildMenuMusic() {
 }  // namespace
 
 void UseBakedSounds(const std::string& folder) {
-    BakedSounds& b = Baked();
-    std::lock_guard lock(b.mutex);
-    b.folder = folder;
-    b.reportedMissingFolder = false;
+    Baked().Use(folder);
 }
 
 std::string BakedSoundFile(const std::string& folder, const std::string& name) {

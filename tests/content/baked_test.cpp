@@ -13,6 +13,7 @@
 #include "content/art/build.h"
 #include "platform/core/log.h"
 #include "platform/render/png.h"
+#include "support/temp_path.h"
 
 namespace sv::art {
 namespace {
@@ -21,17 +22,8 @@ namespace fs = std::filesystem;
 
 class BakedSpritesTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("sv-baked-" +
-                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::create_directories(dir_);
-        Log::Clear();
-    }
-    void TearDown() override {
-        UseBakedSprites("");
-        fs::remove_all(dir_);
-    }
+    void SetUp() override { Log::Clear(); }
+    void TearDown() override { UseBakedSprites(""); }
     static int LinesStarting(const std::string& start) {
         int n = 0;
         for (const LogEntry& e : Log::Entries())
@@ -43,14 +35,14 @@ class BakedSpritesTest : public ::testing::Test {
             if (e.text.find(part) != std::string::npos) return true;
         return false;
     }
-    fs::path dir_;
+    test::TempFolder folder_;
 };
 
 TEST_F(BakedSpritesTest, ABakedSpriteIsThePaintedOneWithItsPivot) {
     const Sprite painted = EngineFlame();  // painted: baked sprites are off in tests
-    ASSERT_TRUE(
-        WritePng((dir_ / BakedSpriteFile("flame")).string(), *painted.image, PngPacking::Asset));
-    UseBakedSprites(dir_.string());
+    ASSERT_TRUE(WritePng((folder_.dir() / BakedSpriteFile("flame")).string(), *painted.image,
+                         PngPacking::Asset));
+    UseBakedSprites(folder_.dir().string());
     Sprite read;
     ASSERT_TRUE(detail::LoadBaked("flame", painted.pivot, read));
     EXPECT_EQ(read.image->pixels, painted.image->pixels);
@@ -62,9 +54,10 @@ TEST_F(BakedSpritesTest, ABakedSpriteIsThePaintedOneWithItsPivot) {
 TEST_F(BakedSpritesTest, AnAnimationReadsOnlyWhenEveryFrameDoes) {
     const std::vector<Sprite> frames = ExplosionFrames(0);
     for (size_t i = 0; i + 1 < frames.size(); ++i)  // the last frame is missing
-        ASSERT_TRUE(WritePng((dir_ / BakedSpriteFile("burst", static_cast<int>(i))).string(),
-                             *frames[i].image, PngPacking::Asset));
-    UseBakedSprites(dir_.string());
+        ASSERT_TRUE(
+            WritePng((folder_.dir() / BakedSpriteFile("burst", static_cast<int>(i))).string(),
+                     *frames[i].image, PngPacking::Asset));
+    UseBakedSprites(folder_.dir().string());
     std::vector<Sprite> read;
     EXPECT_FALSE(detail::LoadBakedFrames("burst", static_cast<int>(frames.size()), read));
     EXPECT_TRUE(read.empty());
@@ -72,13 +65,13 @@ TEST_F(BakedSpritesTest, AnAnimationReadsOnlyWhenEveryFrameDoes) {
 }
 
 TEST_F(BakedSpritesTest, ADamagedFileIsReportedByNameAndPaintedInstead) {
-    std::ofstream(dir_ / BakedSpriteFile("broken")) << "not a picture";
-    UseBakedSprites(dir_.string());
+    std::ofstream(folder_.dir() / BakedSpriteFile("broken")) << "not a picture";
+    UseBakedSprites(folder_.dir().string());
     Sprite read;
     EXPECT_FALSE(detail::LoadBaked("broken", {0.5f, 0.5f}, read));
     EXPECT_FALSE(read);
     ASSERT_EQ(LinesStarting("art: cannot read baked sprite"), 1);
-    EXPECT_TRUE(AnyLineHas((dir_ / "broken.png").string()));
+    EXPECT_TRUE(AnyLineHas((folder_.dir() / "broken.png").string()));
     // Through the cache: the painted sprite comes back.
     const Sprite painted =
         detail::CachedSprite("broken", [] { return detail::ToSprite(Canvas(3, 2)); });
@@ -87,7 +80,7 @@ TEST_F(BakedSpritesTest, ADamagedFileIsReportedByNameAndPaintedInstead) {
 }
 
 TEST_F(BakedSpritesTest, AMissingFolderIsReportedOnceForAllItsSprites) {
-    UseBakedSprites((dir_ / "nowhere").string());
+    UseBakedSprites((folder_.dir() / "nowhere").string());
     Sprite read;
     for (const char* key : {"a", "b", "c"})
         EXPECT_FALSE(detail::LoadBaked(key, {0.5f, 0.5f}, read));

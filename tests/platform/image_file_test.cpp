@@ -6,28 +6,19 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "platform/render/png.h"
+#include "support/temp_path.h"
 
 namespace sv {
 namespace {
 
-namespace fs = std::filesystem;
-
 class ImageFileTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("sv-image-file-" +
-                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-    std::string Path(const char* name) const { return (dir_ / name).string(); }
-    fs::path dir_;
+    std::string Path(const char* name) const { return folder_.Path(name); }
+    test::TempFolder folder_;
 };
 
 // Every alpha from clear to opaque, over colours that a premultiplying reader would bend.

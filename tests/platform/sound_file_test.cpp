@@ -5,29 +5,20 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "platform/audio/wav.h"
+#include "support/temp_path.h"
 
 namespace sv {
 namespace {
 
-namespace fs = std::filesystem;
-
 class SoundFileTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("sv-sound-file-" +
-                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-    std::string Path(const char* name) const { return (dir_ / name).string(); }
-    fs::path dir_;
+    std::string Path(const char* name) const { return folder_.Path(name); }
+    test::TempFolder folder_;
 };
 
 TEST_F(SoundFileTest, WhatTheWavWriterWritesReadsBackSampleForSample) {
