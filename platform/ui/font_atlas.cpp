@@ -57,10 +57,6 @@ Cache& TheCache() {
     return c;
 }
 
-bool InAscii(char32_t c) {
-    return c >= 32 && c < 127;
-}
-
 // A character worth asking the face for: beyond ASCII (always held) and its C1 controls.
 bool Extra(char32_t c) {
     return c >= 160;
@@ -160,7 +156,7 @@ struct FontAtlasBuilder {
         for (char32_t c = 32; c < 127; ++c)
             add(c);
         for (char32_t c : extra)
-            if (!InAscii(c)) add(c);
+            add(c);
 
         // Shelf packing, tallest first so that a shelf holds glyphs of like height, with a
         // one-pixel gutter, so filtering never bleeds a neighbour in.
