@@ -444,6 +444,10 @@ void Draw(DrawList& out) {
         DrawFullscreen(out, f, s, parts, cache.fullscreen, cache.disc);
         return;
     }
+    // A full-screen advert's art is the size of the window: it goes with the advert (and its
+    // textures with it); the next one paints its own in a few milliseconds.
+    cache.fullscreen = cache.disc = nullptr;
+    cache.fullscreenKey = {};
     const auto strip = BannerBox();
     if (!strip || strip->w < 1 || strip->h < 1) return;
     const int w = static_cast<int>(strip->w), h = static_cast<int>(strip->h);

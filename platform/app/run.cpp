@@ -3,6 +3,10 @@
 #include <cstdio>
 #include <filesystem>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "platform/ads_sdk/simulation.h"
 #include "platform/app/app.h"
 #include "platform/app/frame.h"
@@ -25,6 +29,16 @@ namespace sv {
 namespace {
 
 constexpr int kFailed = 2;
+
+// Large buffers (images, sounds, atlases) get mappings of their own, returned to the system
+// when they are freed. glibc's default raises that threshold to the largest block freed so
+// far, after which a scene's megabytes come from the heap and stay resident after the scene
+// has gone (a whole windowed game peaked 6 MB higher and held 12 MB more in play).
+void KeepLargeBlocksApart() {
+#if defined(__GLIBC__)
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
+}
 
 int Fail(const std::string& message) {
     std::fprintf(stderr, "skyvolley: %s\n", message.c_str());
@@ -131,6 +145,7 @@ int Play(const AppOptions& o, const AppHooks& hooks, ScriptPlayer& script, Windo
 }  // namespace
 
 int RunApp(int argc, char** argv, const AppHooks& hooks) {
+    KeepLargeBlocksApart();
     Log::SetConsole(SdlLogConsole);
     AppOptions o;
     const std::vector<std::string> args(argv + 1, argv + argc);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <mutex>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -20,6 +21,36 @@ namespace audio_detail {
 namespace {
 
 constexpr int kChannels = 32;
+// The music line's number, after the mixer's channels.
+constexpr int kMusicLine = kChannels;
+// A loop at least this long is music: it plays on the line when it can.
+constexpr size_t kMusicLineSamples = 2 * 44100;
+
+// One long loop played from its own mono samples through the mixer's music hook: a song costs
+// its clip and no copy in the device's format (two or more times the clip). The audio thread
+// reads what the main thread sets, under the lock.
+struct MusicLine {
+    std::mutex lock;
+    AudioClipRef clip;  // empty: the line is free
+    size_t at = 0;      // the next sample
+    int volume = MIX_MAX_VOLUME;
+    bool paused = false, muted = false;
+    int channels = 2;
+};
+
+MusicLine& Line() {
+    static MusicLine line;
+    return line;
+}
+
+void SDLCALL FillMusicLine(void*, Uint8* stream, int len) {
+    MusicLine& line = Line();
+    std::lock_guard lock(line.lock);
+    if (!line.clip || line.paused) return;
+    const int frames = len / static_cast<int>(sizeof(int16_t)) / line.channels;
+    MixMusicLine(line.clip->samples, line.at, line.muted ? 0 : line.volume,
+                 reinterpret_cast<int16_t*>(stream), frames, line.channels);
+}
 
 struct CachedChunk {
     AudioClipRef clip;  // held so the key's address cannot be reused by another clip
@@ -157,7 +188,53 @@ void FreeChunks() {
     M().chunks.clear();
 }
 
+// Takes the music line for `clip` when it is free and the device plays the clip's own samples
+// (16-bit at its rate); the clip is long enough that a chunk of it would cost megabytes.
+bool StartMusicLine(const AudioClipRef& clip, float volume, const void* owner) {
+    MixerState& m = M();
+    int rate = 0, channels = 0;
+    Uint16 format = 0;
+    if (clip->samples.size() < kMusicLineSamples || m.owners[kMusicLine] ||
+        Mix_QuerySpec(&rate, &format, &channels) == 0 || format != AUDIO_S16SYS ||
+        rate != clip->sampleRate || channels <= 0)
+        return false;
+    MusicLine& line = Line();
+    std::lock_guard lock(line.lock);
+    line.clip = clip;
+    line.at = 0;
+    line.volume = ToMixVolume(volume);
+    line.channels = channels;
+    m.owners[kMusicLine] = owner;
+    return true;
+}
+
+void StopMusicLine() {
+    M().owners[kMusicLine] = nullptr;
+    AudioClipRef gone;  // let go outside the lock
+    MusicLine& line = Line();
+    std::lock_guard lock(line.lock);
+    gone = std::move(line.clip);
+}
+
+template <class Change>
+void SetMusicLine(Change change) {
+    MusicLine& line = Line();
+    std::lock_guard lock(line.lock);
+    change(line);
+}
+
 }  // namespace
+
+void MixMusicLine(const std::vector<int16_t>& samples, size_t& at, int volume, int16_t* out,
+                  int frames, int channels) {
+    if (samples.empty()) return;
+    for (int i = 0; i < frames; ++i) {
+        if (at >= samples.size()) at = 0;
+        const int v = samples[at++] * volume / MIX_MAX_VOLUME;
+        for (int c = 0; c < channels; ++c, ++out)
+            *out = static_cast<int16_t>(std::clamp(*out + v, -32768, 32767));
+    }
+}
 
 double Clock() {
     const MixerState& m = M();
@@ -173,6 +250,7 @@ bool DeviceOpen() {
 int StartChannel(const AudioClipRef& clip, bool loop, float volume, float pan, const void* owner) {
     MixerState& m = M();
     if (!m.open || !clip || clip->samples.empty()) return -1;
+    if (loop && StartMusicLine(clip, volume, owner)) return kMusicLine;
     Mix_Chunk* chunk = ChunkFor(clip);
     if (!chunk) return -1;
     int channel = -1;
@@ -195,19 +273,28 @@ int StartChannel(const AudioClipRef& clip, bool loop, float volume, float pan, c
 
 bool ChannelPlaying(int channel, const void* owner) {
     MixerState& m = M();
-    if (!m.open || channel < 0 || channel >= kChannels || m.owners[channel] != owner) return false;
-    return Mix_Playing(channel) != 0;
+    if (!m.open || channel < 0 || channel > kMusicLine || m.owners[channel] != owner) return false;
+    return channel == kMusicLine || Mix_Playing(channel) != 0;
 }
 
 void StopChannel(int channel, const void* owner) {
     MixerState& m = M();
-    if (!m.open || channel < 0 || channel >= kChannels || m.owners[channel] != owner) return;
+    if (!m.open || channel < 0 || channel > kMusicLine || m.owners[channel] != owner) return;
+    if (channel == kMusicLine) return StopMusicLine();
     Mix_HaltChannel(channel);
     m.owners[channel] = nullptr;
 }
 
 void SetChannelVolume(int channel, const void* owner, float volume) {
-    if (ChannelPlaying(channel, owner)) Mix_Volume(channel, ToMixVolume(volume));
+    if (!ChannelPlaying(channel, owner)) return;
+    if (channel == kMusicLine)
+        SetMusicLine([v = ToMixVolume(volume)](MusicLine& line) { line.volume = v; });
+    else
+        Mix_Volume(channel, ToMixVolume(volume));
+}
+
+bool OnMusicLine(int channel) {
+    return channel == kMusicLine;
 }
 
 void CountOneShot(const std::string& clipName) {
@@ -246,7 +333,12 @@ bool Audio::Open() {
     }
     Mix_AllocateChannels(audio_detail::kChannels);
     Mix_MasterVolume(m.muted ? 0 : MIX_MAX_VOLUME);
-    m.owners.assign(audio_detail::kChannels, nullptr);
+    audio_detail::SetMusicLine([&m](audio_detail::MusicLine& line) {
+        line.paused = m.paused;
+        line.muted = m.muted;
+    });
+    Mix_HookMusic(audio_detail::FillMusicLine, nullptr);
+    m.owners.assign(audio_detail::kMusicLine + 1, nullptr);
     m.open = true;
     return true;
 }
@@ -254,6 +346,8 @@ bool Audio::Open() {
 void Audio::Close() {
     auto& m = M();
     if (!m.open) return;
+    Mix_HookMusic(nullptr, nullptr);
+    audio_detail::StopMusicLine();
     Mix_HaltChannel(-1);
     audio_detail::FreeChunks();
     Mix_CloseAudio();
@@ -277,6 +371,7 @@ void Audio::PauseAll(bool paused) {
         if (m.open) Mix_Resume(-1);
     }
     m.paused = paused;
+    audio_detail::SetMusicLine([paused](audio_detail::MusicLine& line) { line.paused = paused; });
 }
 
 bool Audio::isPaused() {
@@ -284,11 +379,12 @@ bool Audio::isPaused() {
 }
 
 // The master volume scales every channel as it mixes, so sounds keep their place and their
-// own volumes while muted.
+// own volumes while muted; the music line goes on in silence the same way.
 void Audio::SetMuted(bool muted) {
     auto& m = M();
     m.muted = muted;
     if (m.open) Mix_MasterVolume(muted ? 0 : MIX_MAX_VOLUME);
+    audio_detail::SetMusicLine([muted](audio_detail::MusicLine& line) { line.muted = muted; });
 }
 
 bool Audio::isMuted() {
@@ -298,11 +394,14 @@ bool Audio::isMuted() {
 void Audio::Reset() {
     auto& m = M();
     if (m.open) {
+        audio_detail::StopMusicLine();
         Mix_HaltChannel(-1);
         Mix_Resume(-1);
         Mix_MasterVolume(MIX_MAX_VOLUME);
         std::fill(m.owners.begin(), m.owners.end(), nullptr);
     }
+    audio_detail::SetMusicLine(
+        [](audio_detail::MusicLine& line) { line.paused = line.muted = false; });
     m.paused = m.muted = false;
     m.pauseStartedAt = 0;
     m.pausedTotal = 0;

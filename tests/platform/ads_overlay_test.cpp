@@ -235,20 +235,26 @@ TEST_F(AdsOverlayTest, TheFullscreenAdvertCoversTheScreenAboveEveryCanvasAndTheB
     AddButton("Under", Anchor::Center, {720, 1280});
     auto banner = ShowBanner(AdPosition::Bottom);
     ShowFullscreen(FullscreenKind::Rewarded);
-    const DrawList list = Frame();
-    const Area ui = AreaOf(list, kUiLayer, kAdsLayer - 1);
-    ASSERT_GT(ui.batches, 0);
-    const Area ad = AreaOf(list, kAdsLayer, kAdsLayer);
-    EXPECT_EQ(ad.left, 0);
-    EXPECT_EQ(ad.top, 0);
-    EXPECT_EQ(ad.right, kW);
-    EXPECT_EQ(ad.bottom, kH);
-    // The banner under it is not drawn at all.
-    std::vector<int> orders;
-    for (const DrawBatch& b : list.batches)
-        if (b.layer >= kAdsLayer) orders.push_back(b.order);
-    EXPECT_EQ(std::count(orders.begin(), orders.end(), orders.front()), orders.size());
-    EXPECT_FALSE(Overlay::bannerRect());
+    std::weak_ptr<const Bitmap> backdrop;
+    {
+        const DrawList list = Frame();
+        const Area ui = AreaOf(list, kUiLayer, kAdsLayer - 1);
+        ASSERT_GT(ui.batches, 0);
+        const Area ad = AreaOf(list, kAdsLayer, kAdsLayer);
+        EXPECT_EQ(ad.left, 0);
+        EXPECT_EQ(ad.top, 0);
+        EXPECT_EQ(ad.right, kW);
+        EXPECT_EQ(ad.bottom, kH);
+        // The banner under it is not drawn at all.
+        std::vector<int> orders;
+        for (const DrawBatch& b : list.batches) {
+            if (b.layer < kAdsLayer) continue;
+            orders.push_back(b.order);
+            if (b.image && b.image->width == kW && b.image->height == kH) backdrop = b.image;
+        }
+        EXPECT_EQ(std::count(orders.begin(), orders.end(), orders.front()), orders.size());
+        EXPECT_FALSE(Overlay::bannerRect());
+    }
 
     // As the player sees it: not one pixel of a pure red canvas below shows through, until the
     // advert is closed.
@@ -259,8 +265,10 @@ TEST_F(AdsOverlayTest, TheFullscreenAdvertCoversTheScreenAboveEveryCanvasAndTheB
         return std::count(shot.pixels.begin(), shot.pixels.end(), Color32{255, 0, 0, 255});
     };
     EXPECT_EQ(redPixels(), 0);
+    ASSERT_FALSE(backdrop.expired());
     Simulation::CloseFullscreen();
     EXPECT_GT(redPixels(), kW * kH / 2);
+    EXPECT_TRUE(backdrop.expired());  // its backdrop, the size of the screen, went with it
 }
 
 TEST_F(AdsOverlayTest, TheBannerDrawsOnlyOnItsStrip) {

@@ -19,6 +19,7 @@
 
 #include "platform/app/frame.h"
 #include "platform/audio/audio.h"
+#include "platform/audio/mixer.h"
 #include "platform/audio/music.h"
 #include "platform/audio/synth.h"
 #include "platform/audio/wav.h"
@@ -275,6 +276,56 @@ TEST_F(AudioDeviceTest, OneShotsDoNotTakeOverAPlayingSource) {
         AudioSource::PlayClipAtPoint(boom, {static_cast<float>(i % 7 - 3), 0, 0});
     EXPECT_EQ(AudioSource::OneShotCount("beep"), 40);
     EXPECT_TRUE(music.isPlaying());
+}
+
+// A long loop is music: it plays from its own samples on the music line, so no chunk (a stereo
+// copy of megabytes) is made and no channel is taken; a second one while the line is busy, and
+// any short loop, plays on a channel as before.
+TEST_F(AudioDeviceTest, LongLoopPlaysOnTheMusicLineWhileItIsFree) {
+    int rate = 0, channels = 0;
+    Uint16 format = 0;
+    ASSERT_NE(Mix_QuerySpec(&rate, &format, &channels), 0);
+    if (rate != 44100 || format != AUDIO_S16SYS) GTEST_SKIP() << "the device resamples";
+    auto busyChannels = [] {
+        int n = 0;
+        for (int i = 0; i < 32; ++i)
+            n += Mix_Playing(i) != 0;
+        return n;
+    };
+    AudioSource& song = Source(Beep(3.0f), true);
+    song.Play();
+    EXPECT_TRUE(song.isPlaying());
+    EXPECT_EQ(busyChannels(), 0);
+    AudioSource& other = Source(Beep(3.0f), true);
+    other.Play();
+    AudioSource& hum = Source(Beep(0.5f), true);
+    hum.Play();
+    EXPECT_EQ(busyChannels(), 2);
+    song.setVolume(0.5f);
+    EXPECT_TRUE(song.isPlaying());
+    song.Stop();
+    EXPECT_FALSE(song.isPlaying());
+    AudioSource& next = Source(Beep(3.0f), true);
+    next.Play();
+    EXPECT_TRUE(next.isPlaying());
+    EXPECT_EQ(busyChannels(), 2);
+    EXPECT_TRUE(other.isPlaying());
+}
+
+// The line's mixing: each mono sample at the line's volume, added to every channel of a frame
+// (saturating), the loop going on from its start at its end.
+TEST(MusicLineTest, AddsTheLoopToEveryChannelAndWrapsAtItsEnd) {
+    const std::vector<int16_t> loop{1000, -2000, 3000};
+    std::vector<int16_t> out(8, 10);
+    out[5] = 32500;
+    size_t at = 1;
+    audio_detail::MixMusicLine(loop, at, MIX_MAX_VOLUME / 2, out.data(), 4, 2);
+    EXPECT_EQ(out, (std::vector<int16_t>{-990, -990, 1510, 1510, 510, 32767, -990, -990}));
+    EXPECT_EQ(at, 2u);
+    std::vector<int16_t> mono(2, 0);
+    audio_detail::MixMusicLine(loop, at, 0, mono.data(), 2, 1);
+    EXPECT_EQ(mono, (std::vector<int16_t>{0, 0}));  // silent, but the loop went on
+    EXPECT_EQ(at, 1u);
 }
 
 // --- synthesiser -----------------------------------------------------------------------------
