@@ -181,8 +181,10 @@ Sprite BuildPiece(int piece) {
 
 Sprite Background(int piece) {
     CheckIndex("Background", piece, 2);
-    return CachedSprite("background" + std::to_string(piece),
-                        [piece] { return BuildPiece(piece); });
+    // The renderer poses each piece once per window size: its 5 MB of pixels need not stay.
+    return CachedSprite(
+        "background" + std::to_string(piece), [piece] { return BuildPiece(piece); }, {0.5f, 0.5f},
+        Pixels::OnDemand);
 }
 
 }  // namespace sv::art

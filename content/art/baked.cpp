@@ -1,6 +1,7 @@
 #include "content/art/baked.h"
 
 #include <memory>
+#include <vector>
 
 #include "content/art/baked_folder.h"
 #include "platform/core/log.h"
@@ -14,12 +15,22 @@ BakedFolder& Folder() {
     return folder;
 }
 
-bool ReadSprite(const std::string& path, Vec2 pivot, Sprite& out) {
+bool ReadSprite(const std::string& path, Vec2 pivot, Sprite& out, Pixels pixels = Pixels::Held) {
     auto image = std::make_shared<Bitmap>();
     std::string error;
     if (!LoadImageFile(path, *image, error)) {
         Log::Warning("art: cannot read baked sprite " + error + "; painting it");
         return false;
+    }
+    if (pixels == Pixels::OnDemand) {
+        image->pixels = std::vector<Color32>();  // a move: gives the memory back
+        image->source = [path, logged = false](Bitmap& into) mutable {
+            std::string why;
+            if (LoadImageFile(path, into, why)) return true;
+            if (!logged) Log::Error("art: cannot read baked sprite " + why + " again; not drawn");
+            logged = true;
+            return false;
+        };
     }
     out = Sprite{};
     out.image = std::move(image);
@@ -39,9 +50,9 @@ std::string BakedSpriteFile(const std::string& key, int frame) {
 
 namespace detail {
 
-bool LoadBaked(const std::string& key, Vec2 pivot, Sprite& out) {
+bool LoadBaked(const std::string& key, Vec2 pivot, Sprite& out, Pixels pixels) {
     const std::string folder = Folder().ToRead();
-    return !folder.empty() && ReadSprite(folder + "/" + BakedSpriteFile(key), pivot, out);
+    return !folder.empty() && ReadSprite(folder + "/" + BakedSpriteFile(key), pivot, out, pixels);
 }
 
 bool LoadBakedFrames(const std::string& key, int count, std::vector<Sprite>& out) {

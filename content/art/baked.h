@@ -19,11 +19,17 @@ void UseBakedSprites(const std::string& folder);
 // The baked file of a sprite (`key.png`) or of frame `index` of an animation (`key-index.png`).
 std::string BakedSpriteFile(const std::string& key, int frame = -1);
 
+// How a baked sprite's pixels are held: in memory, or read from its file whenever the renderer
+// wants them (a large picture that it poses or uploads once per window size, such as a
+// background: megabytes that need not stay).
+enum class Pixels { Held, OnDemand };
+
 namespace detail {
 // Fills `out` from the baked file of `key` with the sprite's pivot (100 px per unit, as every
 // sprite is drawn). False when baked sprites are off or the file cannot be read; the second
-// logs one line naming the file.
-bool LoadBaked(const std::string& key, Vec2 pivot, Sprite& out);
+// logs one line naming the file. The file is read whole either way, so a damaged one is
+// painted instead.
+bool LoadBaked(const std::string& key, Vec2 pivot, Sprite& out, Pixels pixels = Pixels::Held);
 // The same for the `count` frames of an animation; false unless all of them can be read.
 bool LoadBakedFrames(const std::string& key, int count, std::vector<Sprite>& out);
 }  // namespace detail

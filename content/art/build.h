@@ -72,12 +72,14 @@ T Memo(const std::string& key, Build build) {
 
 // A sprite of the game, built once: read from its baked file when the game uses baked sprites
 // (baked.h), otherwise, or when that file cannot be read, painted by `build`. `pivot` is the
-// one that `build` gives it, since a file carries only pixels.
+// one that `build` gives it, since a file carries only pixels; `pixels` says whether a baked
+// sprite keeps them in memory (a painted one always does).
 template <class Build>
-Sprite CachedSprite(const std::string& key, Build build, Vec2 pivot = {0.5f, 0.5f}) {
+Sprite CachedSprite(const std::string& key, Build build, Vec2 pivot = {0.5f, 0.5f},
+                    Pixels pixels = Pixels::Held) {
     return Memo<Sprite>(key, [&] {
         Sprite baked;
-        return LoadBaked(key, pivot, baked) ? baked : build();
+        return LoadBaked(key, pivot, baked, pixels) ? baked : build();
     });
 }
 

@@ -127,8 +127,7 @@ void PosedImageCache::Render(const Bitmap& image, const DrawVertex (&q)[4], Vec2
 
 bool PosedImageCache::Get(const std::shared_ptr<const Bitmap>& image, const DrawVertex* quad,
                           Placed& out) {
-    if (!image || image->width <= 0 || image->height <= 0 ||
-        image->pixels.size() != static_cast<size_t>(image->width) * image->height)
+    if (!image || image->width <= 0 || image->height <= 0 || !(image->complete() || image->source))
         return false;
     const Color32 color = quad[0].color;
     for (int k = 1; k < 4; ++k)
@@ -163,7 +162,27 @@ bool PosedImageCache::Get(const std::shared_ptr<const Bitmap>& image, const Draw
                   static_cast<int32_t>(std::lround(length * kSubPixel)),
                   static_cast<int32_t>(std::lround(along * kSubPixel)),
                   static_cast<int32_t>(std::lround(across * kSubPixel))};
-    auto [it, added] = entries_.try_emplace(key);
+    // The corners of an upright quad are whole pixels, so as it moves between pixels its size
+    // flips by one: drawn from the copy a pixel larger, less its last row or column, it keeps
+    // one copy (a background's is megabytes, remade at every flip otherwise).
+    int cropW = 0, cropH = 0;
+    auto it = entries_.find(key);
+    if (it == entries_.end() && key.angle == 0 && key.along == 0) {
+        constexpr int32_t kPixel = static_cast<int32_t>(kSubPixel);
+        for (auto [dl, da] : {std::pair{kPixel, 0}, {0, kPixel}, {kPixel, kPixel}}) {
+            Key larger = key;
+            larger.length += dl;
+            larger.across += da;
+            auto f = entries_.find(larger);
+            if (f == entries_.end() || f->second.image.expired()) continue;
+            it = f;
+            cropW = (key.length + kPixel - 1) / kPixel;
+            cropH = (key.across + kPixel - 1) / kPixel;
+            break;
+        }
+    }
+    bool added = it == entries_.end();
+    if (added) it = entries_.try_emplace(key).first;
     Entry& e = it->second;
     if (!added && e.image.expired()) {
         // An old image died and a new one took its address.
@@ -190,7 +209,10 @@ bool PosedImageCache::Get(const std::shared_ptr<const Bitmap>& image, const Draw
         SDL_Texture* t = nullptr;
         void* pixels = nullptr;
         int pitch = 0;
-        if (w > 0 && h > 0 && bytes <= kLargestCopy)
+        Bitmap scratch;  // an image read on demand, for as long as posing it takes
+        const Bitmap* source =
+            w > 0 && h > 0 && bytes <= kLargestCopy ? image->Read(scratch) : nullptr;
+        if (source)
             t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, w,
                                   h);
         if (t && (SDL_LockTexture(t, nullptr, &pixels, &pitch) != 0 || pitch % 4 != 0)) {
@@ -206,7 +228,7 @@ bool PosedImageCache::Get(const std::shared_ptr<const Bitmap>& image, const Draw
         for (int j = 0; j < h; ++j)
             std::fill_n(target.pixels + static_cast<size_t>(j) * target.pitch, w,
                         Color32{0, 0, 0, 0});
-        Render(*image, q, qx, qy, static_cast<float>(-x0), static_cast<float>(-y0), target);
+        Render(*source, q, qx, qy, static_cast<float>(-x0), static_cast<float>(-y0), target);
         SDL_UnlockTexture(t);
         SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
         e = {image, t, x0, y0, w, h, 0};
@@ -217,8 +239,8 @@ bool PosedImageCache::Get(const std::shared_ptr<const Bitmap>& image, const Draw
            color,
            static_cast<int>(std::lround(q[0].position.x)) + e.x,
            static_cast<int>(std::lround(q[0].position.y)) + e.y,
-           e.w,
-           e.h};
+           cropW > 0 ? std::min(cropW, e.w) : e.w,
+           cropH > 0 ? std::min(cropH, e.h) : e.h};
     return true;
 }
 

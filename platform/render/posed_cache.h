@@ -8,8 +8,9 @@
 //
 // A pose is kept at a quantised angle (kAngleStep) and edge lengths (1/16 pixel) with its
 // first corner on a whole pixel, so a sprite that holds still, or moves without turning, is
-// drawn from the same copy every frame. The copies are bounded in bytes; the least recently
-// drawn go first.
+// drawn from the same copy every frame; an upright one whose rounded size flips by a pixel as
+// it moves is drawn from the larger copy, less its last row or column. The copies are bounded
+// in bytes; the least recently drawn go first.
 
 #include <cstddef>
 #include <cstdint>
@@ -36,8 +37,10 @@ class PosedImageCache {
 
     struct Placed {
         SDL_Texture* texture = nullptr;
-        Color32 color;                   // the quad's tint, to apply as the copy is drawn
-        int x = 0, y = 0, w = 0, h = 0;  // where the copy goes, window pixels
+        Color32 color;  // the quad's tint, to apply as the copy is drawn
+        // Where the copy goes, window pixels: its top-left w x h pixels (all of it, or all but
+        // a last row or column of a copy made one pixel larger).
+        int x = 0, y = 0, w = 0, h = 0;
     };
 
     explicit PosedImageCache(SDL_Renderer* renderer, size_t budget = kDefaultBudget)

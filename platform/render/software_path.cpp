@@ -141,11 +141,11 @@ inline bool SoftwarePath::Blit(const std::shared_ptr<const Bitmap>& image,
     PosedImageCache::Placed placed;
     if (!posed_.Get(image, corners, placed)) return false;
     runs_.Flush();  // what came before is drawn first
-    const SDL_Rect dest{placed.x, placed.y, placed.w, placed.h};
+    const SDL_Rect from{0, 0, placed.w, placed.h}, dest{placed.x, placed.y, placed.w, placed.h};
     const Color32 tint = placed.color;
     SDL_SetTextureColorMod(placed.texture, tint.r, tint.g, tint.b);
     SDL_SetTextureAlphaMod(placed.texture, tint.a);
-    SDL_RenderCopy(target_, placed.texture, nullptr, &dest);
+    SDL_RenderCopy(target_, placed.texture, &from, &dest);
     return true;
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // Sprites and the sprite renderer (the data side; drawing lives in the renderer).
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -11,13 +13,33 @@
 namespace sv {
 
 // An RGBA8 pixel buffer made on the CPU (procedural art). Thread-safe to build.
+//
+// A large image that only the renderer reads may keep no pixels at all: `source` reads them
+// when the renderer wants them (to pose or upload it, which it does once per window size) and
+// they go again once it has its copy. Use Read() wherever such an image may turn up.
 struct Bitmap {
     int width = 0, height = 0;
-    std::vector<Color32> pixels;  // row-major, top row first
+    std::vector<Color32> pixels;  // row-major, top row first; empty for an image read on demand
+    std::function<bool(Bitmap&)> source;  // reads the image into its argument; true on success
+
     Bitmap() = default;
     Bitmap(int w, int h, Color32 fill = {0, 0, 0, 0}) : width(w), height(h), pixels(w * h, fill) {}
     Color32& at(int x, int y) { return pixels[y * width + x]; }
     const Color32& at(int x, int y) const { return pixels[y * width + x]; }
+
+    bool complete() const {
+        return width > 0 && height > 0 &&
+               pixels.size() == static_cast<size_t>(width) * static_cast<size_t>(height);
+    }
+    // This image, or for one read on demand `scratch` holding its pixels; nullptr when there
+    // are none of this image's size to be had.
+    const Bitmap* Read(Bitmap& scratch) const {
+        if (complete()) return this;
+        if (!source || !source(scratch) || scratch.width != width || scratch.height != height ||
+            !scratch.complete())
+            return nullptr;
+        return &scratch;
+    }
 };
 
 struct Sprite {

@@ -9,13 +9,15 @@
 namespace sv {
 namespace {
 
-SDL_Texture* Upload(SDL_Renderer* r, const Bitmap& b, int flips) {
-    if (b.width <= 0 || b.height <= 0 ||
-        b.pixels.size() != static_cast<size_t>(b.width) * static_cast<size_t>(b.height)) {
-        Log::Error("render: image of " + std::to_string(b.width) + "x" + std::to_string(b.height) +
-                   " has no matching pixels; not drawn");
+SDL_Texture* Upload(SDL_Renderer* r, const Bitmap& image, int flips) {
+    Bitmap scratch;  // the pixels of an image read on demand, for as long as the upload takes
+    const Bitmap* read = image.Read(scratch);
+    if (!read) {
+        Log::Error("render: image of " + std::to_string(image.width) + "x" +
+                   std::to_string(image.height) + " has no matching pixels; not drawn");
         return nullptr;
     }
+    const Bitmap& b = *read;
     const bool transpose = (flips & kTranspose) != 0;
     const int w = transpose ? b.height : b.width, h = transpose ? b.width : b.height;
     SDL_Texture* t = SDL_CreateTexture(r, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, w, h);

@@ -51,6 +51,33 @@ TEST_F(BakedSpritesTest, ABakedSpriteIsThePaintedOneWithItsPivot) {
     EXPECT_EQ(read.pixelsPerUnit, painted.pixelsPerUnit);
 }
 
+// A sprite read on demand keeps only its size; its pixels come from the file whenever they are
+// wanted, and a file gone since is reported once, not every time.
+TEST_F(BakedSpritesTest, ASpriteReadOnDemandHoldsNoPixelsAndReadsItsFileWhenAsked) {
+    const Sprite painted = EngineFlame();
+    const fs::path file = folder_.dir() / BakedSpriteFile("flame");
+    ASSERT_TRUE(WritePng(file.string(), *painted.image, PngPacking::Asset));
+    UseBakedSprites(folder_.dir().string());
+    Sprite read;
+    ASSERT_TRUE(detail::LoadBaked("flame", painted.pivot, read, Pixels::OnDemand));
+    const Bitmap& image = *read.image;
+    EXPECT_EQ(image.pixels.capacity(), 0u);
+    EXPECT_EQ(image.width, painted.image->width);
+    EXPECT_EQ(image.height, painted.image->height);
+    Bitmap scratch;
+    const Bitmap* pixels = image.Read(scratch);
+    ASSERT_EQ(pixels, &scratch);
+    EXPECT_EQ(pixels->pixels, painted.image->pixels);
+
+    fs::remove(file);
+    for (int i = 0; i < 3; ++i) {
+        Bitmap none;
+        EXPECT_EQ(image.Read(none), nullptr);
+    }
+    EXPECT_EQ(LinesStarting("art: cannot read baked sprite"), 1);
+    EXPECT_TRUE(AnyLineHas(file.string()));
+}
+
 TEST_F(BakedSpritesTest, AnAnimationReadsOnlyWhenEveryFrameDoes) {
     const std::vector<Sprite> frames = ExplosionFrames(0);
     for (size_t i = 0; i + 1 < frames.size(); ++i)  // the last frame is missing

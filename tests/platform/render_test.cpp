@@ -531,6 +531,43 @@ TEST_F(RenderTest, OffScreenFrameShowsTheImageTurnedAsTheSpriteIs) {
     }
 }
 
+// An image read on demand (no pixels of its own) draws as the same image with its pixels does,
+// upright, turned (a posed copy) and scaled; one whose source fails is left out, reported once.
+TEST_F(RenderTest, AnImageReadOnDemandDrawsAsItsPixelsWould) {
+    auto held = std::make_shared<Bitmap>(8, 8);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            held->at(x, y) = y < 4 ? (x < 4 ? kRed : kGreen) : (x < 4 ? kBlue : kRed);
+    auto onDemand = std::make_shared<Bitmap>();
+    onDemand->width = onDemand->height = 8;
+    int reads = 0;
+    onDemand->source = [&](Bitmap& into) {
+        ++reads;
+        into = *held;
+        return true;
+    };
+    SpriteRenderer& sr = AddSprite("s", {0, 0, 0}, kRed, 0, held);
+    sr.sprite.pixelsPerUnit = 4;
+    for (float scale : {1.0f, 1.37f})
+        for (float turn : {0.0f, 30.0f}) {
+            SCOPED_TRACE("scale " + std::to_string(scale) + ", turn " + std::to_string(turn));
+            sr.transform().setLocalScale({scale, scale, 1});
+            sr.transform().setEulerAngles({0, 0, turn});
+            Bitmap want, got;
+            sr.sprite.image = held;
+            ASSERT_TRUE(Renderer::RenderToBitmap(want));
+            sr.sprite.image = onDemand;
+            reads = 0;
+            ASSERT_TRUE(Renderer::RenderToBitmap(got));
+            EXPECT_EQ(got.pixels, want.pixels);
+            EXPECT_EQ(reads, 1);
+        }
+    onDemand->source = [](Bitmap&) { return false; };
+    Bitmap frame;
+    ASSERT_TRUE(Renderer::RenderToBitmap(frame));
+    EXPECT_EQ(PixelAtWorld(frame, *camera, {0, 0, 0}), (Color32{0, 0, 0, 255}));
+}
+
 TEST_F(RenderTest, HalfTransparentSpriteBlendsOverTheBackground) {
     camera->backgroundColor = {0, 0, 0, 1};
     SpriteRenderer& sr = AddSprite("s", {0, 0, 0}, {255, 255, 255, 255});
@@ -706,6 +743,49 @@ TEST(PosedImageCacheTest, CopiesAreReusedAndStayWithinTheirBudget) {
         cache.EndFrame();
         EXPECT_EQ(cache.size(), 0u);
         EXPECT_EQ(cache.bytes(), 0u);
+    }
+    SDL_DestroyRenderer(r);
+    SDL_FreeSurface(surface);
+}
+
+// An upright quad whose rounded size flips by a pixel as it moves (a background scrolling at a
+// fractional scale) is drawn from the larger of its two copies, less the extra row or column,
+// rather than remaking a copy at every flip.
+TEST(PosedImageCacheTest, AQuadFlippingByAPixelKeepsTheLargerCopy) {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Renderer* r = SDL_CreateSoftwareRenderer(surface);
+    ASSERT_NE(r, nullptr);
+    auto image = Solid(40, 40);
+    {
+        PosedImageCache cache(r, 31 * 21 * 4);  // room for one copy kept past its frame
+        auto quad = [](float x, float y, float w, float h) {
+            const Color32 c{255, 255, 255, 255};
+            return std::vector<DrawVertex>{{{x, y}, c, {0, 0}},
+                                           {{x + w, y}, c, {1, 0}},
+                                           {{x + w, y + h}, c, {1, 1}},
+                                           {{x, y + h}, c, {0, 1}}};
+        };
+        PosedImageCache::Placed p;
+        ASSERT_TRUE(cache.Get(image, quad(3, 4, 30, 20).data(), p));
+        cache.EndFrame();
+        ASSERT_TRUE(cache.Get(image, quad(3, 5, 31, 21).data(), p));
+        cache.EndFrame();
+        const SDL_Texture* larger = p.texture;
+        for (int flip = 0; flip < 6; ++flip) {
+            const bool small = flip % 2 == 0;
+            ASSERT_TRUE(cache.Get(image, quad(3, 6, small ? 30 : 31, small ? 20 : 21).data(), p));
+            cache.EndFrame();
+            EXPECT_EQ(p.texture, larger);
+            EXPECT_EQ(p.w, small ? 30 : 31);
+            EXPECT_EQ(p.h, small ? 20 : 21);
+            EXPECT_EQ(p.x, 3);
+            EXPECT_EQ(p.y, 6);
+            EXPECT_EQ(cache.size(), 1u);
+        }
+        // One pixel only: a quad two pixels smaller has a copy of its own.
+        ASSERT_TRUE(cache.Get(image, quad(3, 6, 29, 21).data(), p));
+        EXPECT_NE(p.texture, larger);
+        EXPECT_EQ(p.w, 29);
     }
     SDL_DestroyRenderer(r);
     SDL_FreeSurface(surface);
