@@ -44,6 +44,7 @@ float TextWidth(const std::string& text, bool bold, float px) {
 // (0 left, 0.5 centre, 1 right) on `x`. Glyphs land on whole pixels, as the UI's do.
 void AddText(DrawList& out, int order, const std::string& text, bool bold, float px, float x,
              float centreY, float align, Color colour) {
+    Font("H", bold, px);  // the capitals' height is H's: held from now on
     const auto font = Font(text, bold, px);
     if (!font || text.empty()) return;
     const Bitmap& atlas = *font->image();

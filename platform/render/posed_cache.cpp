@@ -163,12 +163,16 @@ bool PosedImageCache::Get(const std::shared_ptr<const Bitmap>& image, const Draw
                   static_cast<int32_t>(std::lround(along * kSubPixel)),
                   static_cast<int32_t>(std::lround(across * kSubPixel))};
     // The corners of an upright quad are whole pixels, so as it moves between pixels its size
-    // flips by one: drawn from the copy a pixel larger, less its last row or column, it keeps
-    // one copy (a background's is megabytes, remade at every flip otherwise).
+    // flips by one. A large one (a background, megabytes, remade at every flip otherwise) is
+    // drawn from the copy a pixel larger, less its last row or column; a small one keeps both
+    // copies, so that no edge of a panel's slice goes missing.
     int cropW = 0, cropH = 0;
     auto it = entries_.find(key);
-    if (it == entries_.end() && key.angle == 0 && key.along == 0) {
-        constexpr int32_t kPixel = static_cast<int32_t>(kSubPixel);
+    constexpr int32_t kPixel = static_cast<int32_t>(kSubPixel);
+    const bool large = key.across > 0 && static_cast<size_t>(key.length / kPixel) *
+                                                 static_cast<size_t>(key.across / kPixel) * 4 >=
+                                             kCropFrom;
+    if (it == entries_.end() && large && key.angle == 0 && key.along == 0) {
         for (auto [dl, da] : {std::pair{kPixel, 0}, {0, kPixel}, {kPixel, kPixel}}) {
             Key larger = key;
             larger.length += dl;

@@ -8,9 +8,9 @@
 //
 // A pose is kept at a quantised angle (kAngleStep) and edge lengths (1/16 pixel) with its
 // first corner on a whole pixel, so a sprite that holds still, or moves without turning, is
-// drawn from the same copy every frame; an upright one whose rounded size flips by a pixel as
-// it moves is drawn from the larger copy, less its last row or column. The copies are bounded
-// in bytes; the least recently drawn go first.
+// drawn from the same copy every frame; a large upright one whose rounded size flips by a
+// pixel as it moves is drawn from the larger copy, less its last row or column. The copies are
+// bounded in bytes; the least recently drawn go first.
 
 #include <cstddef>
 #include <cstdint>
@@ -34,6 +34,8 @@ class PosedImageCache {
     // A copy larger than this is drawn as triangles instead (a whole background at a
     // full-HD window is 12 MB).
     static constexpr size_t kLargestCopy = size_t{16} << 20;
+    // A copy this large is drawn, less a row or column, for an upright quad a pixel smaller.
+    static constexpr size_t kCropFrom = size_t{1} << 20;
 
     struct Placed {
         SDL_Texture* texture = nullptr;

@@ -21,8 +21,8 @@ constexpr char32_t kFallback = U'?';
 // DejaVu Sans is about 750 KB; a face file far beyond that is not one of ours.
 constexpr size_t kMaxFontBytes = size_t{32} << 20;
 
-// One size of one face: its atlas, and the characters beyond printable ASCII that texts at
-// this size have asked for (the atlas holds those the face provides).
+// One size of one face: its atlas, and the characters that texts at this size have asked for
+// (the atlas holds those the face provides).
 struct Sized {
     std::shared_ptr<const FontAtlas> atlas;
     std::vector<char32_t> asked;  // sorted
@@ -57,28 +57,33 @@ Cache& TheCache() {
     return c;
 }
 
-// A character worth asking the face for: beyond ASCII (always held) and its C1 controls.
-bool Extra(char32_t c) {
-    return c >= 160;
+// Held by every atlas: the fallback and the digits (counters and timers change every few
+// frames; their digits should not rebuild the atlas one by one).
+constexpr std::u32string_view kAlwaysHeld = U"?0123456789";
+
+// A character worth asking the face for: not a control character.
+bool Drawable(char32_t c) {
+    return c >= 32 && !(c >= 127 && c < 160);
 }
 
-// Whether `text` has a character beyond printable ASCII that `asked` does not list.
+bool Listed(const std::vector<char32_t>& sorted, char32_t c) {
+    return std::binary_search(sorted.begin(), sorted.end(), c);
+}
+
+// Whether `text` has a character that `asked` does not list.
 bool AsksForMore(std::string_view text, const std::vector<char32_t>& asked) {
     for (size_t i = 0; i < text.size();) {
-        if (static_cast<unsigned char>(text[i]) < 0x80) {
-            ++i;
-            continue;
-        }
         const char32_t c = NextCodePoint(text, i);
-        if (Extra(c) && !std::binary_search(asked.begin(), asked.end(), c)) return true;
+        if (Drawable(c) && !Listed(asked, c)) return true;
     }
     return false;
 }
 
 void AddAsked(std::string_view text, std::vector<char32_t>& asked) {
+    if (asked.empty()) asked.assign(kAlwaysHeld.begin(), kAlwaysHeld.end());
     for (size_t i = 0; i < text.size();) {
         const char32_t c = NextCodePoint(text, i);
-        if (Extra(c)) asked.push_back(c);
+        if (Drawable(c)) asked.push_back(c);
     }
     std::sort(asked.begin(), asked.end());
     asked.erase(std::unique(asked.begin(), asked.end()), asked.end());
@@ -141,7 +146,7 @@ Raster RasteriseGlyph(TTF_Font* font, char32_t code, int ascent) {
 
 struct FontAtlasBuilder {
     static std::shared_ptr<const FontAtlas> Build(TTF_Font* font, int pixelSize,
-                                                  const std::vector<char32_t>& extra) {
+                                                  const std::vector<char32_t>& codes) {
         auto atlas = std::make_shared<FontAtlas>();
         atlas->pixelSize_ = pixelSize;
         const int ascent = TTF_FontAscent(font);
@@ -153,9 +158,7 @@ struct FontAtlasBuilder {
         auto add = [&](char32_t c) {
             if (TTF_GlyphIsProvided32(font, c)) rasters.push_back(RasteriseGlyph(font, c, ascent));
         };
-        for (char32_t c = 32; c < 127; ++c)
-            add(c);
-        for (char32_t c : extra)
+        for (char32_t c : codes)
             add(c);
 
         // Shelf packing, tallest first so that a shelf holds glyphs of like height, with a

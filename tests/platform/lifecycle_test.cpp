@@ -159,7 +159,7 @@ TEST_F(LowMemoryTest, ReleasesTexturesAndAtlasesAndTheNextFrameLooksTheSame) {
     ASSERT_TRUE(labelDrawn);
     const size_t textures = Renderer::textureCount();
     ASSERT_GE(textures, 2u);  // the sprite's posed copy and the label's atlas
-    const auto atlas = FontAtlas::Get(false, 32);
+    const auto atlas = FontAtlas::Get(false, 32, "Score 120");  // the label's
     ASSERT_TRUE(atlas);
 
     SendFromAnotherThread(SDL_APP_LOWMEMORY);
@@ -173,7 +173,7 @@ TEST_F(LowMemoryTest, ReleasesTexturesAndAtlasesAndTheNextFrameLooksTheSame) {
     EXPECT_NE(line.find(" glyph atlases"), std::string::npos) << line;
     EXPECT_FALSE(Lifecycle::Service());  // one warning, one release
 
-    const auto rebuilt = FontAtlas::Get(false, 32);
+    const auto rebuilt = FontAtlas::Get(false, 32, "Score 120");
     ASSERT_TRUE(rebuilt);
     EXPECT_NE(rebuilt, atlas);
     EXPECT_EQ(rebuilt->image()->pixels, atlas->image()->pixels);

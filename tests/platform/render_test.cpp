@@ -748,16 +748,18 @@ TEST(PosedImageCacheTest, CopiesAreReusedAndStayWithinTheirBudget) {
     SDL_FreeSurface(surface);
 }
 
-// An upright quad whose rounded size flips by a pixel as it moves (a background scrolling at a
-// fractional scale) is drawn from the larger of its two copies, less the extra row or column,
-// rather than remaking a copy at every flip.
-TEST(PosedImageCacheTest, AQuadFlippingByAPixelKeepsTheLargerCopy) {
+// A large upright quad whose rounded size flips by a pixel as it moves (a background scrolling
+// at a fractional scale) is drawn from the larger of its two copies, less the extra row or
+// column, rather than remaking a copy of megabytes at every flip; a small one (a panel's slice,
+// whose last row may be its border) has a copy for each size.
+TEST(PosedImageCacheTest, ALargeQuadFlippingByAPixelKeepsTheLargerCopy) {
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_RGBA32);
     SDL_Renderer* r = SDL_CreateSoftwareRenderer(surface);
     ASSERT_NE(r, nullptr);
     auto image = Solid(40, 40);
     {
-        PosedImageCache cache(r, 31 * 21 * 4);  // room for one copy kept past its frame
+        constexpr int kW = 600, kH = 500;                   // over PosedImageCache::kCropFrom
+        PosedImageCache cache(r, (kW + 1) * (kH + 1) * 4);  // room for one copy past its frame
         auto quad = [](float x, float y, float w, float h) {
             const Color32 c{255, 255, 255, 255};
             return std::vector<DrawVertex>{{{x, y}, c, {0, 0}},
@@ -766,26 +768,32 @@ TEST(PosedImageCacheTest, AQuadFlippingByAPixelKeepsTheLargerCopy) {
                                            {{x, y + h}, c, {0, 1}}};
         };
         PosedImageCache::Placed p;
-        ASSERT_TRUE(cache.Get(image, quad(3, 4, 30, 20).data(), p));
+        ASSERT_TRUE(cache.Get(image, quad(3, 4, kW, kH).data(), p));
         cache.EndFrame();
-        ASSERT_TRUE(cache.Get(image, quad(3, 5, 31, 21).data(), p));
+        ASSERT_TRUE(cache.Get(image, quad(3, 5, kW + 1, kH + 1).data(), p));
         cache.EndFrame();
         const SDL_Texture* larger = p.texture;
         for (int flip = 0; flip < 6; ++flip) {
             const bool small = flip % 2 == 0;
-            ASSERT_TRUE(cache.Get(image, quad(3, 6, small ? 30 : 31, small ? 20 : 21).data(), p));
+            ASSERT_TRUE(cache.Get(image, quad(3, 6, kW + !small, kH + !small).data(), p));
             cache.EndFrame();
             EXPECT_EQ(p.texture, larger);
-            EXPECT_EQ(p.w, small ? 30 : 31);
-            EXPECT_EQ(p.h, small ? 20 : 21);
+            EXPECT_EQ(p.w, small ? kW : kW + 1);
+            EXPECT_EQ(p.h, small ? kH : kH + 1);
             EXPECT_EQ(p.x, 3);
             EXPECT_EQ(p.y, 6);
             EXPECT_EQ(cache.size(), 1u);
         }
-        // One pixel only: a quad two pixels smaller has a copy of its own.
-        ASSERT_TRUE(cache.Get(image, quad(3, 6, 29, 21).data(), p));
+        // One pixel only: a quad two pixels narrower has a copy of its own.
+        ASSERT_TRUE(cache.Get(image, quad(3, 6, kW - 1, kH + 1).data(), p));
         EXPECT_NE(p.texture, larger);
-        EXPECT_EQ(p.w, 29);
+        EXPECT_EQ(p.w, kW - 1);
+
+        PosedImageCache::Placed a, b;
+        ASSERT_TRUE(cache.Get(image, quad(3, 6, 31, 21).data(), a));
+        ASSERT_TRUE(cache.Get(image, quad(3, 6, 30, 20).data(), b));
+        EXPECT_NE(a.texture, b.texture);
+        EXPECT_EQ(b.w, 30);
     }
     SDL_DestroyRenderer(r);
     SDL_FreeSurface(surface);

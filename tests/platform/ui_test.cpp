@@ -295,9 +295,10 @@ TEST_F(TextTest, MeshHasFourVerticesPerVisibleGlyphAdvancingLeftToRight) {
     }
 
     Text& t = Label("AV . x");
-    const auto font = Font();
-    ASSERT_TRUE(font);
     const auto& m = t.mesh();
+    const auto font = FontAtlas::Get(false, 32, "AV . x");  // the atlas it was laid out with
+    ASSERT_TRUE(font);
+    EXPECT_EQ(t.atlas(), font->image());
     ASSERT_EQ(m.size(), 16u);
     // Pen positions from the atlas's own metrics: left edge of the rect, kerning, advances.
     float pen = -200;
@@ -406,22 +407,25 @@ TEST_F(TextTest, ScaledCanvasKeepsTheMeshInReferencePixels) {
     EXPECT_NEAR(t.preferredSize().x, width, 2.0f);
 }
 
-// An atlas holds printable ASCII until a text asks for more; it is built afresh once per new
+// An atlas holds the digits until a text asks for more; it is built afresh once per new
 // character, and a character the face lacks is asked for once and then reads as '?'.
 TEST_F(TextTest, AtlasGainsTheCharactersItsTextsAskFor) {
     constexpr int kSize = 37;  // a size no other case uses: the atlases outlive each case
     const auto plain = FontAtlas::Get(false, kSize);
     ASSERT_TRUE(plain);
     const Glyph* fallback = &plain->glyph(U'?');
-    EXPECT_EQ(&plain->glyph(U'\u00e9'), fallback);
+    for (char32_t c : {U'C', U'\u00e9'})
+        EXPECT_EQ(&plain->glyph(c), fallback) << static_cast<uint32_t>(c);
+    EXPECT_NE(&plain->glyph(U'7'), fallback);
 
     const auto accented = FontAtlas::Get(false, kSize, "Caf\u00e9 \u2013 \u2605");
     ASSERT_TRUE(accented);
     EXPECT_NE(accented, plain);
-    for (char32_t c : {U'\u00e9', U'\u2013', U'\u2605'})
+    for (char32_t c : {U'C', U'f', U'\u00e9', U'\u2013', U'\u2605', U'7'})
         EXPECT_NE(&accented->glyph(c), &accented->glyph(U'?')) << static_cast<uint32_t>(c);
-    EXPECT_EQ(accented->glyph(U'C').w, plain->glyph(U'C').w);
-    EXPECT_EQ(FontAtlas::Get(false, kSize, "\u00e9t\u00e9"), accented);  // nothing new: kept
+    EXPECT_EQ(accented->glyph(U'7').w, plain->glyph(U'7').w);
+    EXPECT_EQ(&accented->glyph(U'x'), &accented->glyph(U'?'));           // never asked for
+    EXPECT_EQ(FontAtlas::Get(false, kSize, "\u00e9a\u00e9"), accented);  // nothing new: kept
     EXPECT_EQ(FontAtlas::Get(false, kSize), accented);
 
     const auto asked = FontAtlas::Get(false, kSize, "\u6f22");  // no CJK in this face
