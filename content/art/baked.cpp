@@ -1,7 +1,6 @@
 #include "content/art/baked.h"
 
 #include <memory>
-#include <vector>
 
 #include "content/art/baked_folder.h"
 #include "platform/core/log.h"
@@ -18,12 +17,14 @@ BakedFolder& Folder() {
 bool ReadSprite(const std::string& path, Vec2 pivot, Sprite& out, Pixels pixels = Pixels::Held) {
     auto image = std::make_shared<Bitmap>();
     std::string error;
-    if (!LoadImageFile(path, *image, error)) {
+    const bool read = pixels == Pixels::Held
+                          ? LoadImageFile(path, *image, error)
+                          : CheckImageFile(path, image->width, image->height, error);
+    if (!read) {
         Log::Warning("art: cannot read baked sprite " + error + "; painting it");
         return false;
     }
     if (pixels == Pixels::OnDemand) {
-        image->pixels = std::vector<Color32>();  // a move: gives the memory back
         image->source = [path, logged = false](Bitmap& into) mutable {
             std::string why;
             if (LoadImageFile(path, into, why)) return true;

@@ -2,43 +2,150 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <png.h>
 
+#include <csetjmp>
+#include <cstdio>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 namespace sv {
+namespace {
 
-bool LoadImageFile(const std::string& path, Bitmap& out, std::string& error) {
-    SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
-    if (!file) {
-        error = path + ": " + SDL_GetError();
+static_assert(sizeof(Color32) == 4, "a Bitmap row is handed to libpng as RGBA bytes");
+
+// Where libpng reads from and what went wrong; plain data, as it lives across libpng's
+// longjmp.
+struct Source {
+    SDL_RWops* file = nullptr;
+    char message[160] = {};
+};
+
+[[noreturn]] void OnError(png_structp png, png_const_charp message) {
+    auto* source = static_cast<Source*>(png_get_error_ptr(png));
+    std::snprintf(source->message, sizeof source->message, "%s", message);
+    png_longjmp(png, 1);
+}
+
+void OnWarning(png_structp, png_const_charp) {}  // a harmless oddity in a readable file
+
+void ReadData(png_structp png, png_bytep data, size_t n) {
+    auto* source = static_cast<Source*>(png_get_io_ptr(png));
+    if (SDL_RWread(source->file, data, 1, n) != n) png_error(png, "the file ends early");
+}
+
+// Decodes a PNG into 8-bit RGBA rows: into `pixels` when given (width x height, set first by
+// the header), otherwise a row at a time into `row`, which only checks that all of it reads.
+// libpng reports an error by a longjmp back into this frame: it holds no C++ object with a
+// destructor, and nothing it changes after setjmp is read after the jump.
+bool Decode(Source& source, png_uint_32& width, png_uint_32& height, bool keep,
+            std::vector<Color32>& pixels, std::vector<Color32>& row) {
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &source, OnError, OnWarning);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!info) {
+        png_destroy_read_struct(&png, nullptr, nullptr);
+        std::snprintf(source.message, sizeof source.message, "out of memory");
         return false;
     }
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        return false;
+    }
+    png_set_read_fn(png, &source, ReadData);
+    png_read_info(png, info);
+    width = png_get_image_width(png, info);
+    height = png_get_image_height(png, info);
+    if (width == 0 || height == 0 || width > kMaxImageSide || height > kMaxImageSide)
+        png_error(png, "the image's size is out of range");
+    // Whatever the file holds, the rows come out as straight-alpha RGBA bytes.
+    png_set_expand(png);
+    png_set_strip_16(png);
+    png_set_gray_to_rgb(png);
+    png_set_add_alpha(png, 0xff, PNG_FILLER_AFTER);
+    const int passes = png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    if (png_get_rowbytes(png, info) != width * sizeof(Color32))
+        png_error(png, "the rows do not come out as RGBA");
+    if (keep) {
+        pixels.resize(static_cast<size_t>(width) * height);
+        for (int pass = 0; pass < passes; ++pass)
+            for (png_uint_32 y = 0; y < height; ++y)
+                png_read_row(png, reinterpret_cast<png_bytep>(&pixels[size_t{y} * width]), nullptr);
+    } else {
+        row.resize(width);
+        for (int pass = 0; pass < passes; ++pass)
+            for (png_uint_32 y = 0; y < height; ++y)
+                png_read_row(png, reinterpret_cast<png_bytep>(row.data()), nullptr);
+    }
+    png_read_end(png, nullptr);
+    png_destroy_read_struct(&png, &info, nullptr);
+    return true;
+}
+
+// Any other format SDL_image knows, through a surface.
+bool DecodeOther(SDL_RWops* file, const std::string& path, Bitmap& image, std::string& error) {
     using Surface = std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)>;
-    Surface decoded(IMG_Load_RW(file, 1), SDL_FreeSurface);
+    Surface decoded(IMG_Load_RW(file, 0), SDL_FreeSurface);
     if (!decoded) {
         error = path + ": " + IMG_GetError();
         return false;
     }
+    image.width = decoded->w;
+    image.height = decoded->h;
+    image.pixels.resize(static_cast<size_t>(decoded->w) * decoded->h);
     // Bitmap keeps r, g, b, a bytes in that order, which SDL calls RGBA32 on every machine.
-    Surface rgba(decoded->format->format == SDL_PIXELFORMAT_RGBA32
-                     ? decoded.release()
-                     : SDL_ConvertSurfaceFormat(decoded.get(), SDL_PIXELFORMAT_RGBA32, 0),
-                 SDL_FreeSurface);
-    if (!rgba) {
+    if (SDL_ConvertPixels(decoded->w, decoded->h, decoded->format->format, decoded->pixels,
+                          decoded->pitch, SDL_PIXELFORMAT_RGBA32, image.pixels.data(),
+                          decoded->w * static_cast<int>(sizeof(Color32))) != 0) {
         error = path + ": " + SDL_GetError();
         return false;
     }
+    return true;
+}
+
+bool Read(const std::string& path, Bitmap& image, bool keep, std::string& error) {
+    using File = std::unique_ptr<SDL_RWops, decltype(&SDL_RWclose)>;
+    File file(SDL_RWFromFile(path.c_str(), "rb"), SDL_RWclose);
+    if (!file) {
+        error = path + ": " + SDL_GetError();
+        return false;
+    }
+    png_byte signature[8] = {};
+    const bool png = SDL_RWread(file.get(), signature, 1, sizeof signature) == sizeof signature &&
+                     png_sig_cmp(signature, 0, sizeof signature) == 0;
+    if (SDL_RWseek(file.get(), 0, RW_SEEK_SET) != 0) {
+        error = path + ": " + SDL_GetError();
+        return false;
+    }
+    if (!png) return DecodeOther(file.get(), path, image, error);
+    Source source;
+    source.file = file.get();
+    png_uint_32 w = 0, h = 0;
+    std::vector<Color32> row;
+    if (!Decode(source, w, h, keep, image.pixels, row)) {
+        error = path + ": " + source.message;
+        return false;
+    }
+    image.width = static_cast<int>(w);
+    image.height = static_cast<int>(h);
+    return true;
+}
+
+}  // namespace
+
+bool LoadImageFile(const std::string& path, Bitmap& out, std::string& error) {
     Bitmap image;
-    image.width = rgba->w;
-    image.height = rgba->h;
-    image.pixels.resize(static_cast<size_t>(rgba->w) * rgba->h);
-    const size_t rowBytes = static_cast<size_t>(rgba->w) * sizeof(Color32);
-    const auto* src = static_cast<const uint8_t*>(rgba->pixels);
-    for (int y = 0; y < rgba->h; ++y)
-        std::memcpy(&image.pixels[static_cast<size_t>(y) * rgba->w], src + y * rgba->pitch,
-                    rowBytes);
+    if (!Read(path, image, true, error)) return false;
     out = std::move(image);
+    return true;
+}
+
+bool CheckImageFile(const std::string& path, int& width, int& height, std::string& error) {
+    Bitmap image;
+    if (!Read(path, image, false, error)) return false;
+    width = image.width;
+    height = image.height;
     return true;
 }
 

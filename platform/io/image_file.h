@@ -1,6 +1,8 @@
 #pragma once
-// Reads a PNG (or any image SDL_image knows) from a file into a straight-alpha RGBA8 Bitmap:
-// how the game loads the sprites that the build baked from the procedural art.
+// Reads a PNG (or any other image SDL_image knows) from a file into a straight-alpha RGBA8
+// Bitmap: how the game loads the sprites that the build baked from the procedural art. A PNG
+// is decoded by libpng straight into the bitmap's rows, with no second copy of the image on
+// the way.
 
 #include <string>
 
@@ -8,9 +10,15 @@
 
 namespace sv {
 
+// Sides beyond this are not an image of ours: refused before anything is allocated.
+inline constexpr int kMaxImageSide = 16384;
+
 // Replaces `out` with the file's pixels and returns true; on a missing, unreadable or damaged
 // file returns false, leaves `out` as it was and puts a one-line reason naming the file in
 // `error`. Thread-safe (scene preparation reads on a worker).
 bool LoadImageFile(const std::string& path, Bitmap& out, std::string& error);
+// Checks that the whole file reads, as LoadImageFile would, and gives its size; a PNG's pixels
+// are never held (one row at a time), so a large image costs nothing to check.
+bool CheckImageFile(const std::string& path, int& width, int& height, std::string& error);
 
 }  // namespace sv

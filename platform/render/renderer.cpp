@@ -12,6 +12,7 @@
 #include "platform/core/caches.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
+#include "platform/core/runtime.h"
 #include "platform/render/camera.h"
 #include "platform/render/png.h"
 #include "platform/render/posed_cache.h"
@@ -36,6 +37,7 @@ struct State {
     // Reused every frame so drawing allocates nothing once warmed up.
     std::vector<uint32_t> order;
     RunBatcher runs;
+    const Scene* scene = nullptr;  // the scene the last frame drew
 };
 
 State& S();
@@ -209,6 +211,13 @@ void Renderer::BuildDrawList(DrawList& out) {
 void Renderer::RenderFrame() {
     State& st = S();
     if (!st.target) return;
+    // A new scene's first frame uploads and poses what it draws; what the last scene drew goes
+    // first, rather than kIdleFrames later, alongside the new scene's images. (A new scene is
+    // made while the old one lives, so the two never share an address.)
+    if (const Scene* scene = &Runtime::Get().activeScene(); scene != st.scene) {
+        if (st.scene) ReleaseTextures();
+        st.scene = scene;
+    }
     BuildDrawList(st.frame);
     Draw(st.target, *st.cache, st.frame, ClearColor(), st.posed.get());
     st.cache->EndFrame();

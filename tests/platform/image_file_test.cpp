@@ -1,13 +1,17 @@
 // The PNG reader the game loads its baked sprites with: what the PNG writer packs comes back
-// pixel for pixel, and a file that cannot be read says which and why, leaving the bitmap as it
-// was.
+// pixel for pixel, as do other layouts of PNG and other formats, and a file that cannot be read
+// says which and why, leaving the bitmap as it was.
 
 #include "platform/io/image_file.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
+#include <png.h>
 
+#include <cstdio>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "platform/render/png.h"
 #include "support/temp_path.h"
@@ -42,6 +46,100 @@ TEST_F(ImageFileTest, WhatThePngWriterPacksReadsBackPixelForPixel) {
         EXPECT_EQ(got.height, want.height);
         EXPECT_EQ(got.pixels, want.pixels);
     }
+}
+
+// A PNG of another layout than the writer's, written by libpng from 8-bit RGBA `b`: each
+// layout comes back as straight RGBA (grey as r = g = b, no alpha as opaque, 16 bits rounded to
+// 8, interlaced passes put together).
+struct Layout {
+    const char* name;
+    int colorType, bitDepth, interlace;
+    friend void PrintTo(const Layout& l, std::ostream* os) { *os << l.name; }
+};
+
+bool WriteLayout(const std::string& path, const Bitmap& b, const Layout& l) {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return false;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    png_init_io(png, f);
+    png_set_IHDR(png, info, b.width, b.height, l.bitDepth, l.colorType, l.interlace,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    const int channels = png_get_channels(png, info), bytes = l.bitDepth / 8;
+    std::vector<png_byte> rows(static_cast<size_t>(b.width) * b.height * channels * bytes);
+    std::vector<png_bytep> pointers;
+    for (int y = 0; y < b.height; ++y) {
+        png_bytep row = &rows[static_cast<size_t>(y) * b.width * channels * bytes];
+        pointers.push_back(row);
+        for (int x = 0; x < b.width; ++x) {
+            const Color32 c = b.at(x, y);
+            const uint8_t all[4] = {c.r, c.g, c.b, c.a};
+            for (int k = 0; k < channels; ++k)
+                for (int i = 0; i < bytes; ++i)
+                    row[(x * channels + k) * bytes + i] = all[channels < 3 ? (k ? 3 : 0) : k];
+        }
+    }
+    png_write_image(png, pointers.data());
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    return std::fclose(f) == 0;
+}
+
+class ImageFileLayoutTest : public ImageFileTest, public ::testing::WithParamInterface<Layout> {};
+
+TEST_P(ImageFileLayoutTest, ReadsAsStraightRgba) {
+    const Layout& l = GetParam();
+    Bitmap source = Sample();
+    const bool grey = !(l.colorType & PNG_COLOR_MASK_COLOR);
+    const bool alpha = (l.colorType & PNG_COLOR_MASK_ALPHA) != 0;
+    Bitmap want = source;
+    for (Color32& c : want.pixels) {
+        if (grey) c.g = c.b = c.r;
+        if (!alpha) c.a = 255;
+    }
+    ASSERT_TRUE(WriteLayout(Path("l.png"), source, l));
+    Bitmap got;
+    std::string error;
+    ASSERT_TRUE(LoadImageFile(Path("l.png"), got, error)) << error;
+    EXPECT_EQ(got.width, want.width);
+    EXPECT_EQ(got.pixels, want.pixels);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Png, ImageFileLayoutTest,
+    ::testing::Values(Layout{"rgb", PNG_COLOR_TYPE_RGB, 8, PNG_INTERLACE_NONE},
+                      Layout{"rgba_interlaced", PNG_COLOR_TYPE_RGBA, 8, PNG_INTERLACE_ADAM7},
+                      Layout{"grey", PNG_COLOR_TYPE_GRAY, 8, PNG_INTERLACE_NONE},
+                      Layout{"grey_alpha_16", PNG_COLOR_TYPE_GRAY_ALPHA, 16, PNG_INTERLACE_NONE}),
+    ::testing::PrintToStringParamName());
+
+// Checking a file reads all of it, as loading does, and gives its size without its pixels; a
+// format other than PNG reads through SDL_image.
+TEST_F(ImageFileTest, ACheckReadsTheWholeFileAndOtherFormatsReadToo) {
+    const Bitmap want = Sample();
+    ASSERT_TRUE(WritePng(Path("a.png"), want, PngPacking::Asset));
+    int w = 0, h = 0;
+    std::string error;
+    ASSERT_TRUE(CheckImageFile(Path("a.png"), w, h, error)) << error;
+    EXPECT_EQ(w, want.width);
+    EXPECT_EQ(h, want.height);
+    // The same file cut inside its image data: its header reads, the rest does not.
+    std::ifstream in(Path("a.png"), std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    std::ofstream(Path("cut.png"), std::ios::binary) << bytes.substr(0, bytes.size() - 40);
+    EXPECT_FALSE(CheckImageFile(Path("cut.png"), w, h, error));
+    EXPECT_NE(error.find("cut.png"), std::string::npos) << error;
+
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 5, 3, 32, SDL_PIXELFORMAT_RGBA32);
+    ASSERT_TRUE(s);
+    SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 10, 20, 30, 255));
+    ASSERT_EQ(SDL_SaveBMP(s, Path("b.bmp").c_str()), 0);
+    SDL_FreeSurface(s);
+    Bitmap bmp;
+    ASSERT_TRUE(LoadImageFile(Path("b.bmp"), bmp, error)) << error;
+    EXPECT_EQ(bmp.width, 5);
+    EXPECT_EQ(bmp.at(4, 2), (Color32{10, 20, 30, 255}));
 }
 
 struct BadFile {

@@ -181,5 +181,25 @@ TEST_F(LowMemoryTest, ReleasesTexturesAndAtlasesAndTheNextFrameLooksTheSame) {
     EXPECT_EQ(Renderer::textureCount(), textures);
 }
 
+// A new scene's first frame starts from nothing: the textures and posed copies of the last
+// scene's images go, not kIdleFrames later, and the new scene's are made as it draws them.
+using SceneSwitchTest = LowMemoryTest;
+TEST_F(SceneSwitchTest, TheLastScenesTexturesGoAtTheNewScenesFirstFrame) {
+    Draw();
+    ASSERT_GE(Renderer::textureCount(), 2u);
+    Runtime::Get().SwitchScene("Next", [](Scene& scene) {
+        GameObject& cam = scene.Create("Main Camera");
+        cam.setTag("MainCamera");
+        cam.AddComponent<Camera>();
+        GameObject& dot = scene.Create("Dot");
+        dot.AddComponent<SpriteRenderer>(Sprite{std::make_shared<const Bitmap>(8, 8)});
+        dot.transform().setEulerAngles({0, 0, 30});
+    });
+    Draw();
+    EXPECT_EQ(Renderer::textureCount(), 1u);
+    Draw();
+    EXPECT_EQ(Renderer::textureCount(), 1u);  // the scene's own stay
+}
+
 }  // namespace
 }  // namespace sv
