@@ -33,20 +33,16 @@ struct Cache {
     std::string folder;  // empty: "fonts" in the packaged assets
     std::map<std::pair<bool, int>, Sized> atlases;
     bool failed[2] = {false, false};  // per face: logged once, not retried
-    // Face files held in memory: FreeType then reads glyphs without a seek and read per glyph.
-    std::string faces[2];
 };
 Cache& TheCache();
 
-// Low memory: the atlases and face files go; labels keep the atlas they were laid out with,
-// and the next Get reads and rasterises afresh. A face that failed stays failed.
+// Low memory: the atlases go; labels keep the atlas they were laid out with, and the next Get
+// rasterises afresh. A face that failed stays failed.
 size_t ReleaseAtlases() {
     Cache& cache = TheCache();
     std::lock_guard lock(cache.mutex);
     const size_t n = cache.atlases.size();
     cache.atlases.clear();
-    for (std::string& face : cache.faces)
-        std::string().swap(face);
     return n;
 }
 
@@ -221,15 +217,16 @@ std::shared_ptr<const FontAtlas> FontAtlas::Get(bool bold, int pixelSize, std::s
     auto fail = [&](const std::string& why) -> std::shared_ptr<const FontAtlas> {
         Log::Error("ui: cannot load font " + path + ": " + why + "; labels in it stay empty");
         cache.failed[bold] = true;
-        cache.faces[bold].clear();
         return nullptr;
     };
     if (!TTF_WasInit() && TTF_Init() != 0)
         return fail(std::string("cannot start the font engine: ") + TTF_GetError());
-    std::string& face = cache.faces[bold];
-    if (face.empty())
-        if (std::string error = Assets::ReadFile(path, kMaxFontBytes, face); !error.empty())
-            return fail(error);
+    // The face file is read for the build and goes with it (an atlas is built a few dozen
+    // times a game; the file is 0.7 MB): in memory, FreeType reads glyphs without a seek and
+    // a read per glyph.
+    std::string face;
+    if (std::string error = Assets::ReadFile(path, kMaxFontBytes, face); !error.empty())
+        return fail(error);
     TTF_Font* font = TTF_OpenFontRW(SDL_RWFromConstMem(face.data(), static_cast<int>(face.size())),
                                     1, pixelSize);
     if (!font) return fail(TTF_GetError());
@@ -248,8 +245,6 @@ void FontAtlas::SetFontFolder(std::string folder) {
     cache.folder = std::move(folder);
     cache.atlases.clear();
     cache.failed[0] = cache.failed[1] = false;
-    cache.faces[0].clear();
-    cache.faces[1].clear();
 }
 
 std::string FontAtlas::fontFolder() {
