@@ -404,11 +404,12 @@ art::BakedFolder& Baked() {
 
 // The clip from its baked file when the game uses baked sounds and the file reads, else built
 // by `build` (a folder that is not there is reported once, a bad file each time).
-AudioClipRef Cached(const char* name, AudioClipRef (*build)(), bool* fromFile = nullptr) {
+AudioClipRef Cached(const char* name, AudioClipRef (*build)(), bool* fromFile = nullptr,
+                    SoundData data = SoundData::Held) {
     const std::string folder = Baked().ToRead();
     if (!folder.empty()) {
         std::string error;
-        if (AudioClipRef clip = LoadSoundFile(BakedSoundFile(folder, name), name, error)) {
+        if (AudioClipRef clip = LoadSoundFile(BakedSoundFile(folder, name), name, error, data)) {
             if (fromFile) *fromFile = true;
             return clip;
         }
@@ -467,9 +468,9 @@ AudioClipRef PickupBigShot() {
     static const AudioClipRef clip = Cached("PickupBigShot", BuildPickupBigShot);
     return clip;
 }
-// A song read from its file is held only while a scene plays it (each is megabytes, and
-// each scene plays one); asked for again, it is read again. A song made by the sequencer
-// (no baked file) takes far longer to make than to keep, so it is kept.
+// A song read from its file streams from it as it plays (each is megabytes), and is held only
+// while a scene plays it; asked for again, it is opened again. A song made by the sequencer (no
+// baked file) takes far longer to make than to keep, so it is kept.
 AudioClipRef Song(const char* name, AudioClipRef (*build)()) {
     struct Store {
         std::mutex mutex;
@@ -487,7 +488,7 @@ AudioClipRef Song(const char* name, AudioClipRef (*build)()) {
     if (store->made) return store->made;
     if (AudioClipRef held = store->read.lock()) return held;
     bool fromFile = false;
-    AudioClipRef clip = Cached(name, build, &fromFile);
+    AudioClipRef clip = Cached(name, build, &fromFile, SoundData::Streamed);
     if (fromFile)
         store->read = clip;
     else

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,9 +17,19 @@ namespace sv {
 struct AudioClip {
     std::string name;
     int sampleRate = 44100;
-    std::vector<int16_t> samples;  // mono
+    std::vector<int16_t> samples;  // mono; empty for a clip streamed from its file
+    // A clip streamed from its file (a song: megabytes): its 16-bit mono samples stay there,
+    // `frames` of them from byte `offset`, and the mixer reads them as it plays.
+    struct Stream {
+        std::string path;
+        int64_t offset = 0;
+        size_t frames = 0;
+    };
+    std::optional<Stream> stream;
+
+    size_t frames() const { return stream ? stream->frames : samples.size(); }
     float lengthSeconds() const {
-        return sampleRate > 0 ? static_cast<float>(samples.size()) / sampleRate : 0.0f;
+        return sampleRate > 0 ? static_cast<float>(frames()) / sampleRate : 0.0f;
     }
 };
 using AudioClipRef = std::shared_ptr<const AudioClip>;

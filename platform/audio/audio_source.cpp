@@ -26,7 +26,7 @@ void AudioSource::OnDisable() {
 void AudioSource::Play() {
     ++playCount_;
     Stop();
-    if (!clip || clip->samples.empty()) return;
+    if (!clip || clip->frames() == 0) return;
     startedAt_ = audio_detail::Clock();
     channel_ = audio_detail::StartChannel(clip, loop, volume_, 0.0f, this);
 }
@@ -38,7 +38,7 @@ void AudioSource::Stop() {
 }
 
 bool AudioSource::isPlaying() const {
-    if (startedAt_ < 0 || !clip || clip->samples.empty()) return false;
+    if (startedAt_ < 0 || !clip || clip->frames() == 0) return false;
     if (channel_ >= 0) return audio_detail::ChannelPlaying(channel_, this);
     if (loop) return true;
     return audio_detail::Clock() - startedAt_ < clip->lengthSeconds();

@@ -26,17 +26,18 @@ constexpr int kMusicLine = kChannels;
 // A loop at least this long is music: it plays on the line when it can.
 constexpr size_t kMusicLineSamples = 2 * 44100;
 
-// One long loop played from its own mono samples through the mixer's music hook: a song costs
-// its clip and no copy in the device's format (two or more times the clip). The audio thread
-// reads what the main thread sets, under the lock.
+// One long loop played through the mixer's music hook from its own mono samples (or its file,
+// for a streamed clip): a song costs no copy in the device's format (two or more times the
+// clip). The audio thread reads what the main thread sets, under the lock.
 struct MusicLine {
     std::mutex lock;
-    AudioClipRef clip;  // empty: the line is free
-    size_t at = 0;      // the next sample
+    std::unique_ptr<ClipReader> reader;  // empty: the line is free
+    std::vector<int16_t> block;          // the samples read for one pass of the hook
     int volume = MIX_MAX_VOLUME;
     bool paused = false, muted = false;
     int channels = 2;
 };
+constexpr size_t kLineBlock = 4096;
 
 MusicLine& Line() {
     static MusicLine line;
@@ -46,10 +47,21 @@ MusicLine& Line() {
 void SDLCALL FillMusicLine(void*, Uint8* stream, int len) {
     MusicLine& line = Line();
     std::lock_guard lock(line.lock);
-    if (!line.clip || line.paused) return;
-    const int frames = len / static_cast<int>(sizeof(int16_t)) / line.channels;
-    MixMusicLine(line.clip->samples, line.at, line.muted ? 0 : line.volume,
-                 reinterpret_cast<int16_t*>(stream), frames, line.channels);
+    if (!line.reader || line.paused) return;
+    auto* out = reinterpret_cast<int16_t*>(stream);
+    size_t frames = static_cast<size_t>(len) / sizeof(int16_t) / line.channels;
+    const int volume = line.muted ? 0 : line.volume;
+    while (frames > 0) {
+        size_t n = line.reader->Read(line.block.data(), std::min(frames, line.block.size()));
+        if (n == 0) {  // the loop's end: on from its start
+            line.reader->Rewind();
+            n = line.reader->Read(line.block.data(), std::min(frames, line.block.size()));
+            if (n == 0) return;  // nothing to read at all: silence
+        }
+        MixMusicLine(line.block.data(), n, volume, out, line.channels);
+        out += n * line.channels;
+        frames -= n;
+    }
 }
 
 struct CachedChunk {
@@ -116,12 +128,15 @@ void FreeUnheldChunks() {
 // own WAV loader keeps its whole conversion buffer: four times a mono clip's size once it is
 // stereo, where two would do). Converted a block at a time, so nothing larger than the result
 // is held on the way.
-std::string ToDeviceFormat(const AudioClip& clip, Uint8*& pcm, Uint32& bytes) {
+std::string ToDeviceFormat(const AudioClipRef& ref, Uint8*& pcm, Uint32& bytes) {
+    const AudioClip& clip = *ref;
     int rate = 0, channels = 0;
     Uint16 format = 0;
     if (Mix_QuerySpec(&rate, &format, &channels) == 0) return Mix_GetError();
     if (clip.sampleRate <= 0) return "a sample rate of " + std::to_string(clip.sampleRate);
-    const size_t n = clip.samples.size();
+    ClipReader reader(ref);
+    if (!reader.ok()) return reader.error();
+    const size_t n = clip.frames();
     const size_t frames =
         clip.sampleRate == rate
             ? n
@@ -151,8 +166,12 @@ std::string ToDeviceFormat(const AudioClip& clip, Uint8*& pcm, Uint32& bytes) {
     // silence after the clip lets every real one through, and the result stops at its length.
     static constexpr int16_t kTail[1024] = {};
     bool ok = pcm != nullptr;
-    for (size_t at = 0; ok && at < n; at += kBlock)
-        ok = put(clip.samples.data() + at, std::min(kBlock, n - at));
+    std::vector<int16_t> block(std::min(kBlock, n));
+    for (size_t at = 0; ok && at < n;) {
+        const size_t k = reader.Read(block.data(), std::min(kBlock, n - at));
+        ok = k > 0 && put(block.data(), k);
+        at += k;
+    }
     ok = ok && put(kTail, std::size(kTail)) && SDL_AudioStreamFlush(stream) == 0 && drain() &&
          got > 0;
     std::string error = ok ? "" : pcm ? SDL_GetError() : "out of memory";
@@ -172,7 +191,7 @@ Mix_Chunk* ChunkFor(const AudioClipRef& clip) {
     if (it != m.chunks.end()) return it->second.chunk;
     FreeUnheldChunks();
     CachedChunk entry{clip, nullptr, nullptr};
-    if (std::string error = ToDeviceFormat(*clip, entry.pcm, entry.bytes); !error.empty()) {
+    if (std::string error = ToDeviceFormat(clip, entry.pcm, entry.bytes); !error.empty()) {
         Log::Warning("audio: cannot load clip " + clip->name + ": " + error);
     } else if (!(entry.chunk = Mix_QuickLoad_RAW(entry.pcm, entry.bytes))) {
         Log::Warning("audio: cannot load clip " + clip->name + ": " + Mix_GetError());
@@ -194,14 +213,17 @@ bool StartMusicLine(const AudioClipRef& clip, float volume, const void* owner) {
     MixerState& m = M();
     int rate = 0, channels = 0;
     Uint16 format = 0;
-    if (clip->samples.size() < kMusicLineSamples || m.owners[kMusicLine] ||
+    if (clip->frames() < kMusicLineSamples || m.owners[kMusicLine] ||
         Mix_QuerySpec(&rate, &format, &channels) == 0 || format != AUDIO_S16SYS ||
         rate != clip->sampleRate || channels <= 0)
         return false;
+    auto reader = std::make_unique<ClipReader>(clip);
+    if (!reader->ok()) return false;  // a channel tries, and says why
+    std::vector<int16_t> block(kLineBlock);
     MusicLine& line = Line();
     std::lock_guard lock(line.lock);
-    line.clip = clip;
-    line.at = 0;
+    line.reader = std::move(reader);
+    line.block.swap(block);
     line.volume = ToMixVolume(volume);
     line.channels = channels;
     m.owners[kMusicLine] = owner;
@@ -210,10 +232,10 @@ bool StartMusicLine(const AudioClipRef& clip, float volume, const void* owner) {
 
 void StopMusicLine() {
     M().owners[kMusicLine] = nullptr;
-    AudioClipRef gone;  // let go outside the lock
+    std::unique_ptr<ClipReader> gone;  // closed outside the lock
     MusicLine& line = Line();
     std::lock_guard lock(line.lock);
-    gone = std::move(line.clip);
+    gone = std::move(line.reader);
 }
 
 template <class Change>
@@ -225,12 +247,51 @@ void SetMusicLine(Change change) {
 
 }  // namespace
 
-void MixMusicLine(const std::vector<int16_t>& samples, size_t& at, int volume, int16_t* out,
-                  int frames, int channels) {
-    if (samples.empty()) return;
-    for (int i = 0; i < frames; ++i) {
-        if (at >= samples.size()) at = 0;
-        const int v = samples[at++] * volume / MIX_MAX_VOLUME;
+ClipReader::ClipReader(AudioClipRef clip) : clip_(std::move(clip)) {
+    if (!clip_ || !clip_->stream) return;
+    const AudioClip::Stream& s = *clip_->stream;
+    file_ = SDL_RWFromFile(s.path.c_str(), "rb");
+    if (!file_) {
+        error_ = s.path + ": " + SDL_GetError();
+    } else if (SDL_RWseek(file_, s.offset, RW_SEEK_SET) != s.offset) {
+        error_ = s.path + ": cannot reach the sound data";
+        SDL_RWclose(file_);
+        file_ = nullptr;
+    }
+}
+
+ClipReader::~ClipReader() {
+    if (file_) SDL_RWclose(file_);
+}
+
+bool ClipReader::ok() const {
+    return clip_ && (!clip_->stream || file_);
+}
+
+size_t ClipReader::Read(int16_t* out, size_t n) {
+    if (!ok()) return 0;
+    n = std::min(n, clip_->frames() - at_);
+    if (!clip_->stream) {
+        std::copy_n(clip_->samples.data() + at_, n, out);
+    } else {
+        n = SDL_RWread(file_, out, sizeof(int16_t), n);  // a failed read ends the clip early
+        if constexpr (SDL_BYTEORDER == SDL_BIG_ENDIAN)
+            for (size_t i = 0; i < n; ++i)
+                out[i] = static_cast<int16_t>(SDL_Swap16(static_cast<uint16_t>(out[i])));
+    }
+    at_ += n;
+    return n;
+}
+
+void ClipReader::Rewind() {
+    at_ = 0;
+    if (file_) SDL_RWseek(file_, clip_->stream->offset, RW_SEEK_SET);
+}
+
+void MixMusicLine(const int16_t* samples, size_t frames, int volume, int16_t* out,
+                  int channels) {
+    for (size_t i = 0; i < frames; ++i) {
+        const int v = samples[i] * volume / MIX_MAX_VOLUME;
         for (int c = 0; c < channels; ++c, ++out)
             *out = static_cast<int16_t>(std::clamp(*out + v, -32768, 32767));
     }
@@ -249,7 +310,7 @@ bool DeviceOpen() {
 
 int StartChannel(const AudioClipRef& clip, bool loop, float volume, float pan, const void* owner) {
     MixerState& m = M();
-    if (!m.open || !clip || clip->samples.empty()) return -1;
+    if (!m.open || !clip || clip->frames() == 0) return -1;
     if (loop && StartMusicLine(clip, volume, owner)) return kMusicLine;
     Mix_Chunk* chunk = ChunkFor(clip);
     if (!chunk) return -1;

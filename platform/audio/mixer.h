@@ -4,9 +4,11 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
+#include <string>
 
 #include "platform/audio/audio.h"
+
+struct SDL_RWops;
 
 namespace sv::audio_detail {
 
@@ -25,10 +27,34 @@ void SetChannelVolume(int channel, const void* owner, float volume);
 
 // Whether `channel` is the music line.
 bool OnMusicLine(int channel);
-// The music line's mixing: adds `frames` of `samples` from `at` (which it advances, looping at
-// the end) at `volume` (0-128) to every one of `channels` interleaved 16-bit channels of `out`.
-void MixMusicLine(const std::vector<int16_t>& samples, size_t& at, int volume, int16_t* out,
-                  int frames, int channels);
+// Reads a clip's samples in order, from memory or, for a streamed clip, from its file (opened
+// here and closed with the reader). Used by one thread at a time.
+class ClipReader {
+  public:
+    explicit ClipReader(AudioClipRef clip);
+    ~ClipReader();
+    ClipReader(const ClipReader&) = delete;
+    ClipReader& operator=(const ClipReader&) = delete;
+
+    // False when a streamed clip's file cannot be opened at its data; `error` says why.
+    bool ok() const;
+    const std::string& error() const { return error_; }
+    // Up to `n` samples from where it is: fewer only at the clip's end (or where its file
+    // fails to read), none from there on.
+    size_t Read(int16_t* out, size_t n);
+    // Back to the first sample.
+    void Rewind();
+
+  private:
+    AudioClipRef clip_;
+    SDL_RWops* file_ = nullptr;
+    size_t at_ = 0;
+    std::string error_;
+};
+
+// The music line's mixing: adds `frames` mono `samples` at `volume` (0-128) to every one of
+// `channels` interleaved 16-bit channels of `out`, saturating.
+void MixMusicLine(const int16_t* samples, size_t frames, int volume, int16_t* out, int channels);
 
 void CountOneShot(const std::string& clipName);
 int OneShots(const std::string& clipName);

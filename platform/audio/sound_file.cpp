@@ -21,7 +21,8 @@ uint16_t Le16(const uint8_t* p) {
 // Reads the RIFF chunks through SDL's RWops and the samples straight into the clip, so a
 // loop of megabytes is never held twice while it is read. 16-bit mono PCM is what the build
 // bakes; anything else is reported, not converted.
-AudioClipRef LoadSoundFile(const std::string& path, const std::string& name, std::string& error) {
+AudioClipRef LoadSoundFile(const std::string& path, const std::string& name, std::string& error,
+                           SoundData data) {
     using File = std::unique_ptr<SDL_RWops, decltype(&SDL_RWclose)>;
     File file(SDL_RWFromFile(path.c_str(), "rb"), SDL_RWclose);
     if (!file) {
@@ -58,6 +59,13 @@ AudioClipRef LoadSoundFile(const std::string& path, const std::string& name, std
             auto clip = std::make_shared<AudioClip>();
             clip->name = name;
             clip->sampleRate = rate;
+            if (data == SoundData::Streamed) {
+                const Sint64 at = SDL_RWtell(file.get()), end = SDL_RWsize(file.get());
+                if (at < 0 || end < at + static_cast<Sint64>(size))
+                    return fail("the sound data is cut short");
+                clip->stream = AudioClip::Stream{path, at, size / sizeof(int16_t)};
+                return clip;
+            }
             clip->samples.resize(size / sizeof(int16_t));
             const size_t bytes = clip->samples.size() * sizeof(int16_t);
             if (SDL_RWread(file.get(), clip->samples.data(), 1, bytes) != bytes)

@@ -21,12 +21,14 @@
 #include "platform/audio/audio.h"
 #include "platform/audio/mixer.h"
 #include "platform/audio/music.h"
+#include "platform/audio/sound_file.h"
 #include "platform/audio/synth.h"
 #include "platform/audio/wav.h"
 #include "platform/core/application.h"
 #include "platform/core/game_object.h"
 #include "platform/core/runtime.h"
 #include "platform/core/time.h"
+#include "support/temp_path.h"
 
 namespace sv {
 namespace {
@@ -312,20 +314,85 @@ TEST_F(AudioDeviceTest, LongLoopPlaysOnTheMusicLineWhileItIsFree) {
     EXPECT_TRUE(other.isPlaying());
 }
 
-// The line's mixing: each mono sample at the line's volume, added to every channel of a frame
-// (saturating), the loop going on from its start at its end.
-TEST(MusicLineTest, AddsTheLoopToEveryChannelAndWrapsAtItsEnd) {
-    const std::vector<int16_t> loop{1000, -2000, 3000};
-    std::vector<int16_t> out(8, 10);
-    out[5] = 32500;
-    size_t at = 1;
-    audio_detail::MixMusicLine(loop, at, MIX_MAX_VOLUME / 2, out.data(), 4, 2);
-    EXPECT_EQ(out, (std::vector<int16_t>{-990, -990, 1510, 1510, 510, 32767, -990, -990}));
-    EXPECT_EQ(at, 2u);
-    std::vector<int16_t> mono(2, 0);
-    audio_detail::MixMusicLine(loop, at, 0, mono.data(), 2, 1);
-    EXPECT_EQ(mono, (std::vector<int16_t>{0, 0}));  // silent, but the loop went on
-    EXPECT_EQ(at, 1u);
+// The line's mixing: each mono sample at the line's volume, added to every channel of a frame,
+// saturating.
+TEST(MusicLineTest, AddsEachSampleToEveryChannelOfItsFrame) {
+    const std::vector<int16_t> samples{-2000, 3000, 1000};
+    std::vector<int16_t> out(6, 10);
+    out[3] = 32500;
+    audio_detail::MixMusicLine(samples.data(), 3, MIX_MAX_VOLUME / 2, out.data(), 2);
+    EXPECT_EQ(out, (std::vector<int16_t>{-990, -990, 1510, 32767, 510, 510}));
+    std::vector<int16_t> mono(2, 7);
+    audio_detail::MixMusicLine(samples.data(), 2, 0, mono.data(), 1);
+    EXPECT_EQ(mono, (std::vector<int16_t>{7, 7}));  // silent
+}
+
+// A clip streamed from its file reads as the same samples as the clip in memory, in blocks
+// of any size, stopping at its end and starting again from a rewind; a file that is gone is a
+// reader that says so.
+TEST(ClipReaderTest, AStreamedClipReadsItsFileAsTheClipInMemoryReads) {
+    test::TempFolder folder;
+    AudioClip song;
+    song.name = "song";
+    for (int i = 0; i < 5000; ++i)
+        song.samples.push_back(static_cast<int16_t>((i * 613) % 60000 - 30000));
+    ASSERT_TRUE(WriteWav(folder.Path("song.wav"), song));
+    std::string error;
+    const AudioClipRef streamed =
+        LoadSoundFile(folder.Path("song.wav"), "song", error, SoundData::Streamed);
+    ASSERT_TRUE(streamed) << error;
+    EXPECT_TRUE(streamed->samples.empty());
+    EXPECT_EQ(streamed->frames(), song.samples.size());
+    const AudioClipRef held = std::make_shared<AudioClip>(song);
+    for (const AudioClipRef& clip : {held, streamed}) {
+        audio_detail::ClipReader reader(clip);
+        ASSERT_TRUE(reader.ok()) << reader.error();
+        for (int pass = 0; pass < 2; ++pass) {
+            std::vector<int16_t> got, block(777);
+            while (const size_t n = reader.Read(block.data(), block.size()))
+                got.insert(got.end(), block.begin(), block.begin() + n);
+            EXPECT_EQ(got, song.samples) << "pass " << pass;
+            reader.Rewind();
+        }
+    }
+    std::filesystem::remove(folder.Path("song.wav"));
+    audio_detail::ClipReader gone(streamed);
+    EXPECT_FALSE(gone.ok());
+    EXPECT_NE(gone.error().find(folder.Path("song.wav")), std::string::npos) << gone.error();
+    int16_t sample = 0;
+    EXPECT_EQ(gone.Read(&sample, 1), 0u);
+}
+
+// A streamed song plays on the music line with no chunk; while the line is taken, it plays on
+// a channel, converted from its file.
+TEST_F(AudioDeviceTest, AStreamedSongPlaysOnTheLineOrFromItsFileOnAChannel) {
+    int rate = 0, channels = 0;
+    Uint16 format = 0;
+    ASSERT_NE(Mix_QuerySpec(&rate, &format, &channels), 0);
+    if (rate != 44100 || format != AUDIO_S16SYS) GTEST_SKIP() << "the device resamples";
+    test::TempFolder folder;
+    AudioClipRef beep = Beep(3.0f);
+    ASSERT_TRUE(WriteWav(folder.Path("song.wav"), *beep));
+    std::string error;
+    const AudioClipRef streamed =
+        LoadSoundFile(folder.Path("song.wav"), "song", error, SoundData::Streamed);
+    ASSERT_TRUE(streamed) << error;
+    AudioSource& first = Source(streamed, true);
+    first.Play();
+    EXPECT_TRUE(first.isPlaying());
+    for (int i = 0; i < 32; ++i)
+        EXPECT_FALSE(Mix_Playing(i)) << i;
+    AudioSource& second = Source(streamed, true);
+    second.Play();
+    EXPECT_TRUE(second.isPlaying());
+    const Mix_Chunk* chunk = nullptr;
+    for (int i = 0; i < 32 && !chunk; ++i)
+        if (Mix_Playing(i)) chunk = Mix_GetChunk(i);
+    ASSERT_TRUE(chunk);
+    ASSERT_EQ(chunk->alen, beep->samples.size() * sizeof(int16_t) * channels);
+    const auto* pcm = reinterpret_cast<const int16_t*>(chunk->abuf);
+    for (size_t i : {size_t{0}, size_t{4410}, beep->samples.size() - 1})
+        EXPECT_NEAR(pcm[i * channels], beep->samples[i], 1) << i;  // through the converter
 }
 
 // --- synthesiser -----------------------------------------------------------------------------

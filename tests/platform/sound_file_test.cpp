@@ -71,10 +71,12 @@ TEST_P(SoundFileBadTest, IsReportedInOneLineNamingTheFile) {
         f.write(reinterpret_cast<const char*>(GetParam().bytes.data()),
                 static_cast<std::streamsize>(GetParam().bytes.size()));
     }
-    std::string error;
-    EXPECT_EQ(LoadSoundFile(path, "x", error), nullptr);
-    EXPECT_NE(error.find(path), std::string::npos) << error;
-    EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+    for (SoundData data : {SoundData::Held, SoundData::Streamed}) {
+        std::string error;
+        EXPECT_EQ(LoadSoundFile(path, "x", error, data), nullptr);
+        EXPECT_NE(error.find(path), std::string::npos) << error;
+        EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
