@@ -32,6 +32,12 @@ bool ReadSprite(const std::string& path, Vec2 pivot, Sprite& out, Pixels pixels 
             logged = true;
             return false;
         };
+        // Rows that do not all come leave the renderer to read the image whole, through
+        // `source`, which says why.
+        image->rows = [path](const Bitmap::RowSink& row) {
+            std::string why;
+            return ReadImageRows(path, row, why);
+        };
     }
     out = Sprite{};
     out.image = std::move(image);

@@ -40,7 +40,7 @@ void ReadData(png_structp png, png_bytep data, size_t n) {
 // libpng reports an error by a longjmp back into this frame: it holds no C++ object with a
 // destructor, and nothing it changes after setjmp is read after the jump.
 bool Decode(Source& source, png_uint_32& width, png_uint_32& height, bool keep,
-            std::vector<Color32>& pixels, std::vector<Color32>& row) {
+            std::vector<Color32>& pixels, std::vector<Color32>& row, const Bitmap::RowSink* sink) {
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &source, OnError, OnWarning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!info) {
@@ -64,6 +64,7 @@ bool Decode(Source& source, png_uint_32& width, png_uint_32& height, bool keep,
     png_set_gray_to_rgb(png);
     png_set_add_alpha(png, 0xff, PNG_FILLER_AFTER);
     const int passes = png_set_interlace_handling(png);
+    if (sink && passes > 1) png_error(png, "an interlaced image cannot be read a row at a time");
     png_read_update_info(png, info);
     if (png_get_rowbytes(png, info) != width * sizeof(Color32))
         png_error(png, "the rows do not come out as RGBA");
@@ -75,8 +76,10 @@ bool Decode(Source& source, png_uint_32& width, png_uint_32& height, bool keep,
     } else {
         row.resize(width);
         for (int pass = 0; pass < passes; ++pass)
-            for (png_uint_32 y = 0; y < height; ++y)
+            for (png_uint_32 y = 0; y < height; ++y) {
                 png_read_row(png, reinterpret_cast<png_bytep>(row.data()), nullptr);
+                if (sink) (*sink)(static_cast<int>(y), row.data());
+            }
     }
     png_read_end(png, nullptr);
     png_destroy_read_struct(&png, &info, nullptr);
@@ -104,7 +107,8 @@ bool DecodeOther(SDL_RWops* file, const std::string& path, Bitmap& image, std::s
     return true;
 }
 
-bool Read(const std::string& path, Bitmap& image, bool keep, std::string& error) {
+bool Read(const std::string& path, Bitmap& image, bool keep, std::string& error,
+          const Bitmap::RowSink* sink = nullptr) {
     using File = std::unique_ptr<SDL_RWops, decltype(&SDL_RWclose)>;
     File file(SDL_RWFromFile(path.c_str(), "rb"), SDL_RWclose);
     if (!file) {
@@ -118,12 +122,18 @@ bool Read(const std::string& path, Bitmap& image, bool keep, std::string& error)
         error = path + ": " + SDL_GetError();
         return false;
     }
-    if (!png) return DecodeOther(file.get(), path, image, error);
+    if (!png) {
+        if (!DecodeOther(file.get(), path, image, error)) return false;
+        if (sink)
+            for (int y = 0; y < image.height; ++y)
+                (*sink)(y, &image.at(0, y));
+        return true;
+    }
     Source source;
     source.file = file.get();
     png_uint_32 w = 0, h = 0;
     std::vector<Color32> row;
-    if (!Decode(source, w, h, keep, image.pixels, row)) {
+    if (!Decode(source, w, h, keep, image.pixels, row, sink)) {
         error = path + ": " + source.message;
         return false;
     }
@@ -139,6 +149,11 @@ bool LoadImageFile(const std::string& path, Bitmap& out, std::string& error) {
     if (!Read(path, image, true, error)) return false;
     out = std::move(image);
     return true;
+}
+
+bool ReadImageRows(const std::string& path, const Bitmap::RowSink& row, std::string& error) {
+    Bitmap image;
+    return Read(path, image, false, error, &row);
 }
 
 bool CheckImageFile(const std::string& path, int& width, int& height, std::string& error) {

@@ -41,36 +41,69 @@ PosedImageCache::~PosedImageCache() {
     Clear();
 }
 
-void PosedImageCache::Render(const Bitmap& image, const DrawVertex (&q)[4], Vec2 ex, Vec2 ey,
-                             float ox, float oy, const Target& out) {
-    const float iw = static_cast<float>(image.width), ih = static_cast<float>(image.height);
-    auto texel = [&](Vec2 uv) { return Vec2{uv.x * iw, uv.y * ih}; };
-    const Vec2 t0 = texel(q[0].uv), tu = texel(q[1].uv) - t0, tv = texel(q[3].uv) - t0;
-    // Samples stay inside the region's texels, so a sheet's neighbouring cells never bleed in.
-    const Vec2 t2 = t0 + tu + tv;
-    auto first = [](float lo, int n) { return std::clamp(int(std::floor(lo + 1e-3f)), 0, n - 1); };
-    auto last = [](float hi, int n) {
-        return std::clamp(int(std::ceil(hi - 1e-3f)) - 1, 0, n - 1);
-    };
-    const float minTx = std::min({t0.x, t0.x + tu.x, t0.x + tv.x, t2.x});
-    const float maxTx = std::max({t0.x, t0.x + tu.x, t0.x + tv.x, t2.x});
-    const float minTy = std::min({t0.y, t0.y + tu.y, t0.y + tv.y, t2.y});
-    const float maxTy = std::max({t0.y, t0.y + tu.y, t0.y + tv.y, t2.y});
-    const int rx0 = first(minTx, image.width), rx1 = std::max(rx0, last(maxTx, image.width));
-    const int ry0 = first(minTy, image.height), ry1 = std::max(ry0, last(maxTy, image.height));
+namespace {
 
-    const float det = ex.x * ey.y - ex.y * ey.x;
+// How a copy samples its image: the quad's texels, the region its samples keep inside (so a
+// sheet's neighbouring cells never bleed in), and where each pixel centre falls. Render and
+// RenderRows share it, so that a copy posed from the image whole and one posed from its rows
+// come out the same.
+struct Sampling {
+    Vec2 t0, tu, tv;
+    Vec2 ex, ey;
+    float ox, oy, det;
+    int rx0, rx1, ry0, ry1;
+    // Upright and unsheared (a sprite scaled to the window): a column's texels and blend
+    // depend on its x alone and a row's on its y, so they are found once per column and row,
+    // by the same arithmetic as the general case, which gives the same pixels.
+    bool upright;
+
+    Sampling(int width, int height, const DrawVertex (&q)[4], Vec2 ex_, Vec2 ey_, float ox_,
+             float oy_)
+        : ex(ex_), ey(ey_), ox(ox_), oy(oy_) {
+        const float iw = static_cast<float>(width), ih = static_cast<float>(height);
+        auto texel = [&](Vec2 uv) { return Vec2{uv.x * iw, uv.y * ih}; };
+        t0 = texel(q[0].uv), tu = texel(q[1].uv) - t0, tv = texel(q[3].uv) - t0;
+        const Vec2 t2 = t0 + tu + tv;
+        auto first = [](float lo, int n) {
+            return std::clamp(int(std::floor(lo + 1e-3f)), 0, n - 1);
+        };
+        auto last = [](float hi, int n) {
+            return std::clamp(int(std::ceil(hi - 1e-3f)) - 1, 0, n - 1);
+        };
+        const float minTx = std::min({t0.x, t0.x + tu.x, t0.x + tv.x, t2.x});
+        const float maxTx = std::max({t0.x, t0.x + tu.x, t0.x + tv.x, t2.x});
+        const float minTy = std::min({t0.y, t0.y + tu.y, t0.y + tv.y, t2.y});
+        const float maxTy = std::max({t0.y, t0.y + tu.y, t0.y + tv.y, t2.y});
+        rx0 = first(minTx, width), rx1 = std::max(rx0, last(maxTx, width));
+        ry0 = first(minTy, height), ry1 = std::max(ry0, last(maxTy, height));
+        det = ex.x * ey.y - ex.y * ey.x;
+        upright = ex.y == 0 && ey.x == 0 && tu.y == 0 && tv.x == 0;
+    }
+
     // (a, b) in [0, 1): a pixel centre as a point of the quad along its two edges.
-    auto tap = [](float s, int first, int last) {
+    static Tap At(float s, int first, int last) {
         const float s0 = std::floor(s);
         const float f = s - s0;
         return Tap{std::clamp(int(s0), first, last), std::clamp(int(s0) + 1, first, last), f, 1 - f,
                    true};
-    };
+    }
+    // Upright only.
+    Tap Column(int i) const {
+        const float px = i + 0.5f - ox;
+        const float a = (px * ey.y - 0.0f) / det;
+        return a < 0 || a >= 1 ? Tap{0, 0, 0, 1, false}
+                               : At(t0.x + a * tu.x + 0.0f - 0.5f, rx0, rx1);
+    }
+    Tap Row(int j) const {
+        const float py = j + 0.5f - oy;
+        const float b = (ex.x * py - 0.0f) / det;
+        return b < 0 || b >= 1 ? Tap{0, 0, 0, 1, false}
+                               : At(t0.y + 0.0f + b * tv.y - 0.5f, ry0, ry1);
+    }
+
     // Filtered with premultiplied alpha, so transparent texels lend no colour.
-    auto blend = [&](const Tap& x, const Tap& y, Color32& to) {
-        const Color32* top = &image.pixels[static_cast<size_t>(y.lo) * image.width];
-        const Color32* bottom = &image.pixels[static_cast<size_t>(y.hi) * image.width];
+    static void Blend(const Tap& x, const Tap& y, const Color32* top, const Color32* bottom,
+                      Color32& to) {
         const Color32 c00 = top[x.lo], c10 = top[x.hi], c01 = bottom[x.lo], c11 = bottom[x.hi];
         if ((c00.a | c10.a | c01.a | c11.a) == 0) return;  // clear all round: nothing to add
         float r = 0, g = 0, bl = 0, al = 0;
@@ -87,42 +120,76 @@ void PosedImageCache::Render(const Bitmap& image, const DrawVertex (&q)[4], Vec2
             return static_cast<uint8_t>(std::clamp(v + 0.5f, 0.0f, 255.0f));
         };
         to = {channel(r / al), channel(g / al), channel(bl / al), channel(al)};
-    };
+    }
+};
 
-    if (ex.y == 0 && ey.x == 0 && tu.y == 0 && tv.x == 0) {
-        // Upright and unsheared (a sprite scaled to the window): a column's texels and blend
-        // depend on its x alone and a row's on its y, so they are found once per column and
-        // row, by the same arithmetic as the general case below, which gives the same pixels.
-        thread_local std::vector<Tap> columns;  // reused: no allocation once grown
-        columns.resize(out.width);
-        for (int i = 0; i < out.width; ++i) {
-            const float px = i + 0.5f - ox;
-            const float a = (px * ey.y - 0.0f) / det;
-            columns[i] = a < 0 || a >= 1 ? Tap{0, 0, 0, 1, false}
-                                         : tap(t0.x + a * tu.x + 0.0f - 0.5f, rx0, rx1);
-        }
-        for (int j = 0; j < out.height; ++j) {
-            const float py = j + 0.5f - oy;
-            const float b = (ex.x * py - 0.0f) / det;
-            if (b < 0 || b >= 1) continue;
-            const Tap row = tap(t0.y + 0.0f + b * tv.y - 0.5f, ry0, ry1);
-            Color32* line = out.pixels + static_cast<size_t>(j) * out.pitch;
-            for (int i = 0; i < out.width; ++i)
-                if (columns[i].inside) blend(columns[i], row, line[i]);
-        }
+// Reused: no allocation once grown.
+std::vector<Tap>& ColumnTaps(const Sampling& s, int width) {
+    thread_local std::vector<Tap> columns;
+    columns.resize(width);
+    for (int i = 0; i < width; ++i)
+        columns[i] = s.Column(i);
+    return columns;
+}
+
+void BlendRow(const std::vector<Tap>& columns, const Tap& row, const Color32* top,
+              const Color32* bottom, Color32* line) {
+    for (size_t i = 0; i < columns.size(); ++i)
+        if (columns[i].inside) Sampling::Blend(columns[i], row, top, bottom, line[i]);
+}
+
+}  // namespace
+
+void PosedImageCache::Render(const Bitmap& image, const DrawVertex (&q)[4], Vec2 ex, Vec2 ey,
+                             float ox, float oy, const Target& out) {
+    const Sampling s(image.width, image.height, q, ex, ey, ox, oy);
+    auto rowOf = [&](int y) { return &image.pixels[static_cast<size_t>(y) * image.width]; };
+    if (s.upright) {
+        const std::vector<Tap>& columns = ColumnTaps(s, out.width);
+        for (int j = 0; j < out.height; ++j)
+            if (const Tap row = s.Row(j); row.inside)
+                BlendRow(columns, row, rowOf(row.lo), rowOf(row.hi),
+                         out.pixels + static_cast<size_t>(j) * out.pitch);
         return;
     }
     for (int j = 0; j < out.height; ++j) {
         for (int i = 0; i < out.width; ++i) {
             const float px = i + 0.5f - ox, py = j + 0.5f - oy;
-            const float a = (px * ey.y - py * ey.x) / det;
-            const float b = (ex.x * py - ex.y * px) / det;
+            const float a = (px * ey.y - py * ey.x) / s.det;
+            const float b = (ex.x * py - ex.y * px) / s.det;
             if (a < 0 || a >= 1 || b < 0 || b >= 1) continue;
-            blend(tap(t0.x + a * tu.x + b * tv.x - 0.5f, rx0, rx1),
-                  tap(t0.y + a * tu.y + b * tv.y - 0.5f, ry0, ry1),
-                  out.pixels[static_cast<size_t>(j) * out.pitch + i]);
+            const Tap x = Sampling::At(s.t0.x + a * s.tu.x + b * s.tv.x - 0.5f, s.rx0, s.rx1);
+            const Tap y = Sampling::At(s.t0.y + a * s.tu.y + b * s.tv.y - 0.5f, s.ry0, s.ry1);
+            Sampling::Blend(x, y, rowOf(y.lo), rowOf(y.hi),
+                            out.pixels[static_cast<size_t>(j) * out.pitch + i]);
         }
     }
+}
+
+bool PosedImageCache::RenderRows(const Bitmap& image, const DrawVertex (&q)[4], Vec2 ex, Vec2 ey,
+                                 float ox, float oy, const Target& out) {
+    const Sampling s(image.width, image.height, q, ex, ey, ox, oy);
+    if (!image.rows || !s.upright || !(s.tv.y > 0)) return false;
+    const std::vector<Tap>& columns = ColumnTaps(s, out.width);
+    // The copy's rows in order need image rows in order, each from two neighbours at most: the
+    // last two rows handed over are all that is kept.
+    thread_local std::vector<Color32> kept[2];
+    for (auto& k : kept)
+        k.resize(static_cast<size_t>(image.width));
+    int next = 0;  // the copy's next row to render
+    bool inOrder = true;
+    const bool read = image.rows([&](int y, const Color32* pixels) {
+        std::copy_n(pixels, image.width, kept[y & 1].data());
+        for (; next < out.height; ++next) {
+            const Tap row = s.Row(next);
+            if (!row.inside) continue;
+            if (row.hi > y) break;  // wants a row still to come
+            if (row.lo < y - 1) inOrder = false;
+            BlendRow(columns, row, kept[row.lo & 1].data(), kept[row.hi & 1].data(),
+                     out.pixels + static_cast<size_t>(next) * out.pitch);
+        }
+    });
+    return read && inOrder;
 }
 
 bool PosedImageCache::Get(const std::shared_ptr<const Bitmap>& image, const DrawVertex* quad,
@@ -213,10 +280,13 @@ bool PosedImageCache::Get(const std::shared_ptr<const Bitmap>& image, const Draw
         SDL_Texture* t = nullptr;
         void* pixels = nullptr;
         int pitch = 0;
-        Bitmap scratch;  // an image read on demand, for as long as posing it takes
-        const Bitmap* source =
-            w > 0 && h > 0 && bytes <= kLargestCopy ? image->Read(scratch) : nullptr;
-        if (source)
+        // An image read on demand is posed from its rows as they are read, if it can be;
+        // otherwise read whole into `scratch` for as long as posing it takes.
+        const bool fits = w > 0 && h > 0 && bytes <= kLargestCopy;
+        const bool byRows = fits && !image->complete() && image->rows;
+        Bitmap scratch;
+        const Bitmap* source = fits && !byRows ? image->Read(scratch) : nullptr;
+        if (source || byRows)
             t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, w,
                                   h);
         if (t && (SDL_LockTexture(t, nullptr, &pixels, &pitch) != 0 || pitch % 4 != 0)) {
@@ -229,11 +299,28 @@ bool PosedImageCache::Get(const std::shared_ptr<const Bitmap>& image, const Draw
             return false;
         }
         const Target target{static_cast<Color32*>(pixels), w, h, pitch / 4};
-        for (int j = 0; j < h; ++j)
-            std::fill_n(target.pixels + static_cast<size_t>(j) * target.pitch, w,
-                        Color32{0, 0, 0, 0});
-        Render(*source, q, qx, qy, static_cast<float>(-x0), static_cast<float>(-y0), target);
+        auto clear = [&] {
+            for (int j = 0; j < h; ++j)
+                std::fill_n(target.pixels + static_cast<size_t>(j) * target.pitch, w,
+                            Color32{0, 0, 0, 0});
+        };
+        clear();
+        const float fx = static_cast<float>(-x0), fy = static_cast<float>(-y0);
+        bool drawn = byRows && RenderRows(*image, q, qx, qy, fx, fy, target);
+        if (!drawn && byRows) {
+            clear();  // not upright, or its rows did not all come: read it whole
+            source = image->Read(scratch);
+        }
+        if (!drawn && source) {
+            Render(*source, q, qx, qy, fx, fy, target);
+            drawn = true;
+        }
         SDL_UnlockTexture(t);
+        if (!drawn) {
+            SDL_DestroyTexture(t);
+            entries_.erase(it);
+            return false;
+        }
         SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
         e = {image, t, x0, y0, w, h, 0};
         bytes_ += bytes;

@@ -73,6 +73,11 @@ class PosedImageCache {
     // first corner along u and v, in pixels; the first corner lies at (ox, oy) within `out`.
     static void Render(const Bitmap& image, const DrawVertex (&q)[4], Vec2 ex, Vec2 ey, float ox,
                        float oy, const Target& out);
+    // The same from the rows of an image read on demand (Bitmap::rows), as they are read, with
+    // no copy of it whole: the same pixels as Render. False, with `out` partly drawn, when the
+    // quad is not upright (or shows the image upside down) or the rows did not all come.
+    static bool RenderRows(const Bitmap& image, const DrawVertex (&q)[4], Vec2 ex, Vec2 ey,
+                           float ox, float oy, const Target& out);
 
   private:
     struct Key {

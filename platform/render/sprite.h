@@ -21,6 +21,10 @@ struct Bitmap {
     int width = 0, height = 0;
     std::vector<Color32> pixels;  // row-major, top row first; empty for an image read on demand
     std::function<bool(Bitmap&)> source;  // reads the image into its argument; true on success
+    // Optional beside `source`: hands the image's rows to `row` from the top, each only for the
+    // call (so that posing it upright needs no copy of it whole); true when all of them came.
+    using RowSink = std::function<void(int y, const Color32* row)>;
+    std::function<bool(const RowSink& row)> rows;
 
     Bitmap() = default;
     Bitmap(int w, int h, Color32 fill = {0, 0, 0, 0}) : width(w), height(h), pixels(w * h, fill) {}

@@ -114,8 +114,9 @@ INSTANTIATE_TEST_SUITE_P(
                       Layout{"grey_alpha_16", PNG_COLOR_TYPE_GRAY_ALPHA, 16, PNG_INTERLACE_NONE}),
     ::testing::PrintToStringParamName());
 
-// Checking a file reads all of it, as loading does, and gives its size without its pixels; a
-// format other than PNG reads through SDL_image.
+// Checking a file reads all of it, as loading does, and gives its size without its pixels; its
+// rows can be had one at a time (not an interlaced file's); a format other than PNG reads
+// through SDL_image.
 TEST_F(ImageFileTest, ACheckReadsTheWholeFileAndOtherFormatsReadToo) {
     const Bitmap want = Sample();
     ASSERT_TRUE(WritePng(Path("a.png"), want, PngPacking::Asset));
@@ -130,6 +131,23 @@ TEST_F(ImageFileTest, ACheckReadsTheWholeFileAndOtherFormatsReadToo) {
     std::ofstream(Path("cut.png"), std::ios::binary) << bytes.substr(0, bytes.size() - 40);
     EXPECT_FALSE(CheckImageFile(Path("cut.png"), w, h, error));
     EXPECT_NE(error.find("cut.png"), std::string::npos) << error;
+
+    // Row by row, as a renderer posing it reads it: every row once, in order.
+    std::vector<Color32> rows;
+    int expected = 0;
+    ASSERT_TRUE(ReadImageRows(
+        Path("a.png"),
+        [&](int y, const Color32* row) {
+            EXPECT_EQ(y, expected++);
+            rows.insert(rows.end(), row, row + want.width);
+        },
+        error))
+        << error;
+    EXPECT_EQ(rows, want.pixels);
+    ASSERT_TRUE(WriteLayout(Path("i.png"), want,
+                            {"interlaced", PNG_COLOR_TYPE_RGBA, 8, PNG_INTERLACE_ADAM7}));
+    EXPECT_FALSE(ReadImageRows(
+        Path("i.png"), [](int, const Color32*) {}, error));
 
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 5, 3, 32, SDL_PIXELFORMAT_RGBA32);
     ASSERT_TRUE(s);

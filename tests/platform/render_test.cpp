@@ -748,6 +748,69 @@ TEST(PosedImageCacheTest, CopiesAreReusedAndStayWithinTheirBudget) {
     SDL_FreeSurface(surface);
 }
 
+// An image read on demand is posed from its rows as they are read, a pair at a time, into the
+// same pixels as posing it whole gives: scaled down and up, and from a region of a sheet. A quad
+// turned or upside down, or rows that stop short, are left to the whole image.
+TEST(PosedImageCacheTest, PosingFromRowsGivesThePixelsOfPosingTheWholeImage) {
+    Bitmap whole(40, 30);
+    for (int y = 0; y < whole.height; ++y)
+        for (int x = 0; x < whole.width; ++x)
+            whole.at(x, y) = {static_cast<uint8_t>(x * 6), static_cast<uint8_t>(y * 8),
+                              static_cast<uint8_t>((x * y) % 256),
+                              static_cast<uint8_t>(40 + x * 5)};
+    Bitmap onDemand;
+    onDemand.width = whole.width;
+    onDemand.height = whole.height;
+    int stopAt = whole.height;  // rows handed over before the source gives up
+    onDemand.rows = [&](const Bitmap::RowSink& row) {
+        for (int y = 0; y < stopAt; ++y)
+            row(y, &whole.at(0, y));
+        return stopAt == whole.height;
+    };
+    struct Case {
+        const char* name;
+        float w, h;     // the quad's size in pixels
+        Vec2 uv0, uv1;  // its region
+        bool upright = true;
+    } cases[] = {{"down", 30, 22.5f, {0, 0}, {1, 1}},
+                 {"up", 55, 41, {0, 0}, {1, 1}},
+                 {"region", 17, 13, {0.25f, 0.2f}, {0.75f, 0.9f}},
+                 {"upside down", 30, 22, {0, 1}, {1, 0}, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Color32 white{255, 255, 255, 255};
+        const DrawVertex q[4] = {{{0, 0}, white, c.uv0},
+                                 {{c.w, 0}, white, {c.uv1.x, c.uv0.y}},
+                                 {{c.w, c.h}, white, c.uv1},
+                                 {{0, c.h}, white, {c.uv0.x, c.uv1.y}}};
+        const int w = static_cast<int>(std::ceil(c.w)), h = static_cast<int>(std::ceil(c.h));
+        Bitmap want(w, h), got(w, h);
+        const PosedImageCache::Target wantAt{want.pixels.data(), w, h, w};
+        const PosedImageCache::Target gotAt{got.pixels.data(), w, h, w};
+        PosedImageCache::Render(whole, q, {c.w, 0}, {0, c.h}, 0, 0, wantAt);
+        const bool posed =
+            PosedImageCache::RenderRows(onDemand, q, {c.w, 0}, {0, c.h}, 0, 0, gotAt);
+        EXPECT_EQ(posed, c.upright);
+        if (posed) {
+            EXPECT_EQ(got.pixels, want.pixels);
+        }
+    }
+    const Color32 white{255, 255, 255, 255};
+    const DrawVertex turned[4] = {{{10, 0}, white, {0, 0}},
+                                  {{30, 10}, white, {1, 0}},
+                                  {{20, 30}, white, {1, 1}},
+                                  {{0, 20}, white, {0, 1}}};
+    Bitmap out(30, 30);
+    const PosedImageCache::Target at{out.pixels.data(), 30, 30, 30};
+    EXPECT_FALSE(PosedImageCache::RenderRows(onDemand, turned, {20, 10}, {-10, 20}, 10, 0, at));
+    stopAt = 12;
+    const DrawVertex upright[4] = {{{0, 0}, white, {0, 0}},
+                                   {{30, 0}, white, {1, 0}},
+                                   {{30, 22}, white, {1, 1}},
+                                   {{0, 22}, white, {0, 1}}};
+    EXPECT_FALSE(PosedImageCache::RenderRows(onDemand, upright, {30, 0}, {0, 22}, 0, 0, at));
+}
+
 // A large upright quad whose rounded size flips by a pixel as it moves (a background scrolling
 // at a fractional scale) is drawn from the larger of its two copies, less the extra row or
 // column, rather than remaking a copy of megabytes at every flip; a small one (a panel's slice,
