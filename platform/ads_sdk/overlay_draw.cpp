@@ -310,24 +310,23 @@ FullscreenParts FullscreenLayout(const Style& s) {
 constexpr Vec2 kSparkles[] = {{0.08f, 0.22f}, {0.86f, 0.16f}, {0.93f, 0.42f}, {0.05f, 0.61f},
                               {0.18f, 0.9f},  {0.78f, 0.93f}, {0.62f, 0.07f}, {0.35f, 0.12f}};
 
-std::shared_ptr<const Bitmap> PaintFullscreen(const Style& s, const FullscreenParts& p) {
-    const Box screen = ScreenBox();
-    auto bmp = std::make_shared<Bitmap>(static_cast<int>(screen.w), static_cast<int>(screen.h));
+void PaintFullscreen(const Style& s, const FullscreenParts& p, const Box& screen, Bitmap& bmp) {
+    bmp = Bitmap(static_cast<int>(screen.w), static_cast<int>(screen.h));
     const float dp = p.chrome.dp, cdp = p.card.dp;
-    Fill(*bmp, {}, screen, s.backTop, s.backBottom);
+    Fill(bmp, {}, screen, s.backTop, s.backBottom);
     // Two broad glows and a few sparkles behind the card.
     const float big = std::max(screen.w, screen.h);
     auto glow = [&](Vec2 at, float radius, Color colour) {
         // Full at the centre, fading all the way out to `radius`.
         const Box reach{at.x - radius, at.y - radius, radius * 2, radius * 2};
-        Fill(*bmp, Disc(at, radius * 0.5f), reach, colour, colour, radius);
+        Fill(bmp, Disc(at, radius * 0.5f), reach, colour, colour, radius);
     };
     glow({screen.w * 0.1f, screen.h * 0.12f}, big * 0.355f, WithAlpha(s.glowA, 0.35f));
     glow({screen.w * 0.95f, screen.h * 0.88f}, big * 0.31f, WithAlpha(s.glowB, 0.3f));
     for (size_t i = 0; i < std::size(kSparkles); ++i) {
         const Vec2 at{kSparkles[i].x * screen.w, kSparkles[i].y * screen.h};
         const float r = (1.5f + static_cast<float>(i % 3)) * dp;
-        Fill(*bmp, Disc(at, r), {at.x - 3 * r, at.y - 3 * r, 6 * r, 6 * r},
+        Fill(bmp, Disc(at, r), {at.x - 3 * r, at.y - 3 * r, 6 * r, 6 * r},
              WithAlpha(kWhite, 0.55f));
     }
 
@@ -347,27 +346,40 @@ std::shared_ptr<const Bitmap> PaintFullscreen(const Style& s, const FullscreenPa
         {k.right(), k.y + corner, reach, middle},
     };
     for (const Box& b : around)
-        Fill(*bmp, shadow, b, shade, shade, softness);
-    Fill(*bmp, RoundedRect(c.card, 20 * cdp), c.card, Rgb(0xFFFFFF), Rgb(0xF2F4F8));
-    PaintPicture(*bmp, c.picture, 14 * cdp, s);
-    Fill(*bmp, RoundedRect(c.badge, 4 * cdp), c.badge, kBadge);
-    Fill(*bmp, Pill(c.chip), c.chip, WithAlpha(s.accent, 0.16f));
-    Fill(*bmp, Pill(c.cta), c.cta, s.accent, s.accentDark);
+        Fill(bmp, shadow, b, shade, shade, softness);
+    Fill(bmp, RoundedRect(c.card, 20 * cdp), c.card, Rgb(0xFFFFFF), Rgb(0xF2F4F8));
+    PaintPicture(bmp, c.picture, 14 * cdp, s);
+    Fill(bmp, RoundedRect(c.badge, 4 * cdp), c.badge, kBadge);
+    Fill(bmp, Pill(c.chip), c.chip, WithAlpha(s.accent, 0.16f));
+    Fill(bmp, Pill(c.cta), c.cta, s.accent, s.accentDark);
 
     // The controls: the countdown's pill, the close button, the countdown's track.
     const Chrome& ch = p.chrome;
     const Color glass = Rgb(0x000000, 0.42f);
-    Fill(*bmp, Pill(p.pill), p.pill, glass);
+    Fill(bmp, Pill(p.pill), p.pill, glass);
     const Vec2 centre = ch.close.centre();
     const float r = ch.close.w * 0.5f;
-    Fill(*bmp, Disc(centre, r), ch.close, glass);
-    Fill(*bmp, Ring(centre, r - 1.5f * dp, 1.75f * dp), ch.close, WithAlpha(kWhite, 0.9f));
+    Fill(bmp, Disc(centre, r), ch.close, glass);
+    Fill(bmp, Ring(centre, r - 1.5f * dp, 1.75f * dp), ch.close, WithAlpha(kWhite, 0.9f));
     const float arm = 5.5f * dp;
     const Shape cross = Union(Line(centre + Vec2{-arm, -arm}, centre + Vec2{arm, arm}, 2.25f * dp),
                               Line(centre + Vec2{-arm, arm}, centre + Vec2{arm, -arm}, 2.25f * dp));
-    Fill(*bmp, cross, ch.close, kWhite);
-    Fill(*bmp, Pill(ch.progress), ch.progress, WithAlpha(kWhite, 0.22f));
-    return bmp;
+    Fill(bmp, cross, ch.close, kWhite);
+    Fill(bmp, Pill(ch.progress), ch.progress, WithAlpha(kWhite, 0.22f));
+}
+
+// The backdrop is the size of the window: painted when the renderer uploads it (once a show),
+// not held beside its texture.
+std::shared_ptr<const Bitmap> FullscreenArt(const Style& s, const FullscreenParts& p) {
+    const Box screen = ScreenBox();
+    auto art = std::make_shared<Bitmap>();
+    art->width = static_cast<int>(screen.w);
+    art->height = static_cast<int>(screen.h);
+    art->source = [s, p, screen](Bitmap& into) {
+        PaintFullscreen(s, p, screen, into);
+        return true;
+    };
+    return art;
 }
 
 void DrawFullscreen(DrawList& out, const FullscreenOnScreen& f, const Style& s,
@@ -434,7 +446,7 @@ void Draw(DrawList& out) {
         const ArtCache::Key key{Screen::width(), Screen::height(), Screen::safeArea(), f.kind};
         if (!cache.fullscreen || !(cache.fullscreenKey == key)) {
             cache.fullscreenKey = key;
-            cache.fullscreen = PaintFullscreen(s, parts);
+            cache.fullscreen = FullscreenArt(s, parts);
             const Box close = parts.chrome.close;
             auto disc =
                 std::make_shared<Bitmap>(static_cast<int>(close.w), static_cast<int>(close.h));
@@ -443,6 +455,7 @@ void Draw(DrawList& out) {
             cache.disc = disc;
         }
         DrawFullscreen(out, f, s, parts, cache.fullscreen, cache.disc);
+        out.coveredBelow = kAdsLayer;  // the advert is opaque over the whole view
         return;
     }
     // A full-screen advert's art is the size of the window: it goes with the advert (and its

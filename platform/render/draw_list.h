@@ -3,6 +3,7 @@
 // y down), grouped into layers drawn in order (world sprites, then UI canvases).
 
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -32,11 +33,17 @@ struct DrawBatch {
 
 class DrawList {
   public:
+    // Layers below this one lie under an opaque picture over the whole view (a full-screen
+    // advert): they are not drawn. The lowest int: nothing is covered.
+    static constexpr int kNothingCovered = std::numeric_limits<int>::min();
+
     void Clear() {
         vertices.clear();
         indices.clear();
         batches.clear();
+        coveredBelow = kNothingCovered;
     }
+    bool covered() const { return coveredBelow != kNothingCovered; }
     // Adds a textured quad (4 vertices: top-left, top-right, bottom-right, bottom-left).
     void AddQuad(const std::shared_ptr<const Bitmap>& image, int layer, int order,
                  const DrawVertex (&quad)[4]);
@@ -48,6 +55,7 @@ class DrawList {
     std::vector<DrawVertex> vertices;
     std::vector<int> indices;
     std::vector<DrawBatch> batches;
+    int coveredBelow = kNothingCovered;
 };
 
 }  // namespace sv

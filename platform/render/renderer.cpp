@@ -38,6 +38,7 @@ struct State {
     std::vector<uint32_t> order;
     RunBatcher runs;
     const Scene* scene = nullptr;  // the scene the last frame drew
+    bool covered = false;          // the last frame's list covered its lower layers
 };
 
 State& S();
@@ -153,7 +154,7 @@ void Draw(SDL_Renderer* r, TextureCache& cache, const DrawList& list, Color clea
     st.runs.Begin(r, cache);
     for (uint32_t bi : st.order) {
         const DrawBatch& b = list.batches[bi];
-        if (b.indexCount == 0) continue;
+        if (b.indexCount == 0 || b.layer < list.coveredBelow) continue;
         if (posed && b.indexCount % 6 == 0) {
             SoftwarePath(r, *posed, st.runs).DrawQuads(list, b);
         } else {
@@ -219,6 +220,12 @@ void Renderer::RenderFrame() {
         st.scene = scene;
     }
     BuildDrawList(st.frame);
+    // A full-screen advert hides the game: what the game drew goes as it comes, and the
+    // advert's own images as it goes (the game's are made again as it draws them).
+    if (st.frame.covered() != st.covered) {
+        ReleaseTextures();
+        st.covered = st.frame.covered();
+    }
     Draw(st.target, *st.cache, st.frame, ClearColor(), st.posed.get());
     st.cache->EndFrame();
     if (st.posed) st.posed->EndFrame();

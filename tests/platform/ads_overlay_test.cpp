@@ -245,6 +245,7 @@ TEST_F(AdsOverlayTest, TheFullscreenAdvertCoversTheScreenAboveEveryCanvasAndTheB
         EXPECT_EQ(ad.top, 0);
         EXPECT_EQ(ad.right, kW);
         EXPECT_EQ(ad.bottom, kH);
+        EXPECT_EQ(list.coveredBelow, kAdsLayer);  // so the game under it is not drawn at all
         // The banner under it is not drawn at all.
         std::vector<int> orders;
         for (const DrawBatch& b : list.batches) {

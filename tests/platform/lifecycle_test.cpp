@@ -201,5 +201,32 @@ TEST_F(SceneSwitchTest, TheLastScenesTexturesGoAtTheNewScenesFirstFrame) {
     EXPECT_EQ(Renderer::textureCount(), 1u);  // the scene's own stay
 }
 
+// While an opaque picture covers the whole view (a full-screen advert), the game under it is
+// not drawn and its textures go; they come back as the game is drawn again.
+TEST_F(SceneSwitchTest, ACoveredFrameDrawsNoneOfTheGameAndLetsItsTexturesGo) {
+    const std::vector<uint8_t> game = Draw();
+    const size_t textures = Renderer::textureCount();
+    ASSERT_GE(textures, 2u);
+    bool cover = true;
+    const int pass = Renderer::AddOverlayPass([&](DrawList& out) {
+        if (!cover) return;
+        const Color32 red{255, 0, 0, 255};
+        const DrawVertex q[4] = {{{0, 0}, red, {0, 0}},
+                                 {{float(kW), 0}, red, {1, 0}},
+                                 {{float(kW), float(kH)}, red, {1, 1}},
+                                 {{0, float(kH)}, red, {0, 1}}};
+        out.AddQuad(nullptr, kAdsLayer, 0, q);
+        out.coveredBelow = kAdsLayer;
+    });
+    const std::vector<uint8_t> covered = Draw();
+    EXPECT_EQ(Renderer::textureCount(), 0u);
+    for (size_t i = 0; i + 3 < covered.size(); i += 4)
+        ASSERT_EQ(covered[i], 255) << "pixel " << i / 4;  // all red: nothing else was drawn
+    cover = false;
+    EXPECT_EQ(Draw(), game);
+    EXPECT_EQ(Renderer::textureCount(), textures);
+    Renderer::RemoveOverlayPass(pass);
+}
+
 }  // namespace
 }  // namespace sv
