@@ -14,23 +14,27 @@ BakedFolder& Folder() {
     return folder;
 }
 
-bool ReadSprite(const std::string& path, Vec2 pivot, Sprite& out, Pixels pixels = Pixels::Held) {
+bool ReadSprite(const std::string& path, Vec2 pivot, Sprite& out, Pixels pixels = Pixels::Held,
+                std::function<Sprite()> paint = nullptr) {
     auto image = std::make_shared<Bitmap>();
     std::string error;
     const bool read = pixels == Pixels::Held
                           ? LoadImageFile(path, *image, error)
-                          : CheckImageFile(path, image->width, image->height, error);
+                          : ReadImageSize(path, image->width, image->height, error);
     if (!read) {
         Log::Warning("art: cannot read baked sprite " + error + "; painting it");
         return false;
     }
     if (pixels == Pixels::OnDemand) {
-        image->source = [path, logged = false](Bitmap& into) mutable {
+        image->source = [path, paint = std::move(paint), logged = false](Bitmap& into) mutable {
             std::string why;
             if (LoadImageFile(path, into, why)) return true;
-            if (!logged) Log::Error("art: cannot read baked sprite " + why + " again; not drawn");
+            if (!logged) Log::Warning("art: cannot read baked sprite " + why + "; painting it");
             logged = true;
-            return false;
+            const Sprite painted = paint ? paint() : Sprite{};
+            if (!painted.image) return false;
+            into = *painted.image;
+            return true;
         };
         // Rows that do not all come leave the renderer to read the image whole, through
         // `source`, which says why.
@@ -57,9 +61,11 @@ std::string BakedSpriteFile(const std::string& key, int frame) {
 
 namespace detail {
 
-bool LoadBaked(const std::string& key, Vec2 pivot, Sprite& out, Pixels pixels) {
+bool LoadBaked(const std::string& key, Vec2 pivot, Sprite& out, Pixels pixels,
+               std::function<Sprite()> paint) {
     const std::string folder = Folder().ToRead();
-    return !folder.empty() && ReadSprite(folder + "/" + BakedSpriteFile(key), pivot, out, pixels);
+    return !folder.empty() &&
+           ReadSprite(folder + "/" + BakedSpriteFile(key), pivot, out, pixels, std::move(paint));
 }
 
 bool LoadBakedFrames(const std::string& key, int count, std::vector<Sprite>& out) {

@@ -4,6 +4,7 @@
 // The game reads those instead of painting at start-up; the painting code stays the source,
 // and whatever cannot be read is painted as before.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,9 +28,11 @@ enum class Pixels { Held, OnDemand };
 namespace detail {
 // Fills `out` from the baked file of `key` with the sprite's pivot (100 px per unit, as every
 // sprite is drawn). False when baked sprites are off or the file cannot be read; the second
-// logs one line naming the file. The file is read whole either way, so a damaged one is
-// painted instead.
-bool LoadBaked(const std::string& key, Vec2 pivot, Sprite& out, Pixels pixels = Pixels::Held);
+// logs one line naming the file. A sprite read on demand reads only the file's header here; if
+// the rest turns out damaged when the renderer reads it, that is logged once and `paint`
+// paints the pixels instead.
+bool LoadBaked(const std::string& key, Vec2 pivot, Sprite& out, Pixels pixels = Pixels::Held,
+               std::function<Sprite()> paint = nullptr);
 // The same for the `count` frames of an animation; false unless all of them can be read.
 bool LoadBakedFrames(const std::string& key, int count, std::vector<Sprite>& out);
 }  // namespace detail

@@ -79,7 +79,9 @@ Sprite CachedSprite(const std::string& key, Build build, Vec2 pivot = {0.5f, 0.5
                     Pixels pixels = Pixels::Held) {
     return Memo<Sprite>(key, [&] {
         Sprite baked;
-        return LoadBaked(key, pivot, baked, pixels) ? baked : build();
+        std::function<Sprite()> paint;
+        if (pixels == Pixels::OnDemand) paint = build;  // should its file turn out damaged
+        return LoadBaked(key, pivot, baked, pixels, std::move(paint)) ? baked : build();
     });
 }
 

@@ -39,7 +39,7 @@ void ReadData(png_structp png, png_bytep data, size_t n) {
 // the header), otherwise a row at a time into `row`, which only checks that all of it reads.
 // libpng reports an error by a longjmp back into this frame: it holds no C++ object with a
 // destructor, and nothing it changes after setjmp is read after the jump.
-bool Decode(Source& source, png_uint_32& width, png_uint_32& height, bool keep,
+bool Decode(Source& source, png_uint_32& width, png_uint_32& height, bool keep, bool headerOnly,
             std::vector<Color32>& pixels, std::vector<Color32>& row, const Bitmap::RowSink* sink) {
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &source, OnError, OnWarning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
@@ -58,6 +58,10 @@ bool Decode(Source& source, png_uint_32& width, png_uint_32& height, bool keep,
     height = png_get_image_height(png, info);
     if (width == 0 || height == 0 || width > kMaxImageSide || height > kMaxImageSide)
         png_error(png, "the image's size is out of range");
+    if (headerOnly) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        return true;
+    }
     // Whatever the file holds, the rows come out as straight-alpha RGBA bytes.
     png_set_expand(png);
     png_set_strip_16(png);
@@ -108,7 +112,7 @@ bool DecodeOther(SDL_RWops* file, const std::string& path, Bitmap& image, std::s
 }
 
 bool Read(const std::string& path, Bitmap& image, bool keep, std::string& error,
-          const Bitmap::RowSink* sink = nullptr) {
+          const Bitmap::RowSink* sink = nullptr, bool headerOnly = false) {
     using File = std::unique_ptr<SDL_RWops, decltype(&SDL_RWclose)>;
     File file(SDL_RWFromFile(path.c_str(), "rb"), SDL_RWclose);
     if (!file) {
@@ -133,7 +137,7 @@ bool Read(const std::string& path, Bitmap& image, bool keep, std::string& error,
     source.file = file.get();
     png_uint_32 w = 0, h = 0;
     std::vector<Color32> row;
-    if (!Decode(source, w, h, keep, image.pixels, row, sink)) {
+    if (!Decode(source, w, h, keep, headerOnly, image.pixels, row, sink)) {
         error = path + ": " + source.message;
         return false;
     }
@@ -154,6 +158,14 @@ bool LoadImageFile(const std::string& path, Bitmap& out, std::string& error) {
 bool ReadImageRows(const std::string& path, const Bitmap::RowSink& row, std::string& error) {
     Bitmap image;
     return Read(path, image, false, error, &row);
+}
+
+bool ReadImageSize(const std::string& path, int& width, int& height, std::string& error) {
+    Bitmap image;
+    if (!Read(path, image, false, error, nullptr, true)) return false;
+    width = image.width;
+    height = image.height;
+    return true;
 }
 
 bool CheckImageFile(const std::string& path, int& width, int& height, std::string& error) {

@@ -17,6 +17,8 @@ inline constexpr int kMaxImageSide = 16384;
 // file returns false, leaves `out` as it was and puts a one-line reason naming the file in
 // `error`. Thread-safe (scene preparation reads on a worker).
 bool LoadImageFile(const std::string& path, Bitmap& out, std::string& error);
+// The image's size from its header alone (a PNG's; another format is read whole).
+bool ReadImageSize(const std::string& path, int& width, int& height, std::string& error);
 // Hands the file's rows to `row` from the top, each only for the call; for a PNG no more than
 // one row is held. An interlaced PNG cannot be read so (false, with the reason).
 bool ReadImageRows(const std::string& path, const Bitmap::RowSink& row, std::string& error);

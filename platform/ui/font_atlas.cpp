@@ -192,9 +192,14 @@ struct FontAtlasBuilder {
             atlas->codes_.push_back(r.code);
             atlas->glyphs_.push_back(r.glyph);
         }
+        // Pairs of the ASCII characters it holds (each pair asks the face for both glyphs:
+        // all 95 × 95 would load every glyph of the range at every build).
         atlas->asciiKerning_.assign(95 * 95, 0);
-        for (char32_t a = 32; a < 127; ++a)
-            for (char32_t b = 32; b < 127; ++b) {
+        std::vector<char32_t> ascii;
+        for (char32_t c : atlas->codes_)
+            if (c >= 32 && c < 127) ascii.push_back(c);
+        for (char32_t a : ascii)
+            for (char32_t b : ascii) {
                 const int k = TTF_GetFontKerningSizeGlyphs32(font, a, b);
                 atlas->asciiKerning_[(a - 32) * 95 + (b - 32)] =
                     static_cast<signed char>(std::clamp(k, -127, 127));

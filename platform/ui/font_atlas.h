@@ -36,7 +36,7 @@ class FontAtlas {
 
     // The glyph of a code point, or of '?' for one the atlas does not hold.
     const Glyph& glyph(char32_t c) const;
-    // Pair kerning in pixels (ASCII pairs; 0 otherwise).
+    // Pair kerning in pixels (pairs of the ASCII characters it holds; 0 otherwise).
     float kerning(char32_t left, char32_t right) const;
     int pixelSize() const { return pixelSize_; }
     float ascent() const { return ascent_; }

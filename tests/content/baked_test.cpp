@@ -78,6 +78,32 @@ TEST_F(BakedSpritesTest, ASpriteReadOnDemandHoldsNoPixelsAndReadsItsFileWhenAske
     EXPECT_TRUE(AnyLineHas(file.string()));
 }
 
+// Loading one on demand reads only the file's header: a file damaged past it is found when the
+// renderer reads it, reported once, and the sprite painted then instead.
+TEST_F(BakedSpritesTest, ASpriteOnDemandWhoseFileIsDamagedIsPaintedWhenRead) {
+    const Sprite painted = EngineFlame();
+    const fs::path file = folder_.dir() / BakedSpriteFile("flame");
+    ASSERT_TRUE(WritePng(file.string(), *painted.image, PngPacking::Asset));
+    std::string bytes;
+    {
+        std::ifstream in(file, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes.substr(0, bytes.size() / 2);
+    UseBakedSprites(folder_.dir().string());
+    Sprite read;
+    ASSERT_TRUE(detail::LoadBaked("flame", painted.pivot, read, Pixels::OnDemand,
+                                  [] { return EngineFlame(); }));
+    EXPECT_EQ(LinesStarting("art: cannot read baked sprite"), 0);
+    for (int i = 0; i < 2; ++i) {
+        Bitmap scratch;
+        const Bitmap* pixels = read.image->Read(scratch);
+        ASSERT_TRUE(pixels);
+        EXPECT_EQ(pixels->pixels, painted.image->pixels);
+    }
+    EXPECT_EQ(LinesStarting("art: cannot read baked sprite"), 1);
+}
+
 TEST_F(BakedSpritesTest, AnAnimationReadsOnlyWhenEveryFrameDoes) {
     const std::vector<Sprite> frames = ExplosionFrames(0);
     for (size_t i = 0; i + 1 < frames.size(); ++i)  // the last frame is missing

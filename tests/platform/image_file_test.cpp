@@ -131,6 +131,10 @@ TEST_F(ImageFileTest, ACheckReadsTheWholeFileAndOtherFormatsReadToo) {
     std::ofstream(Path("cut.png"), std::ios::binary) << bytes.substr(0, bytes.size() - 40);
     EXPECT_FALSE(CheckImageFile(Path("cut.png"), w, h, error));
     EXPECT_NE(error.find("cut.png"), std::string::npos) << error;
+    w = h = 0;
+    EXPECT_TRUE(ReadImageSize(Path("cut.png"), w, h, error)) << error;  // the header alone
+    EXPECT_EQ(w, want.width);
+    EXPECT_EQ(h, want.height);
 
     // Row by row, as a renderer posing it reads it: every row once, in order.
     std::vector<Color32> rows;
