@@ -288,8 +288,7 @@ void ClipReader::Rewind() {
     if (file_) SDL_RWseek(file_, clip_->stream->offset, RW_SEEK_SET);
 }
 
-void MixMusicLine(const int16_t* samples, size_t frames, int volume, int16_t* out,
-                  int channels) {
+void MixMusicLine(const int16_t* samples, size_t frames, int volume, int16_t* out, int channels) {
     for (size_t i = 0; i < frames; ++i) {
         const int v = samples[i] * volume / MIX_MAX_VOLUME;
         for (int c = 0; c < channels; ++c, ++out)
@@ -352,10 +351,6 @@ void SetChannelVolume(int channel, const void* owner, float volume) {
         SetMusicLine([v = ToMixVolume(volume)](MusicLine& line) { line.volume = v; });
     else
         Mix_Volume(channel, ToMixVolume(volume));
-}
-
-bool OnMusicLine(int channel) {
-    return channel == kMusicLine;
 }
 
 void CountOneShot(const std::string& clipName) {

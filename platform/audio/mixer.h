@@ -25,8 +25,6 @@ bool ChannelPlaying(int channel, const void* owner);
 void StopChannel(int channel, const void* owner);
 void SetChannelVolume(int channel, const void* owner, float volume);
 
-// Whether `channel` is the music line.
-bool OnMusicLine(int channel);
 // Reads a clip's samples in order, from memory or, for a streamed clip, from its file (opened
 // here and closed with the reader). Used by one thread at a time.
 class ClipReader {

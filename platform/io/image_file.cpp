@@ -35,11 +35,14 @@ void ReadData(png_structp png, png_bytep data, size_t n) {
     if (SDL_RWread(source->file, data, 1, n) != n) png_error(png, "the file ends early");
 }
 
-// Decodes a PNG into 8-bit RGBA rows: into `pixels` when given (width x height, set first by
-// the header), otherwise a row at a time into `row`, which only checks that all of it reads.
+// What a read gives: the image's pixels, its rows handed over one at a time, or its size alone.
+enum class Want { Pixels, Rows, Size };
+
+// Decodes a PNG's header and, unless only its size is wanted, its rows as 8-bit RGBA: into
+// `pixels` (width x height, set first by the header), or a row at a time into `row` for `sink`.
 // libpng reports an error by a longjmp back into this frame: it holds no C++ object with a
 // destructor, and nothing it changes after setjmp is read after the jump.
-bool Decode(Source& source, png_uint_32& width, png_uint_32& height, bool keep, bool headerOnly,
+bool Decode(Source& source, Want want, png_uint_32& width, png_uint_32& height,
             std::vector<Color32>& pixels, std::vector<Color32>& row, const Bitmap::RowSink* sink) {
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &source, OnError, OnWarning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
@@ -58,7 +61,7 @@ bool Decode(Source& source, png_uint_32& width, png_uint_32& height, bool keep, 
     height = png_get_image_height(png, info);
     if (width == 0 || height == 0 || width > kMaxImageSide || height > kMaxImageSide)
         png_error(png, "the image's size is out of range");
-    if (headerOnly) {
+    if (want == Want::Size) {
         png_destroy_read_struct(&png, &info, nullptr);
         return true;
     }
@@ -68,22 +71,22 @@ bool Decode(Source& source, png_uint_32& width, png_uint_32& height, bool keep, 
     png_set_gray_to_rgb(png);
     png_set_add_alpha(png, 0xff, PNG_FILLER_AFTER);
     const int passes = png_set_interlace_handling(png);
-    if (sink && passes > 1) png_error(png, "an interlaced image cannot be read a row at a time");
+    if (want == Want::Rows && passes > 1)
+        png_error(png, "an interlaced image cannot be read a row at a time");
     png_read_update_info(png, info);
     if (png_get_rowbytes(png, info) != width * sizeof(Color32))
         png_error(png, "the rows do not come out as RGBA");
-    if (keep) {
+    if (want == Want::Pixels) {
         pixels.resize(static_cast<size_t>(width) * height);
         for (int pass = 0; pass < passes; ++pass)
             for (png_uint_32 y = 0; y < height; ++y)
                 png_read_row(png, reinterpret_cast<png_bytep>(&pixels[size_t{y} * width]), nullptr);
     } else {
         row.resize(width);
-        for (int pass = 0; pass < passes; ++pass)
-            for (png_uint_32 y = 0; y < height; ++y) {
-                png_read_row(png, reinterpret_cast<png_bytep>(row.data()), nullptr);
-                if (sink) (*sink)(static_cast<int>(y), row.data());
-            }
+        for (png_uint_32 y = 0; y < height; ++y) {
+            png_read_row(png, reinterpret_cast<png_bytep>(row.data()), nullptr);
+            (*sink)(static_cast<int>(y), row.data());
+        }
     }
     png_read_end(png, nullptr);
     png_destroy_read_struct(&png, &info, nullptr);
@@ -111,8 +114,8 @@ bool DecodeOther(SDL_RWops* file, const std::string& path, Bitmap& image, std::s
     return true;
 }
 
-bool Read(const std::string& path, Bitmap& image, bool keep, std::string& error,
-          const Bitmap::RowSink* sink = nullptr, bool headerOnly = false) {
+bool Read(const std::string& path, Want want, Bitmap& image, std::string& error,
+          const Bitmap::RowSink* sink = nullptr) {
     using File = std::unique_ptr<SDL_RWops, decltype(&SDL_RWclose)>;
     File file(SDL_RWFromFile(path.c_str(), "rb"), SDL_RWclose);
     if (!file) {
@@ -137,7 +140,7 @@ bool Read(const std::string& path, Bitmap& image, bool keep, std::string& error,
     source.file = file.get();
     png_uint_32 w = 0, h = 0;
     std::vector<Color32> row;
-    if (!Decode(source, w, h, keep, headerOnly, image.pixels, row, sink)) {
+    if (!Decode(source, want, w, h, image.pixels, row, sink)) {
         error = path + ": " + source.message;
         return false;
     }
@@ -150,27 +153,19 @@ bool Read(const std::string& path, Bitmap& image, bool keep, std::string& error,
 
 bool LoadImageFile(const std::string& path, Bitmap& out, std::string& error) {
     Bitmap image;
-    if (!Read(path, image, true, error)) return false;
+    if (!Read(path, Want::Pixels, image, error)) return false;
     out = std::move(image);
     return true;
 }
 
 bool ReadImageRows(const std::string& path, const Bitmap::RowSink& row, std::string& error) {
     Bitmap image;
-    return Read(path, image, false, error, &row);
+    return Read(path, Want::Rows, image, error, &row);
 }
 
 bool ReadImageSize(const std::string& path, int& width, int& height, std::string& error) {
     Bitmap image;
-    if (!Read(path, image, false, error, nullptr, true)) return false;
-    width = image.width;
-    height = image.height;
-    return true;
-}
-
-bool CheckImageFile(const std::string& path, int& width, int& height, std::string& error) {
-    Bitmap image;
-    if (!Read(path, image, false, error)) return false;
+    if (!Read(path, Want::Size, image, error)) return false;
     width = image.width;
     height = image.height;
     return true;

@@ -22,8 +22,5 @@ bool ReadImageSize(const std::string& path, int& width, int& height, std::string
 // Hands the file's rows to `row` from the top, each only for the call; for a PNG no more than
 // one row is held. An interlaced PNG cannot be read so (false, with the reason).
 bool ReadImageRows(const std::string& path, const Bitmap::RowSink& row, std::string& error);
-// Checks that the whole file reads, as LoadImageFile would, and gives its size; a PNG's pixels
-// are never held (one row at a time), so a large image costs nothing to check.
-bool CheckImageFile(const std::string& path, int& width, int& height, std::string& error);
 
 }  // namespace sv

@@ -212,20 +212,15 @@ void Renderer::BuildDrawList(DrawList& out) {
 void Renderer::RenderFrame() {
     State& st = S();
     if (!st.target) return;
-    // A new scene's first frame uploads and poses what it draws; what the last scene drew goes
-    // first, rather than kIdleFrames later, alongside the new scene's images. (A new scene is
-    // made while the old one lives, so the two never share an address.)
-    if (const Scene* scene = &Runtime::Get().activeScene(); scene != st.scene) {
-        if (st.scene) ReleaseTextures();
-        st.scene = scene;
-    }
     BuildDrawList(st.frame);
-    // A full-screen advert hides the game: what the game drew goes as it comes, and the
-    // advert's own images as it goes (the game's are made again as it draws them).
-    if (st.frame.covered() != st.covered) {
-        ReleaseTextures();
-        st.covered = st.frame.covered();
-    }
+    // A new scene, or a full-screen advert coming (it hides the game) or going, draws other
+    // images from this frame on: what the last frame drew goes first, rather than kIdleFrames
+    // later beside the new images, which this frame uploads and poses. (A new scene is made
+    // while the old one lives, so the two never share an address.)
+    const Scene* scene = &Runtime::Get().activeScene();
+    if ((st.scene && scene != st.scene) || st.frame.covered() != st.covered) ReleaseTextures();
+    st.scene = scene;
+    st.covered = st.frame.covered();
     Draw(st.target, *st.cache, st.frame, ClearColor(), st.posed.get());
     st.cache->EndFrame();
     if (st.posed) st.posed->EndFrame();

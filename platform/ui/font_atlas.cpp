@@ -151,11 +151,8 @@ struct FontAtlasBuilder {
         atlas->lineSkip_ = static_cast<float>(TTF_FontLineSkip(font));
 
         std::vector<Raster> rasters;
-        auto add = [&](char32_t c) {
-            if (TTF_GlyphIsProvided32(font, c)) rasters.push_back(RasteriseGlyph(font, c, ascent));
-        };
         for (char32_t c : codes)
-            add(c);
+            if (TTF_GlyphIsProvided32(font, c)) rasters.push_back(RasteriseGlyph(font, c, ascent));
 
         // Shelf packing, tallest first so that a shelf holds glyphs of like height, with a
         // one-pixel gutter, so filtering never bleeds a neighbour in.

@@ -114,22 +114,22 @@ INSTANTIATE_TEST_SUITE_P(
                       Layout{"grey_alpha_16", PNG_COLOR_TYPE_GRAY_ALPHA, 16, PNG_INTERLACE_NONE}),
     ::testing::PrintToStringParamName());
 
-// Checking a file reads all of it, as loading does, and gives its size without its pixels; its
-// rows can be had one at a time (not an interlaced file's); a format other than PNG reads
-// through SDL_image.
-TEST_F(ImageFileTest, ACheckReadsTheWholeFileAndOtherFormatsReadToo) {
+// A file's size reads from its header alone and its rows one at a time, all of them or an
+// error (not an interlaced file's); a format other than PNG reads through SDL_image.
+TEST_F(ImageFileTest, SizeAndRowsReadAsLoadingDoesAndOtherFormatsReadToo) {
     const Bitmap want = Sample();
     ASSERT_TRUE(WritePng(Path("a.png"), want, PngPacking::Asset));
     int w = 0, h = 0;
     std::string error;
-    ASSERT_TRUE(CheckImageFile(Path("a.png"), w, h, error)) << error;
+    ASSERT_TRUE(ReadImageSize(Path("a.png"), w, h, error)) << error;
     EXPECT_EQ(w, want.width);
     EXPECT_EQ(h, want.height);
     // The same file cut inside its image data: its header reads, the rest does not.
     std::ifstream in(Path("a.png"), std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(in)), {});
     std::ofstream(Path("cut.png"), std::ios::binary) << bytes.substr(0, bytes.size() - 40);
-    EXPECT_FALSE(CheckImageFile(Path("cut.png"), w, h, error));
+    EXPECT_FALSE(ReadImageRows(
+        Path("cut.png"), [](int, const Color32*) {}, error));
     EXPECT_NE(error.find("cut.png"), std::string::npos) << error;
     w = h = 0;
     EXPECT_TRUE(ReadImageSize(Path("cut.png"), w, h, error)) << error;  // the header alone
