@@ -237,9 +237,7 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
     // SDL shows a software renderer's frames through an OpenGL texture unless told not to,
     // which maps a whole GL driver (some 90 MB resident under Mesa) for a copy that X11 and the
     // phones' window surfaces do natively.
-    auto softwareFramebuffer = [] {
-        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    };
+    auto softwareFramebuffer = [] { SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0"); };
     if (const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
         asked && SDL_strcasecmp(asked, "software") == 0)
         softwareFramebuffer();
