@@ -8,10 +8,15 @@
 // (about one body per square metre), with the game's contact rules (each kind reacts to the
 // tags the game's behaviours react to), wrapping round a square field so the density holds.
 // The bare world applies the same rules in its contact filter, so both make the same contacts.
+//
+// BM_Paired* run a bare world and the engine's in the same process, in alternating turns, and
+// report the ratio of their costs: what the summary table reads, as the machine's drifting
+// load reaches both sides alike.
 
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -52,34 +57,40 @@ std::vector<Start> Layout(int n) {
     return out;
 }
 
-void BM_BareBox2D(benchmark::State& state) {
-    const int n = static_cast<int>(state.range(0));
-    b2World world(b2Vec2(0, 0));
-    world.SetAllowSleeping(false);
-    b2CircleShape circle;
-    circle.m_radius = kRadius;
-    b2MassData mass;
-    mass.mass = 1;
-    mass.center.SetZero();
-    mass.I = 0;
-    for (const Start& s : Layout(n)) {
-        b2BodyDef def;
-        def.type = b2_dynamicBody;
-        def.position.Set(s.x, s.y);
-        def.linearVelocity.Set(s.vx, s.vy);
-        def.fixedRotation = true;
-        def.gravityScale = 0;
-        b2Body* body = world.CreateBody(&def);
-        b2FixtureDef fd;
-        fd.shape = &circle;
-        fd.isSensor = true;
-        body->CreateFixture(&fd);
-        body->SetMassData(&mass);
+// The bare world: N sensor circles of unit mass, stepped as the engine steps its world.
+class BareIdle {
+  public:
+    explicit BareIdle(int n) : world_(b2Vec2(0, 0)) {
+        world_.SetAllowSleeping(false);
+        b2CircleShape circle;
+        circle.m_radius = kRadius;
+        b2MassData mass;
+        mass.mass = 1;
+        mass.center.SetZero();
+        mass.I = 0;
+        for (const Start& s : Layout(n)) {
+            b2BodyDef def;
+            def.type = b2_dynamicBody;
+            def.position.Set(s.x, s.y);
+            def.linearVelocity.Set(s.vx, s.vy);
+            def.fixedRotation = true;
+            def.gravityScale = 0;
+            b2Body* body = world_.CreateBody(&def);
+            b2FixtureDef fd;
+            fd.shape = &circle;
+            fd.isSensor = true;
+            body->CreateFixture(&fd);
+            body->SetMassData(&mass);
+        }
     }
-    for (auto _ : state)
-        world.Step(kDt, 8, 3);
-    state.counters["contacts"] = world.GetContactCount();
-}
+    void Frame() { world_.Step(kDt, 8, 3); }
+    void Report(benchmark::State& state) const {
+        state.counters["contacts"] = world_.GetContactCount();
+    }
+
+  private:
+    b2World world_;
+};
 
 class Idle final : public sv::Behaviour {
   public:
@@ -89,22 +100,26 @@ class Idle final : public sv::Behaviour {
     void Update() override { ++ticks; }
 };
 
-void BM_EngineFrames(benchmark::State& state) {
-    const int n = static_cast<int>(state.range(0));
-    sv::Runtime::Reset();
-    for (const Start& s : Layout(n)) {
-        sv::GameObject& go = sv::GameObject::Create("body");
-        go.transform().setPosition({s.x, s.y});
-        go.AddComponent<sv::Body2D>().setVelocity({s.vx, s.vy});
-        go.AddComponent<sv::CircleCollider2D>(kRadius);
-        go.AddComponent<Idle>();
+// The same bodies as engine objects: a Body2D, a collider and a trivial behaviour each.
+class EngineIdle {
+  public:
+    explicit EngineIdle(int n) {
+        sv::Runtime::Reset();
+        for (const Start& s : Layout(n)) {
+            sv::GameObject& go = sv::GameObject::Create("body");
+            go.transform().setPosition({s.x, s.y});
+            go.AddComponent<sv::Body2D>().setVelocity({s.vx, s.vy});
+            go.AddComponent<sv::CircleCollider2D>(kRadius);
+            go.AddComponent<Idle>();
+        }
+        sv::RunFrame(0);  // runs Start outside the measured frames
     }
-    sv::RunFrame(0);  // runs Start outside the measured frames
-    for (auto _ : state)
-        sv::RunFrame(kDt);
-    state.counters["contacts"] = static_cast<double>(sv::Physics::ContactCount());
-    sv::Runtime::Reset();
-}
+    ~EngineIdle() { sv::Runtime::Reset(); }
+    void Frame() { sv::RunFrame(kDt); }
+    void Report(benchmark::State& state) const {
+        state.counters["contacts"] = static_cast<double>(sv::Physics::ContactCount());
+    }
+};
 
 // --- the game's load ---
 
@@ -173,62 +188,73 @@ class BareRecorder final : public b2ContactListener {
     void BeginContact(b2Contact*) override { ++begins; }
 };
 
-void BM_BareBox2DGame(benchmark::State& state) {
-    const int n = static_cast<int>(state.range(0));
-    float side = 0;
-    const std::vector<GameStart> layout = GameLayout(n, side);
-    b2World world(b2Vec2(0, 0));
-    world.SetAllowSleeping(false);
-    world.SetContinuousPhysics(false);
-    BareRules rules;
-    BareRecorder recorder;
-    world.SetContactFilter(&rules);
-    world.SetContactListener(&recorder);
-    std::vector<BareFixture> tags(layout.size());
-    std::vector<b2Body*> bodies;
-    b2MassData mass;
-    mass.mass = 1;
-    mass.center.SetZero();
-    mass.I = 0;
-    for (size_t i = 0; i < layout.size(); ++i) {
-        const GameStart& s = layout[i];
-        const KindSpec& k = kSpecs[s.kind];
-        b2BodyDef def;
-        def.type = b2_dynamicBody;
-        def.position.Set(s.x, s.y);
-        def.linearVelocity.Set(0, k.speed * s.speedScale);
-        def.fixedRotation = true;
-        def.gravityScale = 0;
-        b2Body* body = world.CreateBody(&def);
-        tags[i].kind = s.kind;
-        b2FixtureDef fd;
-        b2CircleShape circle;
-        b2PolygonShape box;
-        if (k.halfH > 0) {
-            box.SetAsBox(k.halfW, k.halfH);
-            fd.shape = &box;
-        } else {
-            circle.m_radius = k.halfW;
-            fd.shape = &circle;
+// The bare world under the game's load: the bodies, the contact rules in its filter, and the
+// wrap applied after each step.
+class BareGame {
+  public:
+    explicit BareGame(int n) : world_(b2Vec2(0, 0)) {
+        const std::vector<GameStart> layout = GameLayout(n, side_);
+        world_.SetAllowSleeping(false);
+        world_.SetContinuousPhysics(false);
+        world_.SetContactFilter(&rules_);
+        world_.SetContactListener(&recorder_);
+        tags_.resize(layout.size());
+        b2MassData mass;
+        mass.mass = 1;
+        mass.center.SetZero();
+        mass.I = 0;
+        for (size_t i = 0; i < layout.size(); ++i) {
+            const GameStart& s = layout[i];
+            const KindSpec& k = kSpecs[s.kind];
+            b2BodyDef def;
+            def.type = b2_dynamicBody;
+            def.position.Set(s.x, s.y);
+            def.linearVelocity.Set(0, k.speed * s.speedScale);
+            def.fixedRotation = true;
+            def.gravityScale = 0;
+            b2Body* body = world_.CreateBody(&def);
+            tags_[i].kind = s.kind;
+            b2FixtureDef fd;
+            b2CircleShape circle;
+            b2PolygonShape box;
+            if (k.halfH > 0) {
+                box.SetAsBox(k.halfW, k.halfH);
+                fd.shape = &box;
+            } else {
+                circle.m_radius = k.halfW;
+                fd.shape = &circle;
+            }
+            fd.isSensor = true;
+            fd.userData.pointer = reinterpret_cast<uintptr_t>(&tags_[i]);
+            body->CreateFixture(&fd);
+            body->SetMassData(&mass);
+            bodies_.push_back(body);
         }
-        fd.isSensor = true;
-        fd.userData.pointer = reinterpret_cast<uintptr_t>(&tags[i]);
-        body->CreateFixture(&fd);
-        body->SetMassData(&mass);
-        bodies.push_back(body);
     }
-    for (auto _ : state) {
-        world.Step(kDt, 8, 3);
-        for (b2Body* b : bodies) {
+    void Frame() {
+        world_.Step(kDt, 8, 3);
+        ++frames_;
+        for (b2Body* b : bodies_) {
             const b2Vec2& p = b->GetPosition();
-            const float y = Wrapped(p.y, side);
+            const float y = Wrapped(p.y, side_);
             if (y != p.y) b->SetTransform({p.x, y}, 0);
         }
     }
-    state.counters["contacts"] = world.GetContactCount();
-    state.counters["begins/step"] =
-        static_cast<double>(recorder.begins) / static_cast<double>(state.iterations());
-}
+    void Report(benchmark::State& state) const {
+        state.counters["contacts"] = world_.GetContactCount();
+        state.counters["begins/step"] =
+            static_cast<double>(recorder_.begins) / static_cast<double>(frames_);
+    }
+
+  private:
+    float side_ = 0;
+    b2World world_;
+    BareRules rules_;
+    BareRecorder recorder_;
+    std::vector<BareFixture> tags_;
+    std::vector<b2Body*> bodies_;
+    long frames_ = 0;
+};
 
 // A behaviour with the game's contact rules for its kind, and nothing else to do.
 class Reacting final : public sv::Behaviour {
@@ -243,42 +269,116 @@ class Reacting final : public sv::Behaviour {
     void OnTriggerEnter2D(sv::Collider2D&) override { ++hits; }
 };
 
-void BM_EngineFramesGame(benchmark::State& state) {
-    const int n = static_cast<int>(state.range(0));
-    float side = 0;
-    const std::vector<GameStart> layout = GameLayout(n, side);
-    sv::Runtime::Reset();
-    std::vector<sv::Transform*> transforms;
-    for (const GameStart& s : layout) {
-        const KindSpec& k = kSpecs[s.kind];
-        sv::GameObject& go = sv::GameObject::Create(k.tag);
-        go.setTag(k.tag);
-        go.transform().setPosition({s.x, s.y});
-        go.AddComponent<sv::Body2D>().setVelocity({0, k.speed * s.speedScale});
-        if (k.halfH > 0)
-            go.AddComponent<sv::BoxCollider2D>(sv::Vec2{2 * k.halfW, 2 * k.halfH});
-        else
-            go.AddComponent<sv::CircleCollider2D>(k.halfW);
-        go.AddComponent<Reacting>(s.kind);
-        transforms.push_back(&go.transform());
+// The same bodies as tagged engine objects with the game's rules, wrapped after each frame.
+class EngineGame {
+  public:
+    explicit EngineGame(int n) {
+        const std::vector<GameStart> layout = GameLayout(n, side_);
+        sv::Runtime::Reset();
+        for (const GameStart& s : layout) {
+            const KindSpec& k = kSpecs[s.kind];
+            sv::GameObject& go = sv::GameObject::Create(k.tag);
+            go.setTag(k.tag);
+            go.transform().setPosition({s.x, s.y});
+            go.AddComponent<sv::Body2D>().setVelocity({0, k.speed * s.speedScale});
+            if (k.halfH > 0)
+                go.AddComponent<sv::BoxCollider2D>(sv::Vec2{2 * k.halfW, 2 * k.halfH});
+            else
+                go.AddComponent<sv::CircleCollider2D>(k.halfW);
+            go.AddComponent<Reacting>(s.kind);
+            transforms_.push_back(&go.transform());
+        }
+        sv::RunFrame(0);  // runs Start outside the measured frames
     }
-    sv::RunFrame(0);  // runs Start outside the measured frames
-    long begins = 0;
-    for (auto _ : state) {
+    ~EngineGame() { sv::Runtime::Reset(); }
+    void Frame() {
         sv::RunFrame(kDt);
-        for (sv::Transform* t : transforms) {
+        ++frames_;
+        for (sv::Transform* t : transforms_) {
             const sv::Vec3 p = t->position();
-            const float y = Wrapped(p.y, side);
+            const float y = Wrapped(p.y, side_);
             if (y != p.y) t->setPosition({p.x, y, p.z});
         }
     }
-    for (sv::Transform* t : transforms)
-        begins += t->gameObject().GetComponent<Reacting>()->hits;
-    state.counters["contacts"] = static_cast<double>(sv::Physics::ContactCount());
-    // Each begin reaches both sides' behaviours; the bare count is one per contact.
-    state.counters["begins/step"] =
-        static_cast<double>(begins) / 2 / static_cast<double>(state.iterations());
-    sv::Runtime::Reset();
+    void Report(benchmark::State& state) const {
+        long begins = 0;
+        for (sv::Transform* t : transforms_)
+            begins += t->gameObject().GetComponent<Reacting>()->hits;
+        state.counters["contacts"] = static_cast<double>(sv::Physics::ContactCount());
+        // Each begin reaches both sides' behaviours; the bare count is one per contact.
+        state.counters["begins/step"] =
+            static_cast<double>(begins) / 2 / static_cast<double>(frames_);
+    }
+
+  private:
+    float side_ = 0;
+    std::vector<sv::Transform*> transforms_;
+    long frames_ = 0;
+};
+
+// --- the benchmarks ---
+
+template <class World>
+void Frames(benchmark::State& state) {
+    World world(static_cast<int>(state.range(0)));
+    for (auto _ : state)
+        world.Frame();
+    world.Report(state);
+}
+
+// Both worlds in one process, run in turns of kBatch frames (the order alternating), each turn
+// timed: a shared machine's load drifts over seconds, so the two sides of the ratio see the
+// same machine. Reports both costs per frame and their ratio.
+constexpr int kBatch = 30;
+
+template <class Bare, class Engine>
+void Paired(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    Bare bare(n);
+    Engine engine(n);
+    using Clock = std::chrono::steady_clock;
+    Clock::duration bareTime{}, engineTime{};
+    auto turn = [](auto& world, Clock::duration& spent) {
+        const Clock::time_point t0 = Clock::now();
+        for (int f = 0; f < kBatch; ++f)
+            world.Frame();
+        spent += Clock::now() - t0;
+    };
+    long turns = 0;
+    for (auto _ : state) {
+        if (turns++ % 2 == 0) {
+            turn(bare, bareTime);
+            turn(engine, engineTime);
+        } else {
+            turn(engine, engineTime);
+            turn(bare, bareTime);
+        }
+    }
+    const double frames = static_cast<double>(turns) * kBatch;
+    const double bareUs = std::chrono::duration<double, std::micro>(bareTime).count() / frames;
+    const double engineUs = std::chrono::duration<double, std::micro>(engineTime).count() / frames;
+    state.counters["bare_us"] = bareUs;
+    state.counters["engine_us"] = engineUs;
+    state.counters["ratio"] = engineUs / bareUs;
+}
+
+void BM_BareBox2D(benchmark::State& state) {
+    Frames<BareIdle>(state);
+}
+void BM_EngineFrames(benchmark::State& state) {
+    Frames<EngineIdle>(state);
+}
+void BM_BareBox2DGame(benchmark::State& state) {
+    Frames<BareGame>(state);
+}
+void BM_EngineFramesGame(benchmark::State& state) {
+    Frames<EngineGame>(state);
+}
+void BM_PairedIdle(benchmark::State& state) {
+    Paired<BareIdle, EngineIdle>(state);
+}
+void BM_PairedGame(benchmark::State& state) {
+    Paired<BareGame, EngineGame>(state);
 }
 
 BENCHMARK(BM_BareBox2D)
@@ -303,6 +403,16 @@ BENCHMARK(BM_EngineFramesGame)
     ->Arg(10000)
     ->Iterations(kFrames)
     ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PairedIdle)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Iterations(kFrames / kBatch)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PairedGame)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Iterations(kFrames / kBatch)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

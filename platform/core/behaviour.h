@@ -45,12 +45,15 @@ class Behaviour : public Component {
 
   private:
     virtual void Start() {}
-    virtual void Update() {}
+    // The base Update only notes that the class has none, and the runtime stops calling it.
+    // (It is private, so an override cannot call it.)
+    virtual void Update() { hasUpdate_ = false; }
     virtual void OnTriggerEnter2D(Collider2D& /*other*/) {}
 
     friend class Runtime;
     bool started_ = false;
     bool startQueued_ = false;
+    bool hasUpdate_ = true;
     size_t updateIndex_ = static_cast<size_t>(-1);
     uint64_t reactMask_ = 0;
     bool hittableUntilRemoved_ = false;

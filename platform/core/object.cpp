@@ -2,6 +2,7 @@
 
 #include <deque>
 #include <mutex>
+#include <new>
 #include <vector>
 
 namespace sv::detail {
@@ -69,7 +70,7 @@ constexpr bool kPooled = true;
 // Blocks are cut from 16 KB chunks that live for the process.
 class ObjectPools {
   public:
-    static constexpr std::size_t kStep = 16, kLargest = 1024, kChunk = 16 * 1024;
+    static constexpr std::size_t kStep = 16, kLargest = 1024, kChunk = 16 * 1024, kLine = 64;
 
     void* Take(std::size_t size) {
         const std::size_t cls = (size + kStep - 1) / kStep;
@@ -94,7 +95,8 @@ class ObjectPools {
     };
     void Refill(std::size_t cls) {
         const std::size_t block = cls * kStep;
-        auto* chunk = static_cast<unsigned char*>(::operator new(kChunk));
+        // Cache-line aligned, so a block of a size in whole lines starts a line.
+        auto* chunk = static_cast<unsigned char*>(::operator new (kChunk, std::align_val_t{kLine}));
         for (std::size_t at = 0; at + block <= kChunk; at += block) {
             auto* b = reinterpret_cast<FreeBlock*>(chunk + at);
             b->next = free_[cls];

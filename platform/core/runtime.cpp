@@ -3,6 +3,7 @@
 #include <cxxabi.h>
 
 #include <cstdlib>
+#include <iterator>
 #include <memory>
 #include <typeinfo>
 
@@ -36,6 +37,8 @@ std::string TypeName(const Component* c) {
 namespace {
 // Room for a busy scene up front, so the lists do not grow in play.
 constexpr size_t kBehaviourRoom = 2048, kQueueRoom = 512;
+// How many behaviours ahead the update loop asks the memory for.
+constexpr size_t kFetchAhead = 8;
 }  // namespace
 
 Runtime::Runtime()
@@ -89,15 +92,17 @@ void Runtime::LogEscaped(const char* what, const Component* c, const char* messa
 void Runtime::RegisterBehaviour(Behaviour& b) {
     b.updateIndex_ = behaviours_.size();
     behaviours_.push_back(&b);
-    ++behaviourCount_;
     QueueStart(b);
 }
 
 void Runtime::UnregisterBehaviour(Behaviour& b) {
+    DropFromUpdates(b);
+}
+
+void Runtime::DropFromUpdates(Behaviour& b) {
     if (b.updateIndex_ < behaviours_.size() && behaviours_[b.updateIndex_] == &b) {
         behaviours_[b.updateIndex_] = nullptr;
         b.updateIndex_ = static_cast<size_t>(-1);
-        --behaviourCount_;
         ++holes_;
     }
 }
@@ -147,9 +152,16 @@ void Runtime::StartNewBehaviours() {
 void Runtime::UpdateBehaviours() {
     // Behaviours added during this phase have not started, so they are skipped this frame.
     for (size_t i = 0; i < behaviours_.size(); ++i) {
+        // A scene of thousands does not fit in the cache: fetch the behaviours a few turns ahead.
+        if (i + kFetchAhead < behaviours_.size()) __builtin_prefetch(behaviours_[i + kFetchAhead]);
         Behaviour* b = behaviours_[i];
-        if (!b || !b->started_ || !b->enabled_ || !b->gameObject().activeInHierarchy()) continue;
+        // Enabled on an active object, read from the behaviour alone: OnEnable has been
+        // delivered and OnDisable has not followed.
+        if (!b || !b->started_ || !b->enableDelivered_) continue;
         Guard("Update", b, [b] { b->Update(); });
+        // A behaviour without an Update costs no more visits (its object stays untouched).
+        // (An Update may have reset the runtime, which empties the list.)
+        if (i < behaviours_.size() && behaviours_[i] == b && !b->hasUpdate_) DropFromUpdates(*b);
     }
 }
 
@@ -234,11 +246,12 @@ void Runtime::DestroyNow(GameObject& go) {
     }
     // Detach from the owner; dropping the owning pointer destroys the tree.
     std::unique_ptr<GameObject> owned;
+    // From the back: the newest objects go soonest, and a reset destroys from the back.
     auto takeFrom = [&](std::vector<std::unique_ptr<GameObject>>& list) {
-        for (auto it = list.begin(); it != list.end(); ++it) {
+        for (auto it = list.rbegin(); it != list.rend(); ++it) {
             if (it->get() == &go) {
                 owned = std::move(*it);
-                list.erase(it);
+                list.erase(std::next(it).base());
                 return;
             }
         }

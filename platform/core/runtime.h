@@ -50,7 +50,6 @@ class Runtime {
     static void LogEscaped(const char* what, const Component* c, const char* message);
 
     size_t LiveObjectCount() const;
-    size_t BehaviourCount() const { return behaviourCount_; }
 
     // Replaces the active scene by a new one built by `build`: everything not kept across
     // loads is destroyed first. Used by the scene manager at the end of a frame.
@@ -75,11 +74,13 @@ class Runtime {
     void RunDisable(GameObject& go);
     void RunDestroyHooks(GameObject& go);
     void CompactBehaviours();
+    void DropFromUpdates(Behaviour& b);
 
     std::unique_ptr<Scene> active_;
     std::unique_ptr<Scene> persistent_;
-    std::vector<Behaviour*> behaviours_;  // creation order; nullptr where one was destroyed
-    size_t behaviourCount_ = 0;
+    // The behaviours whose Update runs, in creation order; nullptr where one was destroyed or
+    // turned out to have no Update of its own.
+    std::vector<Behaviour*> behaviours_;
     size_t holes_ = 0;
     std::vector<Ref<Behaviour>> startQueue_;
     std::vector<Ref<Behaviour>> starting_;  // reused buffer

@@ -54,18 +54,21 @@ class Transform final : public Component {
     void ClearPoseChanged() { poseChanged_ = false; }
     // Writes a pose read back from physics without flagging it as moved by code.
     void SetPositionFromPhysics(Vec2 p);
+    // Asks the memory for what SetPositionFromPhysics reads and writes, ahead of the call.
+    void PrefetchPose() const { __builtin_prefetch(&parent_, 1); }
 
   private:
     friend class GameObject;
     friend class Runtime;
     void MarkPoseChanged();
 
+    // What physics reads and writes every step comes first, in one cache line.
+    Transform* parent_ = nullptr;
     Vec3 localPosition_{};
+    bool poseChanged_ = (++poseChanges_, true);
+    std::vector<Transform*> children_;
     Quat localRotation_{};
     Vec3 localScale_{1, 1, 1};
-    Transform* parent_ = nullptr;
-    std::vector<Transform*> children_;
-    bool poseChanged_ = (++poseChanges_, true);
     static inline uint64_t poseChanges_ = 0;
 };
 

@@ -33,18 +33,24 @@ namespace {
 constexpr float kMinExtent = b2_linearSlop;
 // Lets a run of exact 1/60 s frames give one step each despite rounding in the accumulator.
 constexpr double kStepEpsilon = 1e-6;
+// How many entries ahead the per-body loops ask the memory for.
+constexpr size_t kFetchAhead = 8;
 
 // One Box2D body the runtime keeps in step with a transform: a Body2D's body, or the static
-// body of a collider whose object has none.
-struct BodyEntry {
+// body of a collider whose object has none. An entry is kept in two halves at the same index:
+// what every step reads and writes (two to a cache line), and what only attaching, refitting
+// and resetting need.
+struct BodyPose {
     b2Body* body;
     Transform* transform;
+    b2Vec2 last;  // the position last written to or read from the body
+    bool readBack;
+};
+struct BodyOwner {
     Body2D* rb;       // owner when this is a Body2D's body
     Collider2D* col;  // owner when this is a collider's own static body
-    b2Vec2 last;      // the position last written to or read from the body
     Vec2 scale;       // the lossy scale the shapes were built for
     uint32_t* slot;   // the owner's copy of this entry's index
-    bool readBack;
 };
 
 struct RecordedContact {
@@ -76,7 +82,8 @@ class TagFilter final : public b2ContactFilter {
 struct State {
     State() : recorder(contacts) { Runtime::AddResetHook(&Physics::Reset); }
     std::unique_ptr<b2World> world;
-    std::vector<BodyEntry> entries;
+    std::vector<BodyPose> poses;
+    std::vector<BodyOwner> owners;
     std::vector<RecordedContact> contacts;  // begin contacts of the current step
     std::vector<uint32_t> moved;            // reused by the pose write
     uint64_t posesWritten = ~uint64_t{0};   // Transform::poseChanges() at the last write
@@ -107,18 +114,21 @@ b2World& World() {
 void AddEntry(b2Body* body, Transform& t, Body2D* rb, Collider2D* col, Vec3 scale, uint32_t* slot) {
     State& s = S();
     bool readBack = rb != nullptr && body->GetType() != b2_staticBody;
-    s.entries.push_back({body, &t, rb, col, body->GetPosition(), scale.xy(), slot, readBack});
-    *slot = static_cast<uint32_t>(s.entries.size() - 1);
+    s.poses.push_back({body, &t, body->GetPosition(), readBack});
+    s.owners.push_back({rb, col, scale.xy(), slot});
+    *slot = static_cast<uint32_t>(s.poses.size() - 1);
 }
 
 void RemoveEntry(uint32_t index) {
-    auto& entries = S().entries;
-    if (index >= entries.size()) return;
-    if (index + 1 != entries.size()) {
-        entries[index] = entries.back();
-        *entries[index].slot = index;
+    State& s = S();
+    if (index >= s.poses.size()) return;
+    if (index + 1 != s.poses.size()) {
+        s.poses[index] = s.poses.back();
+        s.owners[index] = s.owners.back();
+        *s.owners[index].slot = index;
     }
-    entries.pop_back();
+    s.poses.pop_back();
+    s.owners.pop_back();
 }
 
 b2BodyType ToBox2D(BodyType t) {
@@ -180,7 +190,7 @@ class PhysicsAccess {
     // rules again, before the step whose filter reads them.
     static void CopyAllRules(State& s) {
         if (s.rulesCopied == GameObject::contactRulesChanges()) return;
-        for (BodyEntry& e : s.entries) {
+        for (BodyOwner& e : s.owners) {
             if (e.col)
                 CopyRules(*e.col);
             else
@@ -247,7 +257,7 @@ class PhysicsAccess {
 
     static void AttachTo(Collider2D& c, Body2D& rb) {
         auto* body = static_cast<b2Body*>(rb.body_);
-        CreateFixture(c, *body, S().entries[rb.entry_].scale);
+        CreateFixture(c, *body, S().owners[rb.entry_].scale);
         c.body2d_ = &rb;
         ApplyMass(body, rb.mass_);
     }
@@ -272,7 +282,7 @@ class PhysicsAccess {
         c.entry_ = UINT32_MAX;
     }
 
-    static void RefitEntry(BodyEntry& e, Vec3 scale) {
+    static void RefitEntry(BodyOwner& e, Vec3 scale) {
         if (e.col) {
             Refit(*e.col, scale);
         } else {
@@ -446,24 +456,36 @@ void WriteMovedPoses(State& s) {
     s.moved.clear();
     // Nothing has moved by code since the last write (the read-back does not count).
     if (Transform::poseChanges() == s.posesWritten) return;
-    for (uint32_t i = 0; i < s.entries.size(); ++i)
-        if (s.entries[i].transform->poseChanged()) s.moved.push_back(i);
+    const uint32_t n = static_cast<uint32_t>(s.poses.size());
+    for (uint32_t i = 0; i < n; ++i) {
+        if (i + kFetchAhead < n) s.poses[i + kFetchAhead].transform->PrefetchPose();
+        if (s.poses[i].transform->poseChanged()) s.moved.push_back(i);
+    }
     for (uint32_t i : s.moved) {
-        BodyEntry& e = s.entries[i];
+        BodyPose& e = s.poses[i];
         Transform& t = *e.transform;
         Vec3 scale = t.lossyScale();
-        if (scale.x != e.scale.x || scale.y != e.scale.y) PhysicsAccess::RefitEntry(e, scale);
+        BodyOwner& owner = s.owners[i];
+        if (scale.x != owner.scale.x || scale.y != owner.scale.y)
+            PhysicsAccess::RefitEntry(owner, scale);
         Vec3 p = t.position();
         e.last.Set(p.x, p.y);
         e.body->SetTransform(e.last, PlanarAngle(t.rotation()));
     }
     for (uint32_t i : s.moved)
-        s.entries[i].transform->ClearPoseChanged();
+        s.poses[i].transform->ClearPoseChanged();
     s.posesWritten = Transform::poseChanges();
 }
 
 void ReadBackBodies(State& s) {
-    for (BodyEntry& e : s.entries) {
+    const size_t n = s.poses.size();
+    for (size_t i = 0; i < n; ++i) {
+        // Thousands of bodies and transforms do not fit in the cache: ask for them ahead.
+        if (i + kFetchAhead < n) {
+            __builtin_prefetch(s.poses[i + kFetchAhead].body);
+            s.poses[i + kFetchAhead].transform->PrefetchPose();
+        }
+        BodyPose& e = s.poses[i];
         if (!e.readBack) continue;
         const b2Vec2& p = e.body->GetPosition();
         if (p.x == e.last.x && p.y == e.last.y) continue;
@@ -542,13 +564,14 @@ size_t Physics::ContactCount() {
 
 void Physics::Reset() {
     State& s = S();
-    for (BodyEntry& e : s.entries) {
+    for (BodyOwner& e : s.owners) {
         if (e.rb)
             PhysicsAccess::ForgetBody(*e.rb);
         else
             PhysicsAccess::Forget(*e.col);
     }
-    s.entries.clear();
+    s.poses.clear();
+    s.owners.clear();
     s.contacts.clear();
     s.world.reset();
     s.accumulator = 0;

@@ -93,6 +93,65 @@ TEST_F(CoreTest, BehaviourSpawnedDuringUpdateStartsNextFrame) {
     EXPECT_EQ(g_calls[2], "late.Start");
 }
 
+// Behaviours without an Update of their own leave the update list (and the list is compacted
+// once enough have): the others keep their order, a class inheriting its Update still gets
+// it, and switching an object or a component off in an Update stops it in that same frame.
+TEST_F(CoreTest, UpdatesReachEveryBehaviourWithAnUpdateInCreationOrder) {
+    struct Quiet : Behaviour {};
+    struct Inherits : Recorder {
+        using Recorder::Recorder;
+    };
+    struct Switcher : Behaviour {
+        GameObject* object = nullptr;
+        Behaviour* component = nullptr;
+        void Update() override {
+            g_calls.push_back("switch.Update");
+            if (object) object->SetActive(false);
+            if (component) component->setEnabled(false);
+            object = nullptr;
+            component = nullptr;
+        }
+    };
+    std::vector<std::string> order;
+    Switcher& switcher = GameObject::Create("switch").AddComponent<Switcher>();
+    order.push_back("switch.Update");
+    std::vector<GameObject*> objects;
+    std::vector<Behaviour*> updating;
+    for (int i = 0; i < 120; ++i) {
+        GameObject& go = GameObject::Create("o" + std::to_string(i));
+        go.AddComponent<Quiet>();
+        go.AddComponent<Quiet>();
+        const std::string id = "r" + std::to_string(i);
+        if (i % 3 == 0)
+            updating.push_back(&go.AddComponent<Inherits>(id));
+        else
+            updating.push_back(&go.AddComponent<Recorder>(id));
+        objects.push_back(&go);
+        order.push_back(id + ".Update");
+    }
+    auto updatesOfAFrame = [] {
+        g_calls.clear();
+        RunFrame(1.0f / 60.0f);
+        std::vector<std::string> updates;
+        for (const std::string& c : g_calls)
+            if (c.ends_with(".Update")) updates.push_back(c);
+        return updates;
+    };
+    for (int frame = 0; frame < 3; ++frame)
+        EXPECT_EQ(updatesOfAFrame(), order) << "frame " << frame;
+
+    switcher.object = objects[7];
+    switcher.component = updating[50];
+    std::erase(order, "r7.Update");
+    std::erase(order, "r50.Update");
+    EXPECT_EQ(updatesOfAFrame(), order);
+    objects[7]->SetActive(true);
+    updating[50]->setEnabled(true);
+    order.insert(order.begin() + 8, "r7.Update");
+    order.insert(order.begin() + 51, "r50.Update");
+    EXPECT_EQ(updatesOfAFrame(), order);
+}
+
 TEST_F(CoreTest, InactiveFromTheStartWaitsForAwake) {
     GameObject& parent = GameObject::Create("p");
     GameObject& child = parent.AddChild("c");
