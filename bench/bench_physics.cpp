@@ -357,6 +357,7 @@ void Paired(benchmark::State& state) {
     const double frames = static_cast<double>(turns) * kBatch;
     const double bareUs = std::chrono::duration<double, std::micro>(bareTime).count() / frames;
     const double engineUs = std::chrono::duration<double, std::micro>(engineTime).count() / frames;
+    bare.Report(state);  // the contacts both worlds make
     state.counters["bare_us"] = bareUs;
     state.counters["engine_us"] = engineUs;
     state.counters["ratio"] = engineUs / bareUs;

@@ -45,9 +45,9 @@ def start_xvfb():
     return None, None
 
 
-def google_medians(cmd):
+def google_medians(cmd, repetitions=7):
     """name -> (median real time, counters) from a Google Benchmark run with repetitions."""
-    text = run(cmd + ["--benchmark_format=json", "--benchmark_repetitions=7",
+    text = run(cmd + ["--benchmark_format=json", "--benchmark_repetitions=%d" % repetitions,
                       "--benchmark_enable_random_interleaving=true",
                       "--benchmark_report_aggregates_only=true"])
     if text is None:
@@ -113,25 +113,26 @@ def main():
             met=p["realTimeMedian"] >= 300)
 
     # --- physics: the engine's frame against the bare Box2D step ---
-    phys = google_medians([str(bench / "bench_physics"), "--benchmark_filter=/1000/|/10000/"])
-    growth = {}
-    for load, engine, bare in (("idle", "BM_EngineFrames", "BM_BareBox2D"),
-                               ("game", "BM_EngineFramesGame", "BM_BareBox2DGame")):
-        for n in (1000, 10000):
-            e, b = phys.get("%s/%d" % (engine, n)), phys.get("%s/%d" % (bare, n))
-            if not (e and b):
+    # The paired runs: both worlds in one process, in alternating turns, so the ratio is taken
+    # on the same machine state (separate runs of each swing more than the margin measured).
+    phys = google_medians([str(bench / "bench_physics"), "--benchmark_filter=BM_Paired"],
+                          repetitions=5)
+    for load, name in (("idle", "BM_PairedIdle"), ("game", "BM_PairedGame")):
+        found = {n: phys.get("%s/%d" % (name, n)) for n in (1000, 10000)}
+        for n, b in found.items():
+            if not b:
                 continue
-            ratio = e["real_time"] / b["real_time"]
-            growth[(load, n)] = (e["real_time"], b["real_time"])
             extra = ", %.0f contacts" % b["contacts"] if "contacts" in b else ""
             row("physics frame, %s load, %d bodies (us)%s" % (load, n, extra),
-                "<= 1.1x bare Box2D", "%.0f" % e["real_time"], "%.0f" % b["real_time"],
-                "%.2fx" % ratio, ratio <= 1.1)
-        if (load, 1000) in growth and (load, 10000) in growth:
-            (e1, b1), (e2, b2) = growth[(load, 1000)], growth[(load, 10000)]
+                "<= 1.1x bare Box2D",
+                "%.0f" % b["engine_us"], "%.0f" % b["bare_us"], "%.2fx" % b["ratio"],
+                b["ratio"] <= 1.1)
+        if found[1000] and found[10000]:
+            e = found[10000]["engine_us"] / found[1000]["engine_us"]
+            b = found[10000]["bare_us"] / found[1000]["bare_us"]
             row("physics cost growth 1,000 -> 10,000, %s load" % load,
-                "no faster than Box2D's", "%.1fx" % (e2 / e1), "%.1fx" % (b2 / b1),
-                "%.2f" % ((e2 / e1) / (b2 / b1)), (e2 / e1) <= 1.1 * (b2 / b1))
+                "no faster than Box2D's", "%.1fx" % e, "%.1fx" % b, "%.2f" % (e / b),
+                e <= 1.1 * b)
 
     # --- rendering: the software path against bare SDL_RenderGeometry ---
     rend = google_medians([str(bench / "bench_render"),

@@ -8,11 +8,44 @@
 
 namespace sv {
 
+std::vector<Transform*>& Transform::Moved() {
+    static auto* list = new std::vector<Transform*>();  // lives for the process, like the runtime
+    return *list;
+}
+
+Transform::~Transform() {
+    if (listed_) std::erase(Moved(), this);
+}
+
 void Transform::MarkPoseChanged() {
     poseChanged_ = true;
-    ++poseChanges_;
+    if (followers_ > 0) List();
     for (Transform* c : children_)
         c->MarkPoseChanged();
+}
+
+void Transform::List() {
+    if (listed_) return;
+    listed_ = true;
+    Moved().push_back(this);
+}
+
+void Transform::Follow() {
+    ++followers_;
+    if (poseChanged_) List();
+}
+
+void Transform::Unfollow() {
+    if (followers_ > 0 && --followers_ == 0 && listed_) {
+        std::erase(Moved(), this);
+        listed_ = false;
+    }
+}
+
+void Transform::ClearMoved() {
+    for (Transform* t : Moved())
+        t->listed_ = false;
+    Moved().clear();
 }
 
 void Transform::setLocalPosition(Vec3 p) {
@@ -70,7 +103,7 @@ void Transform::setRotation(Quat q) {
     setLocalRotation(parent_ ? Inverse(parent_->rotation()) * q : q);
 }
 
-void Transform::SetPositionFromPhysics(Vec2 p) {
+void Transform::SetPositionFromPhysicsInTree(Vec2 p) {
     if (!parent_) {  // a root's world position is its local one
         localPosition_.x = p.x;
         localPosition_.y = p.y;

@@ -13,6 +13,8 @@ enum class Space { Self, World };
 
 class Transform final : public Component {
   public:
+    ~Transform() override;
+
     Vec3 localPosition() const { return localPosition_; }
     void setLocalPosition(Vec3 p);
     Quat localRotation() const { return localRotation_; }
@@ -48,12 +50,25 @@ class Transform final : public Component {
     // Set whenever this transform or one of its ancestors moves; physics clears it after
     // writing the pose to the object's body.
     bool poseChanged() const { return poseChanged_; }
-    // Counts every pose change of any transform (and every new transform): while it stands
-    // still, no pose has changed, and physics has nothing to write to its bodies.
-    static uint64_t poseChanges() { return poseChanges_; }
     void ClearPoseChanged() { poseChanged_ = false; }
+
+    // Physics follows the transforms its bodies stand on (one Follow per body, one Unfollow
+    // when it goes). A followed transform whose pose changes, or that starts being followed
+    // with a change not yet written, is listed once in moved() until ClearMoved: what physics
+    // writes before a step, without visiting every body.
+    void Follow();
+    void Unfollow();
+    static const std::vector<Transform*>& moved() { return Moved(); }
+    static void ClearMoved();
     // Writes a pose read back from physics without flagging it as moved by code.
-    void SetPositionFromPhysics(Vec2 p);
+    void SetPositionFromPhysics(Vec2 p) {
+        if (!parent_ && children_.empty()) {  // a lone root's world position is its local one
+            localPosition_.x = p.x;
+            localPosition_.y = p.y;
+            return;
+        }
+        SetPositionFromPhysicsInTree(p);
+    }
     // Asks the memory for what SetPositionFromPhysics reads and writes, ahead of the call.
     void PrefetchPose() const { __builtin_prefetch(&parent_, 1); }
 
@@ -61,15 +76,19 @@ class Transform final : public Component {
     friend class GameObject;
     friend class Runtime;
     void MarkPoseChanged();
+    void List();
+    void SetPositionFromPhysicsInTree(Vec2 p);
 
     // What physics reads and writes every step comes first, in one cache line.
     Transform* parent_ = nullptr;
     Vec3 localPosition_{};
-    bool poseChanged_ = (++poseChanges_, true);
+    bool poseChanged_ = true;
+    bool listed_ = false;  // in Moved()
+    uint16_t followers_ = 0;
     std::vector<Transform*> children_;
     Quat localRotation_{};
     Vec3 localScale_{1, 1, 1};
-    static inline uint64_t poseChanges_ = 0;
+    static std::vector<Transform*>& Moved();
 };
 
 }  // namespace sv

@@ -86,7 +86,6 @@ struct State {
     std::vector<BodyOwner> owners;
     std::vector<RecordedContact> contacts;  // begin contacts of the current step
     std::vector<uint32_t> moved;            // reused by the pose write
-    uint64_t posesWritten = ~uint64_t{0};   // Transform::poseChanges() at the last write
     uint64_t rulesCopied = 0;               // GameObject::contactRulesChanges() at the last copy
     ContactRecorder recorder;
     TagFilter filter;
@@ -114,6 +113,7 @@ b2World& World() {
 void AddEntry(b2Body* body, Transform& t, Body2D* rb, Collider2D* col, Vec3 scale, uint32_t* slot) {
     State& s = S();
     bool readBack = rb != nullptr && body->GetType() != b2_staticBody;
+    t.Follow();
     s.poses.push_back({body, &t, body->GetPosition(), readBack});
     s.owners.push_back({rb, col, scale.xy(), slot});
     *slot = static_cast<uint32_t>(s.poses.size() - 1);
@@ -122,6 +122,7 @@ void AddEntry(b2Body* body, Transform& t, Body2D* rb, Collider2D* col, Vec3 scal
 void RemoveEntry(uint32_t index) {
     State& s = S();
     if (index >= s.poses.size()) return;
+    s.poses[index].transform->Unfollow();
     if (index + 1 != s.poses.size()) {
         s.poses[index] = s.poses.back();
         s.owners[index] = s.owners.back();
@@ -296,6 +297,18 @@ class PhysicsAccess {
 
     static bool Live(const Collider2D* c) { return c && c->fixture_; }
 
+    // The table indices of the bodies that stand on `t`: its object's Body2D's, or the own
+    // bodies of its colliders.
+    static void EntriesOf(Transform& t, std::vector<uint32_t>& out) {
+        for (const auto& c : t.gameObject().components()) {
+            if (auto* rb = dynamic_cast<Body2D*>(c.get())) {
+                if (rb->body_) out.push_back(rb->entry_);
+            } else if (auto* col = dynamic_cast<Collider2D*>(c.get())) {
+                if (col->ownBody_) out.push_back(col->entry_);
+            }
+        }
+    }
+
     static void ForgetBody(Body2D& rb) {
         ForEachCollider(rb.gameObject(), [&](Collider2D& c) {
             if (c.body2d_ == &rb) Forget(c);
@@ -450,17 +463,17 @@ Collider2D::Geometry CircleCollider2D::ShapeAt(Vec3 s) const {
 
 namespace {
 
-// Moved transforms first go to their bodies; flags are cleared afterwards, since an object
-// may own several bodies (one per collider without a Body2D).
+// Transforms moved by code since the last step go to their bodies, in the table's order;
+// flags are cleared afterwards, since an object may own several bodies (one per collider
+// without a Body2D).
 void WriteMovedPoses(State& s) {
+    const std::vector<Transform*>& moved = Transform::moved();
+    if (moved.empty()) return;
     s.moved.clear();
-    // Nothing has moved by code since the last write (the read-back does not count).
-    if (Transform::poseChanges() == s.posesWritten) return;
-    const uint32_t n = static_cast<uint32_t>(s.poses.size());
-    for (uint32_t i = 0; i < n; ++i) {
-        if (i + kFetchAhead < n) s.poses[i + kFetchAhead].transform->PrefetchPose();
-        if (s.poses[i].transform->poseChanged()) s.moved.push_back(i);
-    }
+    for (Transform* t : moved)
+        if (t->poseChanged()) PhysicsAccess::EntriesOf(*t, s.moved);
+    Transform::ClearMoved();
+    std::sort(s.moved.begin(), s.moved.end());
     for (uint32_t i : s.moved) {
         BodyPose& e = s.poses[i];
         Transform& t = *e.transform;
@@ -474,7 +487,6 @@ void WriteMovedPoses(State& s) {
     }
     for (uint32_t i : s.moved)
         s.poses[i].transform->ClearPoseChanged();
-    s.posesWritten = Transform::poseChanges();
 }
 
 void ReadBackBodies(State& s) {
@@ -564,6 +576,8 @@ size_t Physics::ContactCount() {
 
 void Physics::Reset() {
     State& s = S();
+    for (BodyPose& e : s.poses)
+        e.transform->Unfollow();
     for (BodyOwner& e : s.owners) {
         if (e.rb)
             PhysicsAccess::ForgetBody(*e.rb);
@@ -575,7 +589,6 @@ void Physics::Reset() {
     s.contacts.clear();
     s.world.reset();
     s.accumulator = 0;
-    s.posesWritten = ~uint64_t{0};
 }
 
 }  // namespace sv

@@ -253,6 +253,51 @@ TEST_F(PhysicsTest, MovingAParentMovesItsChildsCollider) {
     EXPECT_EQ(HitsOf(ship).tags, std::vector<std::string>{"BigBoss"});
 }
 
+// A move by code reaches every body on the object at the next step, whatever happened to the
+// body table between the move and the step.
+TEST_F(PhysicsTest, AMoveByCodeReachesEveryBodyOfTheObject) {
+    struct Case {
+        const char* what;
+        std::function<void(GameObject& zone, GameObject& other)> between;
+    };
+    const Case cases[] = {
+        {"nothing", [](GameObject&, GameObject&) {}},
+        {"another body left the table",
+         [](GameObject&, GameObject& other) { other.SetActive(false); }},
+        {"the zone was switched off and on",
+         [](GameObject& zone, GameObject&) {
+             zone.SetActive(false);
+             zone.SetActive(true);
+         }},
+        {"a body was added to the table",
+         [](GameObject&, GameObject&) {
+             Make("late", {20, 0});
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Runtime::Reset();
+        GameObject& other = Make("other", {30, 0});
+        // Two colliders and no Body2D: two static bodies of its own, one 3 m above the other.
+        GameObject& zone = GameObject::Create("zone");
+        zone.setTag("Cube");
+        zone.transform().setPosition({10, 0});
+        zone.SetActive(false);  // the shapes are built, with their offsets, on activation
+        zone.AddComponent<CircleCollider2D>(0.5f);
+        zone.AddComponent<CircleCollider2D>(0.5f).offset = {0, 3};
+        zone.SetActive(true);
+        GameObject& low = Make("Player", {0, 0}, true, "Cube");
+        GameObject& high = Make("Player", {0, 3}, true, "Cube");
+        Frame();
+        ASSERT_TRUE(HitsOf(low).tags.empty());
+        zone.transform().setPosition({0, 0});
+        c.between(zone, other);
+        Frame();
+        EXPECT_EQ(HitsOf(low).tags, std::vector<std::string>{"Cube"});
+        EXPECT_EQ(HitsOf(high).tags, std::vector<std::string>{"Cube"});
+    }
+}
+
 TEST_F(PhysicsTest, ColliderFollowsTheObjectsScale) {
     // Circles 0.5 apart only overlap at these centres once one is scaled up.
     GameObject& ship = Make("Player", {0, 0}, true, "Cube");
