@@ -22,11 +22,13 @@ void Behaviour::ReactTo(std::initializer_list<std::string_view> tags) {
 }
 
 void Behaviour::AddMessage(std::string method, std::function<void(const std::string&)> handler) {
-    messages_.emplace_back(std::move(method), std::move(handler));
+    if (!messages_) messages_ = std::make_unique<Messages>();
+    messages_->emplace_back(std::move(method), std::move(handler));
 }
 
 bool Behaviour::ReceiveMessage(std::string_view method, const std::string& text) {
-    for (auto& [name, handler] : messages_) {
+    if (!messages_) return false;
+    for (auto& [name, handler] : *messages_) {
         if (name == method) {
             handler(text);
             return true;

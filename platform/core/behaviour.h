@@ -3,8 +3,10 @@
 // first Update), Update (every frame, also at time scale 0) and OnTriggerEnter2D, runs timed
 // sequences, and can receive named messages (how a native SDK calls into the game).
 
+#include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -51,13 +53,16 @@ class Behaviour : public Component {
     virtual void OnTriggerEnter2D(Collider2D& /*other*/) {}
 
     friend class Runtime;
+    using Messages = std::vector<std::pair<std::string, std::function<void(const std::string&)>>>;
+    // Packed to 56 bytes: with a field or two of its own a behaviour is one cache line, which
+    // the update loop reads whole. The few that take messages hold them apart.
     bool started_ = false;
     bool startQueued_ = false;
     bool hasUpdate_ = true;
-    size_t updateIndex_ = static_cast<size_t>(-1);
-    uint64_t reactMask_ = 0;
     bool hittableUntilRemoved_ = false;
-    std::vector<std::pair<std::string, std::function<void(const std::string&)>>> messages_;
+    uint32_t updateIndex_ = UINT32_MAX;
+    uint64_t reactMask_ = 0;
+    std::unique_ptr<Messages> messages_;
 };
 
 }  // namespace sv

@@ -49,11 +49,13 @@ class Component : public Object {
     friend class GameObject;
     friend class Runtime;
     friend class Behaviour;
-    GameObject* owner_ = nullptr;
-    Behaviour* behaviour_ = nullptr;  // this, when it is one
+    // The flags first, in the room the base leaves after its slot: a component's header is 32
+    // bytes, and a small behaviour fits one cache line with the fields the frame reads.
     bool enabled_ = true;
     bool awoken_ = false;
     bool enableDelivered_ = false;  // OnEnable ran and OnDisable has not yet followed
+    GameObject* owner_ = nullptr;
+    Behaviour* behaviour_ = nullptr;  // this, when it is one
 };
 
 }  // namespace sv

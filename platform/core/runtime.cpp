@@ -90,7 +90,7 @@ void Runtime::LogEscaped(const char* what, const Component* c, const char* messa
 // --- behaviour lists ---
 
 void Runtime::RegisterBehaviour(Behaviour& b) {
-    b.updateIndex_ = behaviours_.size();
+    b.updateIndex_ = static_cast<uint32_t>(behaviours_.size());
     behaviours_.push_back(&b);
     QueueStart(b);
 }
@@ -102,7 +102,7 @@ void Runtime::UnregisterBehaviour(Behaviour& b) {
 void Runtime::DropFromUpdates(Behaviour& b) {
     if (b.updateIndex_ < behaviours_.size() && behaviours_[b.updateIndex_] == &b) {
         behaviours_[b.updateIndex_] = nullptr;
-        b.updateIndex_ = static_cast<size_t>(-1);
+        b.updateIndex_ = UINT32_MAX;
         ++holes_;
     }
 }
@@ -118,7 +118,7 @@ void Runtime::CompactBehaviours() {
     size_t w = 0;
     for (size_t r = 0; r < behaviours_.size(); ++r) {
         if (Behaviour* b = behaviours_[r]) {
-            b->updateIndex_ = w;
+            b->updateIndex_ = static_cast<uint32_t>(w);
             behaviours_[w++] = b;
         }
     }

@@ -79,7 +79,9 @@ class Transform final : public Component {
     void List();
     void SetPositionFromPhysicsInTree(Vec2 p);
 
-    // What physics reads and writes every step comes first, in one cache line.
+    // What physics reads and writes every step (parent_ to children_) shares one cache line
+    // as a game object holds its transform: the scale before them puts them there.
+    Vec3 localScale_{1, 1, 1};
     Transform* parent_ = nullptr;
     Vec3 localPosition_{};
     bool poseChanged_ = true;
@@ -87,7 +89,6 @@ class Transform final : public Component {
     uint16_t followers_ = 0;
     std::vector<Transform*> children_;
     Quat localRotation_{};
-    Vec3 localScale_{1, 1, 1};
     static std::vector<Transform*>& Moved();
 };
 
