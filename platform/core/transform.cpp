@@ -30,13 +30,15 @@ void Transform::List() {
     Moved().push_back(this);
 }
 
-void Transform::Follow() {
-    ++followers_;
+void Transform::Follow(const uint32_t* slot) {
+    if (followers_++ == 0) follower_ = slot;
     if (poseChanged_) List();
 }
 
-void Transform::Unfollow() {
-    if (followers_ > 0 && --followers_ == 0 && listed_) {
+void Transform::Unfollow(const uint32_t* slot) {
+    if (followers_ == 0) return;
+    if (follower_ == slot) follower_ = nullptr;
+    if (--followers_ == 0 && listed_) {
         std::erase(Moved(), this);
         listed_ = false;
     }

@@ -52,12 +52,15 @@ class Transform final : public Component {
     bool poseChanged() const { return poseChanged_; }
     void ClearPoseChanged() { poseChanged_ = false; }
 
-    // Physics follows the transforms its bodies stand on (one Follow per body, one Unfollow
-    // when it goes). A followed transform whose pose changes, or that starts being followed
-    // with a change not yet written, is listed once in moved() until ClearMoved: what physics
-    // writes before a step, without visiting every body.
-    void Follow();
-    void Unfollow();
+    // Physics follows the transforms its bodies stand on (one Follow per body, with the body's
+    // index slot, one Unfollow when it goes). A followed transform whose pose changes, or that
+    // starts being followed with a change not yet written, is listed once in moved() until
+    // ClearMoved: what physics writes before a step, without visiting every body.
+    void Follow(const uint32_t* slot);
+    void Unfollow(const uint32_t* slot);
+    // The slot of the one body that follows this transform, when that is known: most objects
+    // have one body, and it is found without a look at the components.
+    const uint32_t* soleFollower() const { return followers_ == 1 ? follower_ : nullptr; }
     static const std::vector<Transform*>& moved() { return Moved(); }
     static void ClearMoved();
     // Writes a pose read back from physics without flagging it as moved by code.
@@ -89,6 +92,7 @@ class Transform final : public Component {
     uint16_t followers_ = 0;
     std::vector<Transform*> children_;
     Quat localRotation_{};
+    const uint32_t* follower_ = nullptr;  // the first follower's slot while it follows
     static std::vector<Transform*>& Moved();
 };
 

@@ -35,6 +35,10 @@ constexpr float kMinExtent = b2_linearSlop;
 constexpr double kStepEpsilon = 1e-6;
 // How many entries ahead the per-body loops ask the memory for.
 constexpr size_t kFetchAhead = 8;
+// Under one moved transform in this many bodies, the pose write finds the moved ones' bodies
+// rather than walking the whole table (both meet the same bodies in the same order: a followed
+// transform with a change not yet written is always listed).
+constexpr size_t kFewMoved = 8;
 
 // One Box2D body the runtime keeps in step with a transform: a Body2D's body, or the static
 // body of a collider whose object has none. An entry is kept in two halves at the same index:
@@ -113,7 +117,7 @@ b2World& World() {
 void AddEntry(b2Body* body, Transform& t, Body2D* rb, Collider2D* col, Vec3 scale, uint32_t* slot) {
     State& s = S();
     bool readBack = rb != nullptr && body->GetType() != b2_staticBody;
-    t.Follow();
+    t.Follow(slot);
     s.poses.push_back({body, &t, body->GetPosition(), readBack});
     s.owners.push_back({rb, col, scale.xy(), slot});
     *slot = static_cast<uint32_t>(s.poses.size() - 1);
@@ -122,7 +126,7 @@ void AddEntry(b2Body* body, Transform& t, Body2D* rb, Collider2D* col, Vec3 scal
 void RemoveEntry(uint32_t index) {
     State& s = S();
     if (index >= s.poses.size()) return;
-    s.poses[index].transform->Unfollow();
+    s.poses[index].transform->Unfollow(s.owners[index].slot);
     if (index + 1 != s.poses.size()) {
         s.poses[index] = s.poses.back();
         s.owners[index] = s.owners.back();
@@ -300,6 +304,10 @@ class PhysicsAccess {
     // The table indices of the bodies that stand on `t`: its object's Body2D's, or the own
     // bodies of its colliders.
     static void EntriesOf(Transform& t, std::vector<uint32_t>& out) {
+        if (const uint32_t* slot = t.soleFollower()) {
+            out.push_back(*slot);
+            return;
+        }
         for (const auto& c : t.gameObject().components()) {
             if (auto* rb = dynamic_cast<Body2D*>(c.get())) {
                 if (rb->body_) out.push_back(rb->entry_);
@@ -470,10 +478,20 @@ void WriteMovedPoses(State& s) {
     const std::vector<Transform*>& moved = Transform::moved();
     if (moved.empty()) return;
     s.moved.clear();
-    for (Transform* t : moved)
-        if (t->poseChanged()) PhysicsAccess::EntriesOf(*t, s.moved);
+    const uint32_t n = static_cast<uint32_t>(s.poses.size());
+    if (moved.size() * kFewMoved < n) {
+        // A few among many: find each one's bodies.
+        for (Transform* t : moved)
+            if (t->poseChanged()) PhysicsAccess::EntriesOf(*t, s.moved);
+        std::sort(s.moved.begin(), s.moved.end());
+    } else {
+        // Much of the scene moved by code (as in play): one walk over the table costs less.
+        for (uint32_t i = 0; i < n; ++i) {
+            if (i + kFetchAhead < n) s.poses[i + kFetchAhead].transform->PrefetchPose();
+            if (s.poses[i].transform->poseChanged()) s.moved.push_back(i);
+        }
+    }
     Transform::ClearMoved();
-    std::sort(s.moved.begin(), s.moved.end());
     for (uint32_t i : s.moved) {
         BodyPose& e = s.poses[i];
         Transform& t = *e.transform;
@@ -576,8 +594,8 @@ size_t Physics::ContactCount() {
 
 void Physics::Reset() {
     State& s = S();
-    for (BodyPose& e : s.poses)
-        e.transform->Unfollow();
+    for (size_t i = 0; i < s.poses.size(); ++i)
+        s.poses[i].transform->Unfollow(s.owners[i].slot);
     for (BodyOwner& e : s.owners) {
         if (e.rb)
             PhysicsAccess::ForgetBody(*e.rb);

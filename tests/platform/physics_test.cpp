@@ -254,7 +254,8 @@ TEST_F(PhysicsTest, MovingAParentMovesItsChildsCollider) {
 }
 
 // A move by code reaches every body on the object at the next step, whatever happened to the
-// body table between the move and the step.
+// body table between the move and the step, among few bodies (the write walks the table) or
+// many (it finds the moved object's bodies).
 TEST_F(PhysicsTest, AMoveByCodeReachesEveryBodyOfTheObject) {
     struct Case {
         const char* what;
@@ -274,28 +275,31 @@ TEST_F(PhysicsTest, AMoveByCodeReachesEveryBodyOfTheObject) {
              Make("late", {20, 0});
          }},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        Runtime::Reset();
-        GameObject& other = Make("other", {30, 0});
-        // Two colliders and no Body2D: two static bodies of its own, one 3 m above the other.
-        GameObject& zone = GameObject::Create("zone");
-        zone.setTag("Cube");
-        zone.transform().setPosition({10, 0});
-        zone.SetActive(false);  // the shapes are built, with their offsets, on activation
-        zone.AddComponent<CircleCollider2D>(0.5f);
-        zone.AddComponent<CircleCollider2D>(0.5f).offset = {0, 3};
-        zone.SetActive(true);
-        GameObject& low = Make("Player", {0, 0}, true, "Cube");
-        GameObject& high = Make("Player", {0, 3}, true, "Cube");
-        Frame();
-        ASSERT_TRUE(HitsOf(low).tags.empty());
-        zone.transform().setPosition({0, 0});
-        c.between(zone, other);
-        Frame();
-        EXPECT_EQ(HitsOf(low).tags, std::vector<std::string>{"Cube"});
-        EXPECT_EQ(HitsOf(high).tags, std::vector<std::string>{"Cube"});
-    }
+    for (int bystanders : {0, 60})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what + std::string(", bystanders ") + std::to_string(bystanders));
+            Runtime::Reset();
+            for (int i = 0; i < bystanders; ++i)
+                Make("far", {100.0f + 2 * i, 50});
+            GameObject& other = Make("other", {30, 0});
+            // Two colliders and no Body2D: two static bodies of its own, one 3 m above the other.
+            GameObject& zone = GameObject::Create("zone");
+            zone.setTag("Cube");
+            zone.transform().setPosition({10, 0});
+            zone.SetActive(false);  // the shapes are built, with their offsets, on activation
+            zone.AddComponent<CircleCollider2D>(0.5f);
+            zone.AddComponent<CircleCollider2D>(0.5f).offset = {0, 3};
+            zone.SetActive(true);
+            GameObject& low = Make("Player", {0, 0}, true, "Cube");
+            GameObject& high = Make("Player", {0, 3}, true, "Cube");
+            Frame();
+            ASSERT_TRUE(HitsOf(low).tags.empty());
+            zone.transform().setPosition({0, 0});
+            c.between(zone, other);
+            Frame();
+            EXPECT_EQ(HitsOf(low).tags, std::vector<std::string>{"Cube"});
+            EXPECT_EQ(HitsOf(high).tags, std::vector<std::string>{"Cube"});
+        }
 }
 
 TEST_F(PhysicsTest, ColliderFollowsTheObjectsScale) {
