@@ -60,6 +60,21 @@ def google_medians(cmd, repetitions=7):
     return found
 
 
+def paired_medians(cmd, repetitions):
+    """name -> the repetition of a paired run whose ratio is the median one: its two costs
+    belong together (a shared machine moves both between repetitions, not their ratio)."""
+    text = run(cmd + ["--benchmark_format=json", "--benchmark_repetitions=%d" % repetitions,
+                      "--benchmark_enable_random_interleaving=true"])
+    if text is None:
+        return {}
+    runs = {}
+    for b in json.loads(text)["benchmarks"]:
+        if b.get("run_type") == "iteration" and "ratio" in b:
+            runs.setdefault(b["run_name"].split("/iterations")[0], []).append(b)
+    return {name: sorted(reps, key=lambda b: b["ratio"])[len(reps) // 2]
+            for name, reps in runs.items()}
+
+
 def main():
     build = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else "build").resolve()
     bench = build / "bench"
@@ -114,8 +129,9 @@ def main():
 
     # --- physics: the engine's frame against the bare Box2D step ---
     # The paired runs: both worlds in one process, in alternating turns, so the ratio is taken
-    # on the same machine state (separate runs of each swing more than the margin measured).
-    phys = google_medians([str(bench / "bench_physics"), "--benchmark_filter=BM_Paired"],
+    # on the same machine state (separate runs of each swing more than the margin measured);
+    # each row shows the repetition with the median ratio.
+    phys = paired_medians([str(bench / "bench_physics"), "--benchmark_filter=BM_Paired"],
                           repetitions=5)
     for load, name in (("idle", "BM_PairedIdle"), ("game", "BM_PairedGame")):
         found = {n: phys.get("%s/%d" % (name, n)) for n in (1000, 10000)}
@@ -128,11 +144,13 @@ def main():
                 "%.0f" % b["engine_us"], "%.0f" % b["bare_us"], "%.2fx" % b["ratio"],
                 b["ratio"] <= 1.1)
         if found[1000] and found[10000]:
+            # The engine's growth over Box2D's is the ratio at 10,000 over the ratio at 1,000.
             e = found[10000]["engine_us"] / found[1000]["engine_us"]
             b = found[10000]["bare_us"] / found[1000]["bare_us"]
+            growth = found[10000]["ratio"] / found[1000]["ratio"]
             row("physics cost growth 1,000 -> 10,000, %s load" % load,
-                "no faster than Box2D's", "%.1fx" % e, "%.1fx" % b, "%.2f" % (e / b),
-                e <= 1.1 * b)
+                "no faster than Box2D's", "%.1fx" % e, "%.1fx" % b, "%.2f" % growth,
+                growth <= 1.1)
 
     # --- rendering: the software path against bare SDL_RenderGeometry ---
     rend = google_medians([str(bench / "bench_render"),
