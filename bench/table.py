@@ -45,9 +45,9 @@ def start_xvfb():
     return None, None
 
 
-def google_medians(cmd, repetitions=7):
+def google_medians(cmd):
     """name -> (median real time, counters) from a Google Benchmark run with repetitions."""
-    text = run(cmd + ["--benchmark_format=json", "--benchmark_repetitions=%d" % repetitions,
+    text = run(cmd + ["--benchmark_format=json", "--benchmark_repetitions=7",
                       "--benchmark_enable_random_interleaving=true",
                       "--benchmark_report_aggregates_only=true"])
     if text is None:

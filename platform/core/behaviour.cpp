@@ -10,7 +10,7 @@ Behaviour::Behaviour() {
 }
 
 Behaviour::~Behaviour() {
-    Runtime::Get().UnregisterBehaviour(*this);
+    Runtime::Get().DropFromUpdates(*this);
     Tasks::StopAllOf(*this);
 }
 

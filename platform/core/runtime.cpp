@@ -95,10 +95,6 @@ void Runtime::RegisterBehaviour(Behaviour& b) {
     QueueStart(b);
 }
 
-void Runtime::UnregisterBehaviour(Behaviour& b) {
-    DropFromUpdates(b);
-}
-
 void Runtime::DropFromUpdates(Behaviour& b) {
     if (b.updateIndex_ < behaviours_.size() && behaviours_[b.updateIndex_] == &b) {
         behaviours_[b.updateIndex_] = nullptr;

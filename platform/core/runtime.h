@@ -66,7 +66,6 @@ class Runtime {
     friend void DontDestroyOnLoad(GameObject&);
     Runtime();
     void RegisterBehaviour(Behaviour& b);
-    void UnregisterBehaviour(Behaviour& b);
     void QueueStart(Behaviour& b);
     void RequestDestroy(Object& target, float delay);
     void DestroyNow(GameObject& go);
