@@ -127,6 +127,16 @@ def main():
                                            p["realTimeMax"]),
             met=p["realTimeMedian"] >= 300)
 
+    # --- difficulty: how long a game lasts, five seeds ---
+    text = run([str(bench / "bench_game_length"), "--json"])
+    if text:
+        g = json.loads(text)
+        idle, bot = g["noInput"]["median"], g["bot"]["median"]
+        row("game length without input, median of 5 seeds (s)", "about 60 s", "%.0f" % idle,
+            met=45 <= idle <= 80)
+        row("game length of the autoplay bot, median of 5 seeds (s)", "180-300 s", "%.0f" % bot,
+            met=180 <= bot <= 300)
+
     # --- physics: the engine's frame against the bare Box2D step ---
     # The paired runs: both worlds in one process, in alternating turns, so the ratio is taken
     # on the same machine state (separate runs of each swing more than the margin measured);

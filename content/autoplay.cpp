@@ -13,21 +13,28 @@
 namespace sv::content {
 namespace {
 
-// Threats and their weight: a bullet or a ram costs more than a miss.
-struct Threat {
+// What the bot reacts to, by tag. Bullets, escorts and the boss are dodged in the column they
+// fall through; a falling enemy is shot down (the volley flies straight up, far faster than it
+// falls), so the bot goes under the enemy that will reach the ship's line first and only
+// dodges one too close to be shot in time.
+struct Kind {
     std::string_view tag;
-    float weight;
-    float reach;  // half-width of the column it endangers
+    float danger;  // what standing in its way costs, 0: never dodged
+    float reach;   // half-width of the column it endangers or can be shot in
+    float aim;     // what lining up under it is worth, 0: never aimed at
 };
-constexpr Threat kThreats[] = {{GameCount::ZD, 3.0f, 0.7f},
-                               {GameCount::enemy, 1.0f, 0.9f},
-                               {GameCount::bigEnemy, 2.0f, 1.0f},
-                               {GameCount::bigboss, 2.0f, 1.8f}};
+constexpr Kind kKinds[] = {{GameCount::ZD, 3.0f, 0.6f, 0.0f},
+                           {GameCount::enemy, 1.0f, 0.8f, 3.0f},
+                           {GameCount::bigEnemy, 2.0f, 1.0f, 1.0f},
+                           {GameCount::bigboss, 2.0f, 1.8f, 0.5f}};
 constexpr std::string_view kPickups[] = {GameCount::food, GameCount::bigshot};
+
+// An enemy nearer than this above the ship rams it before the volley can clear it.
+constexpr float kTooClose = 1.2f;
 
 struct Seen {
     Vec2 position;
-    const Threat* threat;  // nullptr: something worth going for
+    const Kind* kind;  // nullptr: a pickup, worth going for
     float gain;
 };
 
@@ -52,10 +59,10 @@ Bot& TheBot() {
 
 void Look(Bot& bot, float shipY) {
     bot.seen.clear();
-    for (const Threat& t : kThreats) {
-        GameObject::FindGameObjectsWithTag(t.tag, bot.found);
+    for (const Kind& k : kKinds) {
+        GameObject::FindGameObjectsWithTag(k.tag, bot.found);
         for (GameObject* g : bot.found)
-            bot.seen.push_back({g->transform().position().xy(), &t, 0});
+            bot.seen.push_back({g->transform().position().xy(), &k, 0});
     }
     for (std::string_view tag : kPickups) {
         GameObject::FindGameObjectsWithTag(tag, bot.found);
@@ -66,22 +73,25 @@ void Look(Bot& bot, float shipY) {
     }
 }
 
-// How good it is for the ship to stand at x: bullets and rams falling toward that column cost,
-// enemies and the boss above it and pickups about to arrive there gain.
+// How good it is for the ship to stand at x: what falls toward that column and cannot be shot
+// first costs; an enemy above it gains, the more the sooner it would slip past; pickups about
+// to arrive there gain.
 float Score(const Bot& bot, float x, float shipY) {
     float score = 0;
     for (const Seen& s : bot.seen) {
-        float dx = std::fabs(s.position.x - x), dy = s.position.y - shipY;
-        if (!s.threat) {
+        const float dx = std::fabs(s.position.x - x), dy = s.position.y - shipY;
+        if (!s.kind) {
             score += s.gain * std::max(0.0f, 1.0f - dx);
             continue;
         }
-        const Threat& t = *s.threat;
-        if (dy >= -1.0f && dy <= 6.0f && dx < t.reach)
-            score -= 2.5f * t.weight * (t.reach - dx) * (6.5f - dy);
-        // Worth lining up under: an enemy still high enough to shoot down, and the boss.
-        if (t.tag == GameCount::enemy && dy > 2.5f) score += std::max(0.0f, 0.6f - dx);
-        if (t.tag == GameCount::bigboss) score += std::max(0.0f, 1.5f - dx);
+        const Kind& k = *s.kind;
+        if (dx >= k.reach) continue;
+        const bool shootable = k.aim > 0 && dy > kTooClose;
+        if (shootable) {
+            score += k.aim * (k.reach - dx) * (1.0f + 4.0f / (1.0f + dy));
+        } else if (dy >= -1.0f && dy <= 6.0f) {
+            score -= 2.5f * k.danger * (k.reach - dx) * (6.5f - dy);
+        }
     }
     return score;
 }

@@ -6,14 +6,15 @@
 //
 // The pace: an enemy comes every 1.5 × StartTime seconds, and StartTime falls by 0.2 every
 // `timed` seconds without a floor, so the waves thicken until the screen floods; with the
-// values below that takes about a minute and a half, the first boss comes at 35 s, and a
-// typical first game lasts one to three minutes.
+// values below that takes three and a half minutes and the first boss comes at 35 s. A ship
+// left alone lasts about a minute (the catch zone takes the enemies its volley misses), a
+// skilled player three to five (`bench_game_length`: the autoplay bot over five seeds).
 
 namespace sv::tuning {
 
 // Game controller.
-inline constexpr float kStartTime = 1.6f;
-inline constexpr float kTimed = 12.0f;
+inline constexpr float kStartTime = 1.0f;
+inline constexpr float kTimed = 42.0f;
 inline constexpr float kBigBossTime = 35.0f;
 inline constexpr float kBigTimed = 30.0f;
 
