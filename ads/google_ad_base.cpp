@@ -1,7 +1,5 @@
 #include "ads/google_ad_base.h"
 
-#include <stdexcept>
-
 #include "ads/ad_tool.h"
 #include "ads/coroutines_manager.h"
 #include "ads/load_json_file.h"
@@ -23,15 +21,7 @@ void GoogleAdBase::Configure(const std::string& key, bool istest, AdType type) {
 
 void GoogleAdBase::Init(AdType type) {
     adtype = type;
-    dictID = {};
-    const char* list = AdTypeName(type);
-    for (const auto& row : LoadJsonFile::Instance().GetObjectsByKeys<std::string>(list)) {
-        if (row.empty()) continue;
-        if (row.size() < 2)
-            throw std::out_of_range(std::string("ad-unit file: a \"") + list + "\" row holds " +
-                                    "only the key \"" + row[0] + "\", no unit id");
-        dictID.emplace(row[0], row[1]);  // the first row of a key wins
-    }
+    dictID = LoadJsonFile::Instance().UnitIds(AdTypeName(type));
 }
 
 void GoogleAdBase::SetAdState(AdState state) {
@@ -44,8 +34,9 @@ adsdk::AdRequest GoogleAdBase::CreateAdRequest() const {
 }
 
 std::optional<std::string> GoogleAdBase::UnitId() const {
-    auto it = dictID.find(adkey);
-    if (it == dictID.end()) return std::nullopt;
+    if (!dictID) return std::nullopt;
+    auto it = dictID->find(adkey);
+    if (it == dictID->end()) return std::nullopt;
     return Trimmed(it->second);
 }
 

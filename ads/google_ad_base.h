@@ -27,7 +27,8 @@ class GoogleAdBase : public IGoogleAd, public std::enable_shared_from_this<Googl
     std::string adkey;
     AdState adState = AdState::NoNetwork;
     AdStateCallback callback;
-    std::map<std::string, std::string> dictID;
+    // Shared by every unit of the kind (LoadJsonFile::UnitIds); empty before Init.
+    std::shared_ptr<const std::map<std::string, std::string>> dictID;
     AdType adtype = AdType::Banner;
 
     AdState GetAdState() override { return adState; }

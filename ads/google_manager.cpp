@@ -51,9 +51,26 @@ void ShowUnit(const GoogleManager::UnitTable& table, std::shared_ptr<IGoogleAd>&
     show(*unit);
 }
 
+// Throws std::length_error when the four lists hold more than `limit` rows in all.
+void CheckUnitRows(std::size_t limit) {
+    const JsonValue& doc = LoadJsonFile::Instance().jsonData;
+    std::size_t total = 0;
+    std::string counts;
+    for (int type = 0; type < static_cast<int>(AdType::Count); ++type) {
+        const char* list = AdTypeName(static_cast<AdType>(type));
+        const std::size_t rows = doc.has(list) && doc[list].isArray() ? doc[list].size() : 0;
+        total += rows;
+        counts += std::string(counts.empty() ? "" : ", ") + list + " " + std::to_string(rows);
+    }
+    if (total > limit)
+        throw std::length_error("ad-unit file: " + std::to_string(total) + " unit rows (" + counts +
+                                "), more than the " + std::to_string(limit) + " a game may list");
+}
+
 }  // namespace
 
 GoogleManager::GoogleManager(bool istest) : isTest(istest) {
+    CheckUnitRows(kMaxUnitRows);
     adsdk::MobileAds::SetiOSAppPauseOnBackground(true);
     const std::string deviceId = LoadJsonFile::Instance().GetStrByKey("DeviceID");
     adsdk::MobileAds::SetRequestConfiguration(

@@ -2,8 +2,10 @@
 // GoogleManager: the Google platform behind the ad service. Its constructor configures and
 // initialises the ads SDK and makes one unit per distinct unit key of the ad-unit file, each
 // loading at once; afterwards it serves show and hide requests by unit key, refusing a unit
-// that is already showing. It throws when the file lacks a member or holds a malformed row.
+// that is already showing. It throws when the file lacks a member, holds a malformed row, or
+// lists more than kMaxUnitRows rows in all (before it touches the SDK).
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <utility>
@@ -19,6 +21,9 @@ class GoogleManager final : public IAdManager {
   public:
     // Units by key, in file order (a handful, so a look-up is a scan).
     using UnitTable = std::vector<std::pair<std::string, std::shared_ptr<IGoogleAd>>>;
+
+    // Far more than any game has; a file beyond it would cost a unit and a load per row.
+    static constexpr std::size_t kMaxUnitRows = 256;
 
     explicit GoogleManager(bool istest);
 

@@ -1,6 +1,7 @@
 #include "ads/load_json_file.h"
 
 #include <memory>
+#include <stdexcept>
 #include <utility>
 
 #include "platform/core/log.h"
@@ -32,6 +33,7 @@ Task LoadJsonFile::Fetch(std::string path, std::function<void()> action, FailedA
     if (problem.empty()) {
         try {
             jsonData = JsonValue::Parse(request->text());
+            unitIds_.clear();
         } catch (const JsonError& e) {
             problem = e.what();
         }
@@ -43,6 +45,20 @@ Task LoadJsonFile::Fetch(std::string path, std::function<void()> action, FailedA
     }
     Log::Info("json内容：" + request->text());
     if (action) action();
+}
+
+std::shared_ptr<const UnitIdTable> LoadJsonFile::UnitIds(const std::string& key) {
+    if (auto it = unitIds_.find(key); it != unitIds_.end()) return it->second;
+    auto table = std::make_shared<UnitIdTable>();
+    for (const auto& row : GetObjectsByKeys<std::string>(key)) {
+        if (row.empty()) continue;
+        if (row.size() < 2)
+            throw std::out_of_range("ad-unit file: a \"" + key + "\" row holds only the key \"" +
+                                    row[0] + "\", no unit id");
+        table->emplace(row[0], row[1]);  // the first row of a key wins
+    }
+    unitIds_.emplace(key, table);
+    return table;
 }
 
 std::string LoadJsonFile::GetStrByKey(const std::string& key) const {

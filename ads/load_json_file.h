@@ -3,6 +3,8 @@
 // name. Its object survives scene loads, so the document lives for the rest of the process.
 
 #include <functional>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,6 +13,9 @@
 #include "platform/tasks/task.h"
 
 namespace sv {
+
+// Unit key -> unit id of one list of the ad-unit file.
+using UnitIdTable = std::map<std::string, std::string>;
 
 class LoadJsonFile final : public SingletonMono<LoadJsonFile> {
   public:
@@ -42,9 +47,17 @@ class LoadJsonFile final : public SingletonMono<LoadJsonFile> {
         return jsonData[key].get<std::vector<std::vector<T>>>();
     }
 
+    // The key-to-id table of list `key` (its rows in order, the first row of a key wins, empty
+    // rows skipped), made once per fetched document and shared by every unit of that list:
+    // a table of its own in each unit would cost the square of the number of rows. Throws as
+    // GetObjectsByKeys does, and std::out_of_range for a row with a key but no id.
+    std::shared_ptr<const UnitIdTable> UnitIds(const std::string& key);
+
   private:
     void Awake() override;
     Task Fetch(std::string path, std::function<void()> action, FailedAction onfailed);
+
+    std::map<std::string, std::shared_ptr<const UnitIdTable>> unitIds_;  // of jsonData
 };
 
 }  // namespace sv

@@ -2,16 +2,32 @@
 // boot that goes on without adverts when the file or the platform cannot be had.
 
 #include <algorithm>
+#include <array>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "ads/google_ad_base.h"
 #include "ads/google_manager.h"
 #include "ads_fixture.h"
 
 namespace sv::test {
 namespace {
+
+// An ad-unit file with `rows[k]` distinct units in the list of kind k.
+std::string GeneratedAdFile(const std::array<int, 4>& rows) {
+    std::string text = R"({"DeviceID": "d")";
+    for (int type = 0; type < 4; ++type) {
+        const std::string list = AdTypeName(static_cast<AdType>(type));
+        text += ", \"" + list + "\": [";
+        for (int i = 0; i < rows[type]; ++i)
+            text += std::string(i ? ", " : "") + "[\"" + list + std::to_string(i) + "\", \"sim/" +
+                    list + std::to_string(i) + "\"]";
+        text += "]";
+    }
+    return text + "}";
+}
 
 class StartUp : public AdsFixture {
   protected:
@@ -117,6 +133,16 @@ TEST_F(StartUp, WithoutAFileOrAPlatformItSaysWhyOnceAndGoesOn) {
         {"empty row", R"({"DeviceID": "d", "Banner": [["b1", "x"], []]})",
          "ad-unit file: an empty \"Banner\" row", false},
         {"no device", R"({"Banner": []})", "json: \"DeviceID\" is missing", false},
+        {"one unit too many", GeneratedAdFile({257, 0, 0, 0}),
+         "ad-unit file: 257 unit rows (Banner 257, Reward 0, Interstitial 0, "
+         "RewardedInterstitial 0), more than the 256 a game may list",
+         false},
+        {"too many in all", GeneratedAdFile({64, 64, 64, 65}),
+         "ad-unit file: 257 unit rows (Banner 64, Reward 64, Interstitial 64, "
+         "RewardedInterstitial 65), more than the 256 a game may list",
+         false},
+        {"ten thousand units", GeneratedAdFile({10000, 0, 0, 0}), "ad-unit file: 10000 unit rows",
+         false},
     };
     const std::string start = "ads: cannot start from " + AdFilePath() + ": ";
     const std::string end = "; no adverts this run";
@@ -146,6 +172,29 @@ TEST_F(StartUp, WithoutAFileOrAPlatformItSaysWhyOnceAndGoesOn) {
         if (c.loggedFirst) {
             ASSERT_NE(line, log.begin());
             EXPECT_EQ((line - 1)->text, problem);
+        }
+    }
+}
+
+// Up to the limit every row is a unit, and the units of a kind share one key-to-id table.
+TEST_F(StartUp, AFileAtTheUnitLimitStartsWithOneSharedTablePerKind) {
+    static_assert(GoogleManager::kMaxUnitRows == 256);
+    WriteAdFile(GeneratedAdFile({100, 100, 50, 6}));
+    Init(0);
+    RunFor(0.1);
+    ASSERT_EQ(finished, 1);
+    const auto google = std::dynamic_pointer_cast<GoogleManager>(AdManager::Instance().iad);
+    ASSERT_NE(google, nullptr);
+    EXPECT_EQ(google->UnitStates().size(), 256u);
+    for (const GoogleManager::UnitTable* table :
+         {&google->dict_Banner, &google->dict_Reward, &google->dict_Interstitial,
+          &google->dict_RewardedInterstitial}) {
+        const auto& first = dynamic_cast<const GoogleAdBase&>(*table->front().second);
+        EXPECT_EQ(first.dictID->size(), table->size());
+        for (const auto& [key, unit] : *table) {
+            const auto& base = dynamic_cast<const GoogleAdBase&>(*unit);
+            EXPECT_EQ(base.dictID, first.dictID) << key;
+            EXPECT_EQ(base.dictID->at(key), "sim/" + key);
         }
     }
 }

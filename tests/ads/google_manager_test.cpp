@@ -49,7 +49,7 @@ TEST_F(Manager, AKeyListedTwiceMakesOneUnitWithTheFirstIdAndLoadsItAgain) {
                                                  "谷歌Banner广告初始化成功:b1"}));
     ASSERT_EQ(manager->dict_Banner.size(), 1u);
     const auto& unit = dynamic_cast<GoogleAdBase&>(*manager->dict_Banner[0].second);
-    EXPECT_EQ(unit.dictID.at("b1"), "A");
+    EXPECT_EQ(unit.dictID->at("b1"), "A");
 }
 
 TEST_F(Manager, AHideWithNoCurrentUnitLogsForEveryKindButTheRewardedInterstitial) {

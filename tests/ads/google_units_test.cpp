@@ -348,7 +348,25 @@ TEST_F(UnitConstruction, KeyIsTrimmedOrTestInTestMode) {
 TEST_F(UnitConstruction, FirstRowOfAKeyWinsAndEmptyRowsAreSkipped) {
     LoadAdFile(R"({"Reward": [["r1", "A"], [], ["r1", "B"], ["r2", "C", "not read"]]})");
     const auto unit = MakeUnit(AdType::Reward, "r1");
-    EXPECT_EQ(unit->dictID, (std::map<std::string, std::string>{{"r1", "A"}, {"r2", "C"}}));
+    EXPECT_EQ(*unit->dictID, (std::map<std::string, std::string>{{"r1", "A"}, {"r2", "C"}}));
+}
+
+// One table per list of the fetched file, whichever unit reads it first; a new file, new tables.
+TEST_F(UnitConstruction, UnitsOfAKindShareOneTableUntilTheFileIsFetchedAgain) {
+    LoadAdFile(R"({"Reward": [["r1", "A"], ["r2", "B"]], "Banner": [["b1", "C"]]})");
+    const auto r1 = MakeUnit(AdType::Reward, "r1");
+    const auto r2 = MakeUnit(AdType::Reward, "r2");
+    const auto test = MakeUnit(AdType::Reward, "r1", true);
+    const auto b1 = MakeUnit(AdType::Banner, "b1");
+    EXPECT_EQ(r1->dictID, r2->dictID);
+    EXPECT_EQ(r1->dictID, test->dictID);
+    EXPECT_NE(r1->dictID, b1->dictID);
+    EXPECT_EQ(*b1->dictID, (std::map<std::string, std::string>{{"b1", "C"}}));
+
+    LoadAdFile(R"({"Reward": [["r1", "D"]]})");
+    const auto again = MakeUnit(AdType::Reward, "r1");
+    EXPECT_EQ(*again->dictID, (std::map<std::string, std::string>{{"r1", "D"}}));
+    EXPECT_EQ(r1->dictID->at("r1"), "A") << "a unit made before keeps the table it read";
 }
 
 TEST_F(UnitConstruction, ARowWithoutAnIdOrAMissingListFailsTheConstructor) {
