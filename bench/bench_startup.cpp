@@ -1,5 +1,7 @@
 // Start-up and memory, timed from outside as whole processes (fork, exec, wait): from process
-// start to the first frame shown and to the first frame of the "Start" menu, headless and in
+// start to the first frame presented and to the first frame of the "Start" menu presented (the
+// programs write the moment of their present to a pipe; what follows, such as the pacing sleep
+// or closing the sound device, is not counted), headless and in
 // a window with SDL's software renderer, each beside a bare SDL program that opens a software
 // renderer and presents one frame (sv_bare_frame); and the peak resident memory of a whole
 // game (boot, menu, ship choice, a game under the autoplay bot to its game over), headless and
@@ -9,6 +11,7 @@
 //
 //   bench_startup [--runs N] [--json] [--no-game]
 
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -29,14 +32,25 @@ struct Sample {
     double ms = 0;
     double peakMiB = 0;
     int status = 0;
+    bool stamped = false;  // it reported its present
 };
 
-// Runs `args` with its output thrown away; the wall time and the child's peak resident set.
+// Runs `args` with its output thrown away; the wall time from the start to the present it
+// reports on file descriptor 3 (to its exit when it reports none), and the child's peak
+// resident set.
 Sample Run(const std::vector<std::string>& args, bool window) {
     std::vector<char*> argv;
     for (const std::string& a : args)
         argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
+    // The pipe's ends sit above the descriptors the child is given, closed in it on exec.
+    int stamp[2] = {-1, -1};
+    if (int ends[2]; pipe(ends) == 0) {
+        for (int i = 0; i < 2; ++i) {
+            stamp[i] = fcntl(ends[i], F_DUPFD_CLOEXEC, 10);
+            close(ends[i]);
+        }
+    }
     const auto start = std::chrono::steady_clock::now();
     const pid_t pid = fork();
     if (pid == 0) {
@@ -44,6 +58,7 @@ Sample Run(const std::vector<std::string>& args, bool window) {
             dup2(fileno(null), 1);
             dup2(fileno(null), 2);
         }
+        if (stamp[1] >= 0 && dup2(stamp[1], 3) == 3) setenv("SV_SHOWN_FD", "3", 1);
         // Both the game and the bare program draw with SDL's software renderer into the
         // window's own surface, and neither plays to a real sound card.
         setenv("SDL_RENDER_DRIVER", "software", 1);
@@ -53,12 +68,24 @@ Sample Run(const std::vector<std::string>& args, bool window) {
         execv(argv[0], argv.data());
         _exit(127);
     }
+    if (stamp[1] >= 0) close(stamp[1]);
     Sample s;
     rusage usage{};
     int status = 0;
     wait4(pid, &status, 0, &usage);
     s.ms =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    if (stamp[0] >= 0) {  // the line is in the pipe's buffer by the time the child has gone
+        char line[32] = {};
+        const ssize_t n = read(stamp[0], line, sizeof line - 1);
+        close(stamp[0]);
+        // steady_clock is CLOCK_MONOTONIC, the clock the stamp is taken on.
+        s.stamped = n > 0;
+        if (n > 0)
+            s.ms = std::chrono::duration<double, std::milli>(
+                       std::chrono::nanoseconds(std::atoll(line)) - start.time_since_epoch())
+                       .count();
+    }
     s.peakMiB = usage.ru_maxrss / 1024.0;
     s.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128;
     return s;
@@ -83,7 +110,7 @@ Paired Pair(const std::vector<std::string>& game, const std::vector<std::string>
     for (int r = 0; r < runs; ++r) {
         const Sample g = Run(game, window);
         const Sample s = Run(bare, window);
-        ok = ok && g.status == 0 && s.status == 0;
+        ok = ok && g.status == 0 && s.status == 0 && g.stamped && s.stamped;
         a.push_back(g.ms);
         b.push_back(s.ms);
         peak.push_back(g.peakMiB);

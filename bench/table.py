@@ -102,17 +102,18 @@ def main():
             where = "windowed" if f["windowed"] else "headless"
             ratio = f["ms"] / f["bareMs"]
             if f["until"] == "menu":
-                limit = 250 if f["windowed"] else 50
-                row("first menu frame, %s (ms)" % where, "<= %d ms, <= 15x bare" % limit,
+                limit = 1.25 if f["windowed"] else 1.5
+                row("first menu frame on screen, %s (ms)" % where, "<= %.2gx bare" % limit,
                     "%.1f" % f["ms"], "%.1f" % f["bareMs"], "%.2fx" % ratio,
-                    f["ms"] <= limit and ratio <= 15)
+                    f["ok"] and ratio <= limit)
             else:
-                row("first frame, %s (ms)" % where, "(shown for reference)", "%.1f" % f["ms"],
-                    "%.1f" % f["bareMs"], "%.2fx" % ratio)
+                row("first frame on screen, %s (ms)" % where, "(shown for reference)",
+                    "%.1f" % f["ms"], "%.1f" % f["bareMs"], "%.2fx" % ratio)
         for g in s["games"]:
             where = "windowed" if g["windowed"] else "headless"
-            row("peak RSS over a whole game, %s (MiB)" % where, "<= 40 MiB",
-                "%.1f" % g["peakMiB"], met=g["peakMiB"] <= 40)
+            limit = 30 if g["windowed"] else 16
+            row("peak RSS over a whole game, %s (MiB)" % where, "<= %d MiB" % limit,
+                "%.1f" % g["peakMiB"], met=g["ok"] and g["peakMiB"] <= limit)
         if not s["display"]:
             row("windowed rows", "", "skipped: no X display")
 

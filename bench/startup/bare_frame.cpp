@@ -1,6 +1,7 @@
 // The reference that start-up is measured against: a bare SDL program that opens a software
 // renderer, clears and presents one 540 x 960 frame, and exits. Headless it renders into an
 // off-screen surface, as the game's headless screenshots do; with --window it opens a window.
+// Like sv_first_menu_frame, it reports the moment of its present (shown_stamp.h).
 //
 //   sv_bare_frame [--window]
 
@@ -8,6 +9,8 @@
 
 #include <cstdio>
 #include <cstring>
+
+#include "shown_stamp.h"
 
 int main(int argc, char** argv) {
     const bool window = argc > 1 && std::strcmp(argv[1], "--window") == 0;
@@ -33,6 +36,7 @@ int main(int argc, char** argv) {
     SDL_SetRenderDrawColor(renderer, 10, 16, 48, 255);
     SDL_RenderClear(renderer);
     SDL_RenderPresent(renderer);
+    StampShown();
     SDL_DestroyRenderer(renderer);
     if (surface) SDL_FreeSurface(surface);
     if (win) SDL_DestroyWindow(win);

@@ -24,6 +24,9 @@ struct AppHooks {
     SnapshotFields snapshot;
     // Called at the start of every frame of an --autoplay run, before input is read.
     std::function<void()> autoplay;
+    // Called at the end of every frame, once it is on screen (presented in a window; headless,
+    // once it has run).
+    std::function<void()> shown;
 };
 
 int RunApp(int argc, char** argv, const AppHooks& hooks);

@@ -126,6 +126,7 @@ int Play(const AppOptions& o, const AppHooks& hooks, ScriptPlayer& script, Windo
             dt = script.frameTime().value_or(o.dt);
             RunFrame(dt);
         }
+        if (hooks.shown) hooks.shown();
         // As the frame counted it: a stall counts as the longest frame, no more.
         if (recorder)
             recorder->EndFrame(std::clamp(dt, 0.0f, Time::maximumDeltaTime), Screen::windowWidth(),
