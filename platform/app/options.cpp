@@ -15,6 +15,22 @@ bool ParseInteger(const std::string& s, T& out) {
     return ec == std::errc() && p == s.data() + s.size();
 }
 
+// The sizes --window takes: a window smaller than a thumbnail or larger than any display is
+// a typing mistake, and beyond 16384 renderers refuse the textures a window needs.
+constexpr int kSmallestWindow = 64, kLargestWindow = 16384;
+
+bool ParseSize(const std::string& s, int& width, int& height) {
+    const size_t x = s.find_first_of("xX");
+    if (x == std::string::npos) return false;
+    int w = 0, h = 0;
+    if (!ParseInteger(s.substr(0, x), w) || !ParseInteger(s.substr(x + 1), h)) return false;
+    auto fits = [](int n) { return n >= kSmallestWindow && n <= kLargestWindow; };
+    if (!fits(w) || !fits(h)) return false;
+    width = w;
+    height = h;
+    return true;
+}
+
 }  // namespace
 
 bool ParseNumber(const std::string& s, float& out) {
@@ -55,6 +71,7 @@ const char* Usage() {
   --offline          the network reads as not reachable
   --autoplay         a simple bot drags the ship
   --record FILE      write the run's inputs as a script that --headless --script replays
+  --window WxH       the window's size, e.g. 1280x720 (headless: the screen's size)
   --help             print this and exit
   --version          print the version and exit
 
@@ -127,6 +144,12 @@ std::optional<std::string> ParseOptions(const std::vector<std::string>& args, Ap
             if (!ParseNumber(v, o.ship) || o.ship < 1 || o.ship > 5)
                 return "--ship needs a ship number from 1 to 5, got '" + v + "'";
             o.shipGiven = true;
+        } else if (a == "--window") {
+            if (auto e = value(v)) return e;
+            if (!ParseSize(v, o.windowWidth, o.windowHeight))
+                return "--window needs a size WIDTHxHEIGHT from " +
+                       std::to_string(kSmallestWindow) + " to " + std::to_string(kLargestWindow) +
+                       ", e.g. 540x960, got '" + v + "'";
         } else {
             return "unknown option '" + a + "'";
         }

@@ -3,7 +3,8 @@
 //
 //   skyvolley [--headless] [--scene NAME] [--seed N] [--dt SECONDS] [--frames N]
 //             [--script FILE] [--log FILE] [--state FILE] [--prefs FILE] [--assets DIR]
-//             [--ship N] [--offline] [--autoplay] [--record FILE] [--help] [--version]
+//             [--ship N] [--offline] [--autoplay] [--record FILE] [--window WxH] [--help]
+//             [--version]
 
 #include <cstdint>
 #include <optional>
@@ -23,6 +24,8 @@ struct AppOptions {
     bool shipGiven = false;
     bool offline = false;
     bool autoplay = false;
+    // --window WxH: the window's size (window units); headless, the screen's size in pixels.
+    int windowWidth = 0, windowHeight = 0;  // 0: the game's default
     bool help = false, version = false;
 };
 

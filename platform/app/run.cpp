@@ -68,6 +68,17 @@ std::optional<std::string> ConfigureServices(const AppOptions& o, uint64_t& seed
     adsdk::Simulation::SetViewerActive(o.headless || !o.script.empty());
 
     Application::setHeadless(o.headless);
+    // --window: the window's size, or the headless screen's.
+    if (o.windowWidth > 0) {
+        if (o.headless) {
+            Screen::SetSize(o.windowWidth, o.windowHeight);
+        } else {
+            WindowOptions window = Window::defaults();
+            window.width = o.windowWidth;
+            window.height = o.windowHeight;
+            Window::SetDefaults(std::move(window));
+        }
+    }
     AsyncWork::SetDeterministic(o.headless);
     // Headless runs repeat frame for frame; a player's game differs every time.
     seed = o.seed ? *o.seed

@@ -211,6 +211,18 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
         Log::Error(std::string("window: cannot start video: ") + SDL_GetError());
         return nullptr;
     }
+    // With no display SDL falls back to drivers that draw nowhere: a window there would run
+    // unseen and look hung. They serve only when asked for by name (tests, tools).
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    if (driver && (!asked || !*asked) &&
+        (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0)) {
+        Log::Error(
+            "window: no display found (DISPLAY and WAYLAND_DISPLAY are unset or "
+            "unreachable); use --headless to run without a window");
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        return nullptr;
+    }
     Lifecycle::Install();
     int w = std::max(options.width, 1), h = std::max(options.height, 1);
     SDL_Rect usable;

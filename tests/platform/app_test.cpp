@@ -196,7 +196,7 @@ TEST(OptionsTest, ValuesAreCheckedAndNamedInTheError) {
     };
     const Case cases[] = {
         {{"--headless", "--scene", "Main", "--seed", "7", "--frames", "60", "--ship", "3",
-          "--offline", "--autoplay", "--dt", "0.02"},
+          "--offline", "--autoplay", "--dt", "0.02", "--window", "1280x720"},
          nullptr},
         {{"--seed", "-1"}, "--seed"},
         {{"--dt", "0"}, "--dt"},
@@ -209,6 +209,13 @@ TEST(OptionsTest, ValuesAreCheckedAndNamedInTheError) {
         {{"--scene", ""}, "needs a value, got an empty one"},
         {{"--state", "/tmp"}, "option --state needs a file, but /tmp is a folder"},
         {{"--record", "/"}, "needs a file"},
+        {{"--window", "1280"}, "--window needs a size WIDTHxHEIGHT"},
+        {{"--window", "1280x"}, "--window"},
+        {{"--window", "x720"}, "--window"},
+        {{"--window", "1280x720x3"}, "--window"},
+        {{"--window", "-540x960"}, "--window"},
+        {{"--window", "20x20"}, "--window"},
+        {{"--window", "99999x960"}, "--window"},
     };
     for (const Case& c : cases) {
         AppOptions o;
@@ -221,6 +228,8 @@ TEST(OptionsTest, ValuesAreCheckedAndNamedInTheError) {
             EXPECT_EQ(o.frames, 60);
             EXPECT_EQ(o.ship, 3);
             EXPECT_FLOAT_EQ(o.dt, 0.02f);
+            EXPECT_EQ(o.windowWidth, 1280);
+            EXPECT_EQ(o.windowHeight, 720);
         } else {
             ASSERT_TRUE(err) << c.args[0];
             EXPECT_NE(err->find(c.error), std::string::npos) << *err;

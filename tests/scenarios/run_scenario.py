@@ -22,6 +22,7 @@ A scenario file:
     expect match labels.ScoreText myScore             (two snapshot values, same text)
     run options...                                    (a further run; $TMP is shared)
     window options...                                 (a run in a window, under xvfb-run)
+    nodisplay options...                              (a windowed run with no display at all)
     needs xvfb                                        (skipped, and passed, without an X server)
     expect differ $TMP/a.json $TMP/b.json             (two snapshots not identical)
     expect unchanged positions $TMP/a.json $TMP/b.json (one value, the same in two snapshots)
@@ -122,6 +123,8 @@ def main():
             runs.append((False, shlex.split(sub(line.split(":", 1)[1] if line.startswith("options:") else line[4:]))))
         elif line.startswith("window "):
             runs.append((True, shlex.split(sub(line[7:]))))
+        elif line.startswith("nodisplay "):
+            runs.append(("nodisplay", shlex.split(sub(line[10:]))))
         elif line == "needs xvfb":
             problem = x_server_problem()
             if problem:
@@ -143,7 +146,12 @@ def main():
     for i, (windowed, opts) in enumerate(runs):
         log, state = os.path.join(tmp, "log%d.txt" % i), os.path.join(tmp, "state%d.json" % i)
         env = None
-        if windowed:
+        if windowed == "nodisplay":
+            # A player's run on a machine without a display: no driver named, none to reach.
+            args = [exe, "--log", log, "--state", state]
+            env = {k: v for k, v in os.environ.items()
+                   if k not in ("DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER")}
+        elif windowed:
             args = ["xvfb-run", "-a", "-s", "-screen 0 1280x1024x24", exe, "--log", log, "--state", state]
             # Under a sanitizer, the window system's own libraries (D-Bus, the GL driver) leak
             # what they keep for the process; that is not the game's to report.
