@@ -10,6 +10,7 @@
 #include "platform/ads_sdk/simulation.h"
 #include "platform/app/app.h"
 #include "platform/app/frame.h"
+#include "platform/app/page.h"
 #include "platform/app/recorder.h"
 #include "platform/app/sdl_log.h"
 #include "platform/app/window_loop.h"
@@ -127,6 +128,7 @@ int Play(const AppOptions& o, const AppHooks& hooks, ScriptPlayer& script, Windo
     for (; o.frames < 0 || frame <= o.frames; ++frame) {
         if (recorder) recorder->BeginFrame(frame);
         if (auto e = script.RunDue(frame, hooks.snapshot)) return Fail(*e);
+        page::BeforeFrame();
         if (Application::quitRequested()) break;
         if (o.autoplay && hooks.autoplay) hooks.autoplay();
         float dt = 0;
@@ -138,6 +140,7 @@ int Play(const AppOptions& o, const AppHooks& hooks, ScriptPlayer& script, Windo
             RunFrame(dt);
         }
         if (hooks.shown) hooks.shown();
+        page::AfterFrame();
         // As the frame counted it: a stall counts as the longest frame, no more.
         if (recorder)
             recorder->EndFrame(std::clamp(dt, 0.0f, Time::maximumDeltaTime), Screen::windowWidth(),
@@ -186,11 +189,13 @@ int RunApp(int argc, char** argv, const AppHooks& hooks) {
     SceneManager::LoadSceneNow(scene);
     if (recorder.open())
         script.SetEcho([&recorder](const ScriptCommand& c) { recorder.Command(c); });
+    page::Begin(script, hooks.snapshot, o.headless);
     int status = Play(o, hooks, script, window.get(), recorder.open() ? &recorder : nullptr);
     if (!o.state.empty()) {
         const std::string error = QuietWrite([&] { return WriteState(o.state, hooks.snapshot); });
         if (!error.empty() && status == 0) status = Fail(error);
     }
+    page::End(status);
     window.reset();
     Runtime::Reset();
     Log::SetFile("");

@@ -155,6 +155,25 @@ std::optional<std::string> ParseScript(const std::string& text, const std::strin
     return std::nullopt;
 }
 
+std::optional<std::string> ParseCommand(const std::string& line, ScriptCommand& out) {
+    if (line.find_first_of("\r\n") != std::string::npos) return "one command, on one line";
+    std::istringstream words(line);
+    std::string first;
+    if (!(words >> first) || first[0] == '#') return "missing command";
+    long frame = 0;
+    const std::string text = ParseNumber(first, frame) ? line : "0 " + line;
+    std::vector<ScriptCommand> commands;
+    if (auto e = ParseScript(text, "command", commands)) {
+        // "command:1: reason" names a file line; the caller names the command itself.
+        const std::string prefix = "command:1: ";
+        return e->rfind(prefix, 0) == 0 ? e->substr(prefix.size()) : *e;
+    }
+    if (commands.size() != 1) return "missing command";
+    out = std::move(commands.front());
+    out.frame = 0;
+    return std::nullopt;
+}
+
 // --- running ---
 
 namespace {
@@ -288,6 +307,13 @@ std::optional<std::string> ScriptPlayer::Load(const std::string& path) {
     commands_ = std::move(commands);
     next_ = 0;
     return std::nullopt;
+}
+
+bool ScriptPlayer::RunNow(const ScriptCommand& command, const SnapshotFields& gameFields,
+                          std::string& error) {
+    if (!Execute(command, gameFields, error)) return false;
+    if (echo_) echo_(command);
+    return true;
 }
 
 std::optional<std::string> ScriptPlayer::RunDue(long frame, const SnapshotFields& gameFields) {

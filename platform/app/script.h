@@ -28,6 +28,11 @@ struct ScriptCommand {
 std::optional<std::string> ParseScript(const std::string& text, const std::string& fileName,
                                        std::vector<ScriptCommand>& out);
 
+// Parses one command given on its own (the page's run(line)): `COMMAND ARGS…`, or a script
+// file's whole line `FRAME COMMAND ARGS…`, whose frame is then ignored. A blank line, a comment
+// or more than one line is an error, as is anything ParseScript refuses.
+std::optional<std::string> ParseCommand(const std::string& line, ScriptCommand& out);
+
 // Script commands whose work lives in other parts (UI, renderer, ads SDK) register here. A
 // handler returns false with an error text when the command cannot be carried out.
 using ScriptHandler = std::function<bool(const ScriptCommand&, std::string& error)>;
@@ -46,6 +51,10 @@ class ScriptPlayer {
     // Runs the commands due at `frame`, in file order. On a failed command, returns the error
     // line (`FILE:LINE: reason`) and runs nothing more.
     std::optional<std::string> RunDue(long frame, const SnapshotFields& gameFields);
+
+    // Runs `command` now, as if it were due (the page's commands, between two frames). False,
+    // with the reason, when it fails; the run goes on.
+    bool RunNow(const ScriptCommand& command, const SnapshotFields& gameFields, std::string& error);
 
     // The frame time a `dt` command set, from its frame on; none until one runs.
     std::optional<float> frameTime() const { return frameTime_; }

@@ -77,7 +77,7 @@ void CountTags(GameObject& g, std::map<std::string, long>& counts) {
 
 }  // namespace
 
-bool WriteState(const std::string& path, const SnapshotFields& gameFields) {
+std::optional<std::string> StateText(const SnapshotFields& gameFields, std::string& error) {
     StateWriter w;
     w.Set("frame", Time::frameCount());
     w.Set("scene", SceneManager::activeSceneName());
@@ -102,15 +102,23 @@ bool WriteState(const std::string& path, const SnapshotFields& gameFields) {
     w.Set("ads.banner", !banner ? "none" : banner->top ? "top" : "bottom");
     w.Set("ads.fullscreen", adsdk::FullscreenKindName(adsdk::Simulation::fullscreen().kind));
 
-    std::string text;
     try {
-        text = w.Dump() + "\n";
+        return w.Dump() + "\n";
     } catch (const JsonError& e) {
-        Log::Error("state: cannot write " + path + ": " + e.what());
+        error = e.what();
+        return std::nullopt;
+    }
+}
+
+bool WriteState(const std::string& path, const SnapshotFields& gameFields) {
+    std::string error;
+    const std::optional<std::string> text = StateText(gameFields, error);
+    if (!text) {
+        Log::Error("state: cannot write " + path + ": " + error);
         return false;
     }
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text;
+    out << *text;
     out.close();
     if (!out) {
         Log::Error("state: cannot write " + path);

@@ -45,6 +45,10 @@ class StateWriter {
 
 using SnapshotFields = std::function<void(StateWriter&)>;
 
+// The snapshot as the text WriteState writes; nothing, with `error` set, when a text in it is
+// not valid UTF-8.
+std::optional<std::string> StateText(const SnapshotFields& gameFields, std::string& error);
+
 // Writes the snapshot to `path`, with `gameFields` adding the game's own. False with one logged
 // error when it cannot be written.
 bool WriteState(const std::string& path, const SnapshotFields& gameFields);

@@ -39,6 +39,7 @@ struct PrefsState {
     // applies them to what the file holds then, so another instance's keys are kept.
     std::map<std::string, std::optional<int>> unsaved;
     unsigned saves = 0;  // numbers this process's temporary files
+    std::function<void()> onSaved;
 };
 
 PrefsState& State() {
@@ -309,6 +310,7 @@ void Save(PrefsState& s) {
                    ErrnoText(errno));
     }
     if (dirFd >= 0) ::close(dirFd);
+    if (s.onSaved) s.onSaved();
 }
 
 }  // namespace
@@ -370,6 +372,12 @@ std::map<std::string, int> Prefs::All() {
     std::lock_guard lock(s.mutex);
     Load(s);
     return s.values;
+}
+
+void Prefs::SetOnSaved(std::function<void()> hook) {
+    PrefsState& s = State();
+    std::lock_guard lock(s.mutex);
+    s.onSaved = std::move(hook);
 }
 
 void Prefs::Unload() {

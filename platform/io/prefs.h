@@ -8,6 +8,7 @@
 // overwritten) and read as empty. Only a regular file of at most kJsonMaxBytes is read; anything
 // else is reported and never written over.
 
+#include <functional>
 #include <map>
 #include <string>
 
@@ -26,6 +27,9 @@ class Prefs {
     static std::map<std::string, int> All();
     // Forgets what was loaded (tests); the file is read again on next use.
     static void Unload();
+    // Called after each save that reached the file, under the store's lock (the web build
+    // copies the file to the browser's storage); nullptr: none.
+    static void SetOnSaved(std::function<void()> hook);
 };
 
 }  // namespace sv

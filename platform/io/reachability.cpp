@@ -1,10 +1,14 @@
 #include "platform/io/reachability.h"
 
+#include <atomic>
+
+#if defined(__EMSCRIPTEN__)
+#include <emscripten.h>
+#else
 #include <ifaddrs.h>
 #include <net/if.h>
 #include <sys/socket.h>
-
-#include <atomic>
+#endif
 
 namespace sv {
 namespace {
@@ -12,7 +16,16 @@ namespace {
 constexpr int kNoOverride = -1;
 std::atomic<int> g_override{kNoOverride};
 
-NetworkReachability FromInterfaces() {
+#if defined(__EMSCRIPTEN__)
+// The browser knows: navigator.onLine is false when it has no network at all (true may still
+// mean a network without the internet, as an interface that is up does on a desktop).
+NetworkReachability FromSystem() {
+    const int online = EM_ASM_INT({ return navigator.onLine ? 1 : 0; });
+    return online ? NetworkReachability::ReachableViaLocalAreaNetwork
+                  : NetworkReachability::NotReachable;
+}
+#else
+NetworkReachability FromSystem() {
     ifaddrs* list = nullptr;
     if (::getifaddrs(&list) != 0) return NetworkReachability::NotReachable;
     bool reachable = false;
@@ -26,13 +39,14 @@ NetworkReachability FromInterfaces() {
     return reachable ? NetworkReachability::ReachableViaLocalAreaNetwork
                      : NetworkReachability::NotReachable;
 }
+#endif
 
 }  // namespace
 
 NetworkReachability Reachability::Get() {
     int forced = g_override.load(std::memory_order_acquire);
     if (forced != kNoOverride) return static_cast<NetworkReachability>(forced);
-    return FromInterfaces();
+    return FromSystem();
 }
 
 void Reachability::SetOverride(NetworkReachability r) {

@@ -1,6 +1,6 @@
 #pragma once
-// Network reachability, read from the machine's network interfaces; tests and --offline
-// override it.
+// Network reachability, read from the machine's network interfaces (in the browser, from its
+// online state); tests and --offline override it.
 
 namespace sv {
 

@@ -1,0 +1,144 @@
+#include "platform/app/page.h"
+
+#include <utility>
+#include <vector>
+
+#include "platform/core/application.h"
+#include "platform/core/scene_manager.h"
+#include "platform/input/input.h"
+#include "platform/io/prefs.h"
+
+#if defined(__EMSCRIPTEN__)
+#include <emscripten.h>
+#endif
+
+namespace sv::page {
+namespace {
+
+struct Queued {
+    ScriptCommand command;
+    CommandDone done;
+};
+
+struct Link {
+    ScriptPlayer* script = nullptr;
+    SnapshotFields fields;
+    bool headless = true;
+    bool ready = false;
+    std::vector<Queued> queue, running;
+    std::string lastState, lastStateError = "the run has not started";
+};
+
+Link& State() {
+    static Link link;
+    return link;
+}
+
+}  // namespace
+
+void Begin(ScriptPlayer& script, const SnapshotFields& fields, bool headless) {
+    Link& l = State();
+    l.script = &script;
+    l.fields = fields;
+    l.headless = headless;
+    l.ready = false;
+#if defined(__EMSCRIPTEN__)
+    // The page copies the preferences file to the browser's storage after each save: the game
+    // counts a value as kept once its save returns, and a reload must find it.
+    Prefs::SetOnSaved([] { EM_ASM({ Module.svPage.saved(); }); });
+#endif
+}
+
+void BeforeFrame() {
+    Link& l = State();
+    if (l.queue.empty() || !l.script) return;
+    // A command may queue another (a handler that calls back into the page): that one waits
+    // for the next frame.
+    l.running.swap(l.queue);
+    for (Queued& q : l.running) {
+        std::string error;
+        if (!l.script->RunNow(q.command, l.fields, error) && error.empty()) error = "failed";
+        if (q.done) q.done(error);
+    }
+    l.running.clear();
+}
+
+void AfterFrame() {
+    Link& l = State();
+    if (l.ready || SceneManager::activeSceneName() != "Start") return;
+    l.ready = true;
+#if defined(__EMSCRIPTEN__)
+    EM_ASM({ Module.svPage.ready(); });
+#endif
+}
+
+void End(int status) {
+    Link& l = State();
+    l.lastState = StateText(l.lastStateError);
+    l.script = nullptr;
+    // Commands that will never run are told so rather than left waiting.
+    std::vector<Queued> left;
+    left.swap(l.queue);
+    for (Queued& q : left)
+        if (q.done) q.done("the run has ended");
+#if defined(__EMSCRIPTEN__)
+    Prefs::SetOnSaved(nullptr);
+    EM_ASM({ Module.svPage.ended($0); }, status);
+#else
+    (void)status;
+#endif
+}
+
+std::string Queue(const std::string& line, CommandDone done) {
+    Link& l = State();
+    if (!l.script) return "the game is not running";
+    ScriptCommand command;
+    if (auto e = ParseCommand(line, command)) return *e;
+    l.queue.push_back({std::move(command), std::move(done)});
+    return {};
+}
+
+std::string StateText(std::string& error) {
+    Link& l = State();
+    if (!l.script) {
+        error = l.lastStateError;
+        return l.lastState;
+    }
+    error.clear();
+    std::optional<std::string> text = sv::StateText(l.fields, error);
+    return text ? std::move(*text) : std::string();
+}
+
+void SetFocus(bool focused) {
+    Link& l = State();
+    if (!l.script || l.headless) return;
+    focused ? Input::FocusGained() : Input::FocusLost();
+}
+
+}  // namespace sv::page
+
+#if defined(__EMSCRIPTEN__)
+// What the page's JS calls (platform/web/pre.js). Texts returned stay valid until the next call.
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE const char* sv_page_state() {
+    static std::string text, error;
+    text = sv::page::StateText(error);
+    if (text.empty()) text = "!" + error;  // a snapshot is never empty: "!" marks the error
+    return text.c_str();
+}
+
+// Queues `line`; the page is told of the outcome as Module.svPage.done(ticket, error).
+EMSCRIPTEN_KEEPALIVE const char* sv_page_run(const char* line, int ticket) {
+    static std::string error;
+    error = sv::page::Queue(line, [ticket](const std::string& e) {
+        EM_ASM({ Module.svPage.done($0, UTF8ToString($1)); }, ticket, e.c_str());
+    });
+    return error.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE void sv_page_focus(int focused) {
+    sv::page::SetFocus(focused != 0);
+}
+}
+#endif

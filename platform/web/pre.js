@@ -1,0 +1,78 @@
+// Inside the module (emcc --pre-js): the page's parts that need the module's file system and
+// functions. page.js made `Module` (its svPage hooks, svFiles) before the module loads.
+//
+// Stored values live in the browser's storage: IndexedDB (IDBFS) is mounted over /libsdl,
+// where SDL keeps every per-user pref path of a web build, and read in before the game starts.
+// After each save (platform/app/page.cpp hears of it from the preferences store) the folder is
+// written back at once.
+
+var svStorage = '/libsdl';
+
+Module['preRun'] = [].concat(Module['preRun'] || []);
+Module['preRun'].push(function () {
+  var files = Module['svFiles'] || {};
+  Object.keys(files).forEach(function (path) {
+    var folder = path.replace(/\/[^\/]*$/, '');
+    if (folder) FS.mkdirTree(folder);
+    FS.writeFile(path, String(files[path]));
+  });
+
+  FS.mkdirTree(svStorage);
+  FS.mount(IDBFS, {}, svStorage);
+  addRunDependency('sv-storage');
+  FS.syncfs(true, function (error) {
+    // Without the browser's storage (a private window may refuse it) the game still runs;
+    // its best score lasts as long as the page.
+    if (error) console.warn('Sky Volley: stored values are not kept (' + error + ')');
+    removeRunDependency('sv-storage');
+  });
+});
+
+(function () {
+  var syncing = false, again = false, failed = false;
+  var waiting = [];
+
+  // One write-back at a time; saves made while one runs are written by the next.
+  function writeBack() {
+    if (syncing) {
+      again = true;
+      return;
+    }
+    syncing = true;
+    FS.syncfs(false, function (error) {
+      syncing = false;
+      if (error && !failed) {
+        failed = true;  // said once: a storage that refuses writes refuses them all
+        console.warn('Sky Volley: a save did not reach the browser\'s storage (' + error + ')');
+      }
+      if (again) {
+        again = false;
+        writeBack();
+        return;
+      }
+      var done = waiting;
+      waiting = [];
+      done.forEach(function (resolve) { resolve(); });
+    });
+  }
+
+  Module['svPage']['saved'] = writeBack;
+  // Resolves once every save so far is in the browser's storage.
+  Module['svStored'] = function () {
+    if (!syncing) return Promise.resolve();
+    return new Promise(function (resolve) { waiting.push(resolve); });
+  };
+  // Leaving the page writes back what a save may still hold (it normally holds nothing).
+  addEventListener('pagehide', function () {
+    if (Module['calledRun']) writeBack();
+  });
+
+  Module['svState'] = function () {
+    var text = UTF8ToString(Module['_sv_page_state']());
+    if (text.charAt(0) === '!') throw new Error(text.slice(1));
+    return text;
+  };
+  Module['svRun'] = function (line, ticket) {
+    return ccall('sv_page_run', 'string', ['string', 'number'], [line, ticket]);
+  };
+})();
