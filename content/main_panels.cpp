@@ -100,12 +100,9 @@ void BuildMainPanels(GameObject& canvas, MainUIController& hud) {
     GameObject& out = Fill(canvas, "MainOutManager");
     Dimmer(out, "Dim", kCover);
     Panel(out, "Panel", Anchor::Center, {0, 0}, {620, 420});
-    GradientLabel(out, "Title", "QUIT THE GAME?", 56, Anchor::Center, {0, 110}, {580, 80},
-                  kTitleTop, kTitleBottom);
-    Label(out, "Question", "Your best score stays saved.", 30, Anchor::Center, {0, 30}, {560, 50});
-    MakeButton(out, "OutReturnBtn", "BACK", Anchor::Center, {-140, -90}, {250, 100}, {}, 38)
-        .primary = true;  // never quit by default
-    MakeButton(out, "OutExitBtn", "QUIT", Anchor::Center, {140, -90}, {250, 100}, {}, 38);
+    GradientLabel(out, "Title", kQuitTitle, 56, Anchor::Center, {0, 110}, {580, 80}, kTitleTop,
+                  kTitleBottom);
+    QuitQuestion(out, "OutReturnBtn", "OutExitBtn");
     out.AddComponent<MainOutManager>().dissAudio = outClick;
     hud.mainOutManager = out;
 

@@ -103,6 +103,9 @@ void BuildHud(Scene& scene) {
     Image& fill = bar.AddComponent<Image>(art::HpBarFill());
     fill.fillMethod = FillMethod::Horizontal;
     fill.raycastTarget = false;
+    ui::Node(frame, "HPPlate", Anchor::Center, {0, 0}, {156, 30})
+        .AddComponent<Image>(art::HpReadout())
+        .raycastTarget = false;
     ui::Label(frame, "HPText", "100/100", 26, Anchor::Center, {0, 0}, {408, 40}, ui::kText,
               TextAnchor::MiddleCenter, true);
     Text& score = ui::Label(hud, "MyScoreText", "0", 52, Anchor::TopRight, {-28, -20}, {260, 70},

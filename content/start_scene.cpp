@@ -146,14 +146,9 @@ GameObject& BuildSettings(GameObject& canvas, float musicVolume) {
 
 GameObject& BuildExitConfirmation(GameObject& canvas, AudioSource& click) {
     GameObject& panel = Fill(canvas, "OutManager");
-    OverlayBox(panel, "LEAVE THE GAME?", {620, 420}, 110);
-    Label(panel, "Question", "Your best score stays saved.", 30, Anchor::Center, {0, 30},
-          {560, 50});
+    OverlayBox(panel, kQuitTitle, {620, 420}, 110);
     // The exit confirmation looks its buttons up among its direct children.
-    // Never quit by default: A takes the player back.
-    MakeButton(panel, "ReturnBtn", "BACK", Anchor::Center, {-140, -90}, {250, 100}, {}, 38)
-        .primary = true;
-    MakeButton(panel, "ExitBtn", "QUIT", Anchor::Center, {140, -90}, {250, 100}, {}, 38);
+    QuitQuestion(panel, "ReturnBtn", "ExitBtn");
     panel.AddComponent<OutManager>().dissAudio = click;
     return panel;
 }

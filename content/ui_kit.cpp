@@ -183,4 +183,13 @@ Text& GradientLabel(GameObject& parent, const std::string& name, const std::stri
     return t;
 }
 
+void QuitQuestion(GameObject& panel, const std::string& backName, const std::string& quitName) {
+    Label(panel, "Question", "Your best score stays saved.", 30, Anchor::Center, {0, 30},
+          {560, 50});
+    // Never quit by default: the main button (pad A, Return) takes the player back.
+    MakeButton(panel, backName, "BACK", Anchor::Center, {-140, -90}, {250, 100}, {}, 38).primary =
+        true;
+    MakeButton(panel, quitName, "QUIT", Anchor::Center, {140, -90}, {250, 100}, {}, 38);
+}
+
 }  // namespace sv::content::ui

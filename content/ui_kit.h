@@ -53,4 +53,9 @@ Button& PictureButton(GameObject& parent, const std::string& name, Sprite pictur
 Text& GradientLabel(GameObject& parent, const std::string& name, const std::string& text,
                     int fontSize, Vec2 anchor, Vec2 pos, Vec2 size, Color32 top, Color32 bottom);
 
+// The exit confirmation asks the same in the menu and in a game: its title, and below it the
+// reassurance and the two buttons (BACK, the default, and QUIT, named as each scene needs).
+inline constexpr const char* kQuitTitle = "QUIT THE GAME?";
+void QuitQuestion(GameObject& panel, const std::string& backName, const std::string& quitName);
+
 }  // namespace sv::content::ui

@@ -18,10 +18,11 @@ void PrepareAll() {
     for (int i = 0; i < 2; ++i)
         Boss(i);
     for (Sprite (*build)() :
-         {ShipHitEffect, ShieldBubble,  EngineFlame,   Escort,       Shot,         BigShot,
-          HealthPickup,  BigShotPickup, HealthSparkle, PowerSparkle, HitSpark,     Panel,
-          Button,        HpBarFrame,    HpBarFill,     Logo,         IconSettings, IconDoubleScore,
-          IconShield,    IconShare,     IconChallenge, IconRank,     IconClose,    IconPlay})
+         {ShipHitEffect, ShieldBubble,  EngineFlame,   Escort,          Shot,
+          BigShot,       HealthPickup,  BigShotPickup, HealthSparkle,   PowerSparkle,
+          HitSpark,      Panel,         Button,        HpBarFrame,      HpBarFill,
+          HpReadout,     Logo,          IconSettings,  IconDoubleScore, IconShield,
+          IconShare,     IconChallenge, IconRank,      IconClose,       IconPlay})
         build();
 }
 

@@ -236,6 +236,11 @@ Sprite Escort() {
     });
 }
 
+// Enemy bullets are the one acid yellow-green on screen, ringed in ink: the opposition's
+// craft are red, magenta, orange and violet, the player's shots cyan, so a bullet never reads
+// as a ship or a shot, on any part of the background.
+constexpr Color kAcid = Hex(0xDFFF2E);
+
 Sprite EnemyBullet(int kind) {
     CheckIndex("EnemyBullet", kind, 3);
     return CachedSprite("bullet" + std::to_string(kind), [kind] {
@@ -243,21 +248,27 @@ Sprite EnemyBullet(int kind) {
             Canvas c(22, 34);
             Shape drop = Shape::Polygon(
                 MirrorX({{11, 4}, {15, 8}, {17, 14}, {16.5f, 20}, {14, 26}, {11, 30}}, 11));
-            c.Glow(drop, 5, WithAlpha(pal::kOrange, 0.9f));
-            c.Fill(drop, Paint::Linear({0, 4}, {0, 30}, WithAlpha(pal::kOrange, 0.2f), pal::kGold));
+            c.Glow(drop, 5, WithAlpha(kAcid, 0.8f));
+            c.Stroke(drop, 2.5f, WithAlpha(pal::kInk, 0.9f));
+            c.Fill(drop, Paint::Linear({0, 4}, {0, 30}, WithAlpha(kAcid, 0.35f), kAcid));
             c.Fill(Shape::Ellipse({11, 21}, {3.5f, 5}), pal::kWhite);
             return ToSprite(c);
         }
         Canvas c(28, 28);
         Vec2 m{14, 14};
-        Color hot = kind == 0 ? pal::kRed : pal::kMagenta;
-        Shape body = kind == 0 ? Shape::Circle(m, 8)
-                               : Shape::Polygon({{14, 3}, {22, 14}, {14, 25}, {6, 14}});
-        c.Glow(body, 6, WithAlpha(hot, 0.9f));
-        c.Fill(body,
-               Paint::Radial(m, kind == 0 ? 8.0f : 10.0f,
-                             {{0, pal::kWhite}, {0.45f, Mix(hot, pal::kWhite, 0.4f)}, {1, hot}}));
-        c.Stroke(body, 1, WithAlpha(pal::kWhite, 0.5f));
+        // An orb, or a ring round a hot core.
+        Shape body = Shape::Circle(m, kind == 0 ? 7.5f : 8.5f);
+        c.Glow(body, 6, WithAlpha(kAcid, 0.8f));
+        c.Stroke(body, 2.5f, WithAlpha(pal::kInk, 0.9f));
+        if (kind == 0) {
+            c.Fill(body,
+                   Paint::Radial(
+                       m, 7.5f,
+                       {{0, pal::kWhite}, {0.45f, Mix(kAcid, pal::kWhite, 0.5f)}, {1, kAcid}}));
+        } else {
+            c.Fill(Shape::Ring(m, 7, 3), kAcid);
+            c.Fill(Shape::Circle(m, 3.5f), pal::kWhite);
+        }
         return ToSprite(c);
     });
 }

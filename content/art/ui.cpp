@@ -106,6 +106,17 @@ Sprite HpBarFill() {
     });
 }
 
+// The bar's fill runs from red through yellow to a light green, with a white gloss on top:
+// no one text colour reads over all of it, so the number sits on a plate of ink that keeps
+// the light text above 4.5:1 against the brightest fill.
+Sprite HpReadout() {
+    return CachedSprite("hpReadout", [] {
+        Canvas c(156, 30);
+        c.Fill(Shape::RoundRect({1, 1}, {155, 29}, 13), WithAlpha(pal::kInk, 0.78f));
+        return ToSprite(c);
+    });
+}
+
 Sprite Logo() {
     return CachedSprite("logo", [] {
         Canvas c(320, 320);

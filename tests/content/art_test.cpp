@@ -17,6 +17,7 @@
 
 #include "content/art/build.h"
 #include "content/art/paint.h"
+#include "content/ui_kit.h"
 #include "platform/core/caches.h"
 
 namespace sv::art {
@@ -393,6 +394,86 @@ TEST(Sprites, FadeOutBeforeTheirBorder) {
         for (int y = 0; y < b.height; ++y)
             worst = std::max({worst, Alpha(b, 0, y), Alpha(b, b.width - 1, y)});
         EXPECT_LT(worst, 0.12f);
+    }
+}
+
+// ---- Readability -------------------------------------------------------------------------
+
+// The colour that the art shows where it covers `below` (straight alpha, 0-1 channels).
+Color Over(Color32 top, Color below) {
+    const float a = top.a / 255.0f;
+    return {top.r / 255.0f * a + below.r * (1 - a), top.g / 255.0f * a + below.g * (1 - a),
+            top.b / 255.0f * a + below.b * (1 - a), 1};
+}
+
+// WCAG's contrast ratio of two opaque colours.
+float Contrast(Color x, Color y) {
+    auto luminance = [](Color c) {
+        auto lin = [](float v) {
+            return v <= 0.04045f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f);
+        };
+        return 0.2126f * lin(c.r) + 0.7152f * lin(c.g) + 0.0722f * lin(c.b);
+    };
+    const float a = luminance(x) + 0.05f, b = luminance(y) + 0.05f;
+    return std::max(a, b) / std::min(a, b);
+}
+
+// The hit-point number sits on its plate, centred on the bar: over every pixel it may cover,
+// with the bar full or empty, the text keeps the 4.5:1 that text needs to be read at a glance.
+TEST(Readability, HitPointNumberReadsOverTheWholeBar) {
+    const Bitmap &frame = *HpBarFrame().image, &fill = *HpBarFill().image,
+                 &plate = *HpReadout().image;
+    const int plateX = (frame.width - plate.width) / 2, plateY = (frame.height - plate.height) / 2;
+    const int fillX = (frame.width - fill.width) / 2, fillY = (frame.height - fill.height) / 2;
+    float worst = 100;
+    for (bool full : {true, false}) {
+        for (int y = 0; y < plate.height; ++y) {
+            for (int x = 0; x < plate.width; ++x) {
+                if (plate.at(x, y).a < 255 * 0.7f) continue;  // the plate's rounded rim
+                const int fx = plateX + x, fy = plateY + y;
+                Color c = Over(frame.at(fx, fy), Color::Black());
+                if (full) c = Over(fill.at(fx - fillX, fy - fillY), c);
+                worst = std::min(worst, Contrast(content::ui::kText, Over(plate.at(x, y), c)));
+            }
+        }
+    }
+    EXPECT_GE(worst, 4.5f);
+}
+
+// The main hue of a sprite's coloured pixels, in degrees (a mean of hue angles weighted by how
+// visible and how saturated each pixel is).
+float MainHue(const Bitmap& b) {
+    float sx = 0, sy = 0;
+    for (const Color32& p : b.pixels) {
+        const float r = p.r / 255.0f, g = p.g / 255.0f, bl = p.b / 255.0f;
+        const float hi = std::max({r, g, bl}), lo = std::min({r, g, bl});
+        if (hi <= 0 || hi - lo < 0.2f) continue;
+        float h = hi == r   ? (g - bl) / (hi - lo)
+                  : hi == g ? 2 + (bl - r) / (hi - lo)
+                            : 4 + (r - g) / (hi - lo);
+        h *= 60 * kPi / 180;
+        const float w = p.a / 255.0f * (hi - lo);
+        sx += w * std::cos(h);
+        sy += w * std::sin(h);
+    }
+    float deg = std::atan2(sy, sx) * 180 / kPi;
+    return deg < 0 ? deg + 360 : deg;
+}
+
+// An enemy bullet must never be taken for one of the craft that fire it: its hue stands well
+// apart from every enemy's, escort's and boss's.
+TEST(Readability, EnemyBulletsStandApartFromEveryEnemy) {
+    std::vector<std::pair<std::string, Sprite>> craft = {{"Escort", Escort()}};
+    for (int i = 0; i < 3; ++i)
+        craft.push_back({"Enemy" + std::to_string(i), Enemy(i)});
+    for (int i = 0; i < 2; ++i)
+        craft.push_back({"Boss" + std::to_string(i), Boss(i)});
+    for (int k = 0; k < 3; ++k) {
+        const float bullet = MainHue(*EnemyBullet(k).image);
+        for (const auto& [name, sprite] : craft) {
+            const float d = std::fabs(bullet - MainHue(*sprite.image));
+            EXPECT_GE(std::min(d, 360 - d), 40.0f) << "EnemyBullet" << k << " beside " << name;
+        }
     }
 }
 
