@@ -1,9 +1,9 @@
 #include "ads/google_rewarded_interstitial.h"
 
-#include <charconv>
 #include <utility>
 
 #include "ads/ad_tool.h"
+#include "platform/compat/charconv.h"
 #include "platform/core/log.h"
 
 namespace sv {
@@ -12,7 +12,7 @@ namespace {
 // A double's shortest text that reads back the same: 10 is "10", 2.5 is "2.5".
 std::string AmountText(double amount) {
     char buf[32];
-    const auto end = std::to_chars(buf, buf + sizeof buf, amount).ptr;
+    const auto end = ToChars(buf, buf + sizeof buf, amount).ptr;
     return std::string(buf, end);
 }
 }  // namespace

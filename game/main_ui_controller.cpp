@@ -1,10 +1,10 @@
 #include "game/main_ui_controller.h"
 
-#include <charconv>
 #include <exception>
 #include <string>
 
 #include "game/game_manager.h"
+#include "platform/compat/charconv.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/io/prefs.h"
@@ -18,7 +18,7 @@ constexpr const char* kBestScoreKey = "myScore";
 // Shortest form that reads back as the same float: 95 -> "95", 2.5 -> "2.5".
 std::string PlainNumber(float v) {
     char buf[32];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
+    auto [end, ec] = ToChars(buf, buf + sizeof buf, v);
     return ec == std::errc() ? std::string(buf, end) : std::to_string(v);
 }
 }  // namespace

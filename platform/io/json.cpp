@@ -1,6 +1,5 @@
 #include "platform/io/json.h"
 
-#include <charconv>
 #include <climits>
 #include <cmath>
 #include <limits>
@@ -8,6 +7,8 @@
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
+
+#include "platform/compat/charconv.h"
 
 namespace sv {
 namespace {
@@ -79,7 +80,7 @@ std::string ShortestText(F value, const char* name) {
     // "-0" would read back as the integer 0, losing the sign.
     if (value == 0 && std::signbit(value)) return "-0.0";
     char buf[64];
-    auto result = std::to_chars(buf, buf + sizeof buf, value);
+    auto result = ToChars(buf, buf + sizeof buf, value);
     return std::string(buf, result.ptr);
 }
 

@@ -3,9 +3,10 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <vector>
+
+#include "platform/compat/bit.h"
 
 namespace sv {
 namespace {
@@ -31,7 +32,7 @@ struct Tap {
 size_t PosedImageCache::KeyHash::operator()(const Key& k) const {
     size_t h = std::hash<const void*>()(k.image);
     for (float f : {k.u0, k.v0, k.u1, k.v1, k.u3, k.v3})
-        h = Mix(h, std::bit_cast<uint32_t>(f));
+        h = Mix(h, BitCast<uint32_t>(f));
     for (int32_t i : {k.angle, k.length, k.along, k.across})
         h = Mix(h, static_cast<uint32_t>(i));
     return h;

@@ -14,10 +14,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
-#include <memory_resource>
 #include <unordered_map>
 
+#include "platform/core/pool_allocator.h"
 #include "platform/render/draw_list.h"
 
 struct SDL_Renderer;
@@ -105,8 +106,9 @@ class PosedImageCache {
     uint64_t frame_ = 0;
     // Entries made as others are dropped reuse their memory: turning sprites allocate nothing
     // once the cache is warm.
-    std::pmr::unsynchronized_pool_resource pool_;
-    std::pmr::unordered_map<Key, Entry, KeyHash> entries_{&pool_};
+    std::unordered_map<Key, Entry, KeyHash, std::equal_to<Key>,
+                       PoolAllocator<std::pair<const Key, Entry>>>
+        entries_;
 };
 
 }  // namespace sv

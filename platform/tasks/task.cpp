@@ -16,7 +16,7 @@ enum class WaitKind { None, Seconds, NextFrame, Until };
 
 struct TaskRecord {
     uint64_t id = 0;
-    std::coroutine_handle<Task::promise_type> handle;
+    coroutine_handle<Task::promise_type> handle;
     Ref<Behaviour> owner;
     GameObject* object = nullptr;  // compared only, never dereferenced once the owner is gone
     WaitKind wait = WaitKind::None;
@@ -99,7 +99,7 @@ TaskRecord* FindRecord(uint64_t id) {
 
 }  // namespace
 
-void Task::promise_type::Awaiter::await_suspend(std::coroutine_handle<promise_type> h) {
+void Task::promise_type::Awaiter::await_suspend(coroutine_handle<promise_type> h) {
     TaskRecord* r = h.promise().record;
     r->waitFrame = Time::frameCount();
     r->elapsed = 0;

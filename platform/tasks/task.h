@@ -15,7 +15,6 @@
 // A sequence dies with its behaviour's object and is stopped when that object becomes
 // inactive.
 
-#include <coroutine>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -23,6 +22,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "platform/compat/coroutine.h"
 #include "platform/core/object.h"
 
 namespace sv {
@@ -77,10 +77,10 @@ class Task {
         }
 
         Task get_return_object() {
-            return Task(std::coroutine_handle<promise_type>::from_promise(*this));
+            return Task(coroutine_handle<promise_type>::from_promise(*this));
         }
-        std::suspend_always initial_suspend() noexcept { return {}; }
-        std::suspend_always final_suspend() noexcept { return {}; }
+        suspend_always initial_suspend() noexcept { return {}; }
+        suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception() { error = std::current_exception(); }
 
@@ -89,7 +89,7 @@ class Task {
             float seconds;
             const WaitUntil* condition;
             bool await_ready() const noexcept { return false; }
-            void await_suspend(std::coroutine_handle<promise_type> h);
+            void await_suspend(coroutine_handle<promise_type> h);
             void await_resume() const noexcept {}
         };
         Awaiter await_transform(WaitForSeconds w) { return {0, w.seconds, nullptr}; }
@@ -114,8 +114,8 @@ class Task {
 
   private:
     friend class Tasks;
-    explicit Task(std::coroutine_handle<promise_type> h) : handle_(h) {}
-    std::coroutine_handle<promise_type> handle_;
+    explicit Task(coroutine_handle<promise_type> h) : handle_(h) {}
+    coroutine_handle<promise_type> handle_;
 };
 
 // Identifies one started sequence; empty when default-constructed or when the start failed.

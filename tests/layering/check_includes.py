@@ -8,7 +8,8 @@ Usage: check_includes.py SOURCE_ROOT
 - Outside platform/ (and its own tests and benchmarks), nothing includes SDL, Box2D or
   nlohmann: the game sees only the runtime's types. The one exception is SDL_main.h in
   content/main.cpp: the entry point is SDL's.
-- Within the runtime, drawing does not reach up into the app loop or input.
+- Within the runtime, drawing does not reach up into the app loop or input, and compat/ (the
+  standard library's gaps) includes no other folder of the runtime.
 
 Prints one line per offending include (FILE:LINE: what) and exits 1 if there is any.
 """
@@ -26,9 +27,10 @@ ALLOWED = {
     "social": {"platform", "social"},
     "content": {"platform", "game", "screens", "ads", "social", "content"},
 }
-# Sub-folders of platform/ and the platform folders they must not include.
+# Sub-folders of platform/ and the platform folders they must not include (their own files aside).
 PLATFORM_FORBIDDEN = {
     "platform/render": ("platform/app/", "platform/input/"),
+    "platform/compat": ("platform/",),
 }
 # Folders that may see the libraries behind the runtime.
 THIRD_PARTY_OK = ("platform/", "tests/platform/", "tests/support/", "bench/", "tools/")
@@ -76,7 +78,8 @@ def check_file(root, rel):
                 problems.append(where + f'includes "{target}"; {top}/ may include only '
                                 + ", ".join(sorted(ALLOWED[top])))
             for sub, forbidden in PLATFORM_FORBIDDEN.items():
-                if rel.startswith(sub + "/") and target.startswith(forbidden):
+                if (rel.startswith(sub + "/") and target.startswith(forbidden)
+                        and not target.startswith(sub + "/")):
                     problems.append(where + f'includes "{target}"; {sub}/ must not reach '
                                     + " or ".join(forbidden))
     return problems
