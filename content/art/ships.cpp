@@ -234,7 +234,7 @@ Sprite ShieldBubble() {
 
 Sprite EngineFlame() {
     // Hangs from its top centre.
-    constexpr Vec2 kPivot{0.5f, 1.0f};
+    static constexpr Vec2 kPivot{0.5f, 1.0f};
     return CachedSprite(
         "flame",
         [] {
