@@ -15,6 +15,18 @@ PACKAGE_BUILD ?= build-package
 # What CPack needs for the .deb: dpkg-shlibdeps (and `file`) to find its runtime dependencies.
 PACKAGE_PACKAGES := dpkg-dev file
 FUZZ_BUILD ?= build-fuzz
+# The web build (`make web`): emscripten, the tools it runs (dpkg-source unpacks the libraries'
+# Debian sources), the browser the tests drive and npm for their driver. npm only where no npm
+# is installed: a Node.js from outside Debian ships its own, and Debian's npm package would
+# replace that Node.js.
+WEB_PACKAGES := emscripten dpkg-dev chromium python3 $(if $(shell command -v npm),,npm)
+WEB_BUILD ?= build-web
+# The host build whose asset baker and icon tool the web build runs.
+WEB_HOST_BUILD ?= build-web-host
+# `make web` serves the site here; WEB_HOST=0.0.0.0 serves it on every interface (a phone on
+# the same network opens the printed address).
+WEB_HOST ?= 127.0.0.1
+WEB_PORT ?= 8080
 # `make fuzz`: seconds per target, targets run at once, and which targets.
 FUZZ_SECONDS ?= 60
 FUZZ_PARALLEL ?= 1
@@ -22,7 +34,7 @@ FUZZ_TARGETS ?= json_reader command_line colour prefs_reader social_answers ad_u
                 script_runner
 
 .PHONY: play test deps build build-asan build-tsan build-play build-fuzz fuzz package bench \
-        format clean
+        format clean web web-build web-test
 
 PACKAGES ?= $(PLAY_PACKAGES) $(TEST_PACKAGES)
 
@@ -72,6 +84,30 @@ package:
 	cmake --build $(PACKAGE_BUILD) -j $(JOBS)
 	cd $(PACKAGE_BUILD) && cpack -G DEB
 
+# The web app: the libraries built with emscripten from Debian's sources into a sysroot cached
+# outside the clone (tools/web/build_sysroot.sh: built once per recipe and source version), the
+# host's build-time tools, then the game as a static site in $(WEB_BUILD)/.
+web-build: export NODE_PATH := /usr/share/nodejs
+web-build:
+	@$(MAKE) --no-print-directory deps PACKAGES="$(PLAY_PACKAGES) $(WEB_PACKAGES)"
+	cmake -S . -B $(WEB_HOST_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DSKYVOLLEY_WERROR=OFF -DSKYVOLLEY_TESTS=OFF -DSKYVOLLEY_BENCH=OFF -DSKYVOLLEY_TOOLS=OFF
+	cmake --build $(WEB_HOST_BUILD) -j $(JOBS) --target sv_bake_assets sv_app_icon
+	@sysroot=$$(SV_WEB_JOBS=$(JOBS) tools/web/build_sysroot.sh | tail -n 1) && \
+	echo "emcmake cmake -S . -B $(WEB_BUILD) ... -DSKYVOLLEY_WEB_SYSROOT=$$sysroot" && \
+	emcmake cmake -S . -B $(WEB_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release \
+	  -DSKYVOLLEY_WERROR=OFF -DSKYVOLLEY_WEB_SYSROOT=$$sysroot \
+	  -DSKYVOLLEY_HOST_TOOLS=$(abspath $(WEB_HOST_BUILD))/SkyVolleyHostTools.cmake >/dev/null
+	cmake --build $(WEB_BUILD) -j $(JOBS)
+
+web: web-build
+	python3 tools/web/serve.py --host $(WEB_HOST) --port $(WEB_PORT) $(WEB_BUILD)
+
+# The browser tests (tests/web/run.sh: Chromium headless against the built site).
+web-test: web-build
+	@if [ -x tests/web/run.sh ]; then tests/web/run.sh $(WEB_BUILD); \
+	else echo "web-test: no tests/web/run.sh yet; the site built"; fi
+
 test: build build-asan build-tsan
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
@@ -104,4 +140,5 @@ format:
 	git ls-files '*.h' '*.cpp' | xargs clang-format -i
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(PLAY_BUILD) $(PACKAGE_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(PLAY_BUILD) $(PACKAGE_BUILD) $(FUZZ_BUILD) \
+	  $(WEB_BUILD) $(WEB_HOST_BUILD)

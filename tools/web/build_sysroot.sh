@@ -1,0 +1,205 @@
+#!/bin/bash
+# Builds the web build's libraries with emscripten from Debian's source packages into a sysroot
+# cached outside the clone, and prints the sysroot's path as its last line.
+#
+#   tools/web/build_sysroot.sh            # build if missing, print the path
+#   tools/web/build_sysroot.sh --path     # print the path the current recipe keys to, build nothing
+#
+# The sysroot is keyed by this file, emcc's version and the source packages' .dsc checksums: it is rebuilt only when one of them changes. Every library
+# is built the same way (static, no threads, JS-based C++ exceptions), since mixing them in one
+# link does not work.
+#
+# Environment: SV_WEB_CACHE (default ~/.cache/skyvolley) holds the sysroots, the sources and
+# the scratch builds; SV_WEB_JOBS the build's parallelism (default: all cores).
+set -euo pipefail
+
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+cache=${SV_WEB_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/skyvolley}
+jobs=${SV_WEB_JOBS:-$(nproc)}
+# emcc runs its JS tools with the machine's Node, which does not search Debian's module folder.
+export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
+
+# Debian source package of each library, in build order (a library after what it links).
+packages=(zlib libpng1.6 freetype libsdl2 libsdl2-ttf libsdl2-mixer libsdl2-image box2d
+          nlohmann-json3)
+
+# As root apt downloads as its sandbox user, which cannot write to the cache: say so up front.
+apt_opts=()
+[ "$(id -u)" = 0 ] && apt_opts=(-o APT::Sandbox::User=root)
+
+die() { echo "build_sysroot: $*" >&2; exit 1; }
+
+wait_for_apt() {
+    while pgrep -x apt-get >/dev/null || pgrep -x dpkg >/dev/null; do
+        echo "build_sysroot: waiting for another apt-get/dpkg to finish" >&2
+        sleep 5
+    done
+}
+
+# The source lists: a deb-src twin of the machine's own Debian sources (the security archive
+# left out: its sources are not always reachable where its binaries are).
+src_list=/etc/apt/sources.list.d/skyvolley-deb-src.sources
+ensure_deb_src() {
+    if apt-get source --print-uris -qq zlib >/dev/null 2>&1; then
+        return
+    fi
+    [ "$(id -u)" = 0 ] || die "no deb-src lines in the apt sources; as root, run this script once " \
+        "(it adds $src_list), or add a deb-src line for bookworm yourself"
+    wait_for_apt
+    if [ ! -f "$src_list" ]; then
+        local deb822 legacy
+        deb822=$(cat /etc/apt/sources.list.d/*.sources 2>/dev/null | awk 'BEGIN { RS = ""; ORS = "\n\n" }
+            /(^|\n)Types:[ ]*deb([ \n]|$)/ && /URIs:[^\n]*debian/ && !/-security/ {
+                sub(/Types:[ ]*deb/, "Types: deb-src"); print }')
+        legacy=$(grep -hsE '^deb[[:space:]]' /etc/apt/sources.list /etc/apt/sources.list.d/*.list |
+            grep -v -- -security | grep debian | sed 's/^deb /deb-src /')
+        if [ -n "$deb822" ]; then
+            printf '%s\n' "$deb822" >"$src_list"
+        elif [ -n "$legacy" ]; then
+            src_list=${src_list%.sources}.list
+            printf '%s\n' "$legacy" >"$src_list"
+        else
+            die "found no Debian archive in the apt sources to add a deb-src line for"
+        fi
+        echo "build_sysroot: added $src_list" >&2
+    fi
+    apt-get update -qq || die "apt-get update failed"
+    apt-get source --print-uris -qq zlib >/dev/null 2>&1 || die "apt-get source still finds no sources"
+}
+
+# One line per package: its .dsc name and checksum, what the sysroot is keyed by.
+dsc_lines() {
+    local p line
+    for p in "${packages[@]}"; do
+        line=$(apt-get source --print-uris -qq "$p" | grep -m1 "\.dsc' ") ||
+            die "apt-get source finds no source package $p"
+        # 'URI' NAME SIZE SHA256:...
+        echo "$line" | awk '{ print $2, $4 }'
+    done
+}
+
+command -v emcc >/dev/null || die "emcc not found: install Debian's emscripten package"
+ensure_deb_src
+dscs=$(dsc_lines)
+key=$( { cat "$here/build_sysroot.sh"; emcc --version | head -1;
+         echo "$dscs"; } | sha256sum | cut -c1-16)
+sysroot=$cache/sysroot-$key
+
+if [ "${1:-}" = "--path" ]; then
+    echo "$sysroot"
+    exit 0
+fi
+if [ -f "$sysroot/.complete" ]; then
+    echo "$sysroot"
+    exit 0
+fi
+
+# One build of a sysroot at a time (two clones, or make web beside make test).
+mkdir -p "$cache/src"
+exec 9>"$cache/.lock-$key"
+flock 9
+if [ -f "$sysroot/.complete" ]; then
+    echo "$sysroot"
+    exit 0
+fi
+
+start=$(date +%s)
+scratch=$cache/build-$key
+stage=$sysroot.partial
+rm -rf "$scratch" "$stage"
+mkdir -p "$scratch" "$stage"
+
+# Fetches and unpacks a source package (Debian's patches applied) once per version.
+unpack() {
+    local p=$1 dsc dir
+    dsc=$(echo "$dscs" | awk -v n="$2" 'NR == n { print $1 }')
+    dir=$cache/src/${dsc%.dsc}
+    if [ ! -f "$dir/.unpacked" ]; then
+        rm -rf "$dir"
+        (cd "$cache/src" && wait_for_apt && apt-get "${apt_opts[@]}" source --download-only -qq "$p" \
+            >/dev/null) ||
+            die "could not download the source package $p"
+        dpkg-source --no-check -x "$cache/src/$dsc" "$dir" >/dev/null ||
+            die "could not unpack $dsc"
+        touch "$dir/.unpacked"
+    fi
+    echo "$dir"
+}
+
+# The flags every library is built with; the game's web build uses the same (sysroot.cmake).
+flags="-O2 -fexceptions"
+cmake_build() {
+    local name=$1 src=$2 t0
+    shift 2
+    t0=$(date +%s)
+    emcmake cmake -S "$src" -B "$scratch/$name" -G Ninja -Wno-dev \
+        -DCMAKE_BUILD_TYPE=Release \
+        -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
+        -DCMAKE_INSTALL_PREFIX="$stage" \
+        -DCMAKE_FIND_ROOT_PATH="$stage" -DCMAKE_PREFIX_PATH=/ \
+        -DBUILD_SHARED_LIBS=OFF -DCMAKE_POSITION_INDEPENDENT_CODE=OFF \
+        "$@" >"$scratch/$name.configure.log" 2>&1 ||
+        { tail -30 "$scratch/$name.configure.log" >&2; die "configuring $name failed"; }
+    cmake --build "$scratch/$name" -j "$jobs" >"$scratch/$name.build.log" 2>&1 ||
+        { tail -30 "$scratch/$name.build.log" >&2; die "building $name failed"; }
+    cmake --install "$scratch/$name" >"$scratch/$name.install.log" 2>&1 ||
+        { tail -30 "$scratch/$name.install.log" >&2; die "installing $name failed"; }
+    echo "build_sysroot: built $name in $(($(date +%s) - t0)) s" >&2
+}
+
+n=0
+for p in "${packages[@]}"; do
+    n=$((n + 1))
+    src=$(unpack "$p" "$n")
+    case $p in
+    zlib)
+        # Its own small configure (Debian's source lacks a file its CMake build names).
+        t0=$(date +%s)
+        cp -r "$src" "$scratch/zlib"
+        (cd "$scratch/zlib" && CFLAGS="$flags" emconfigure ./configure --static --prefix="$stage" &&
+            emmake make -j "$jobs" libz.a && emmake make install) >"$scratch/zlib.log" 2>&1 ||
+            { tail -30 "$scratch/zlib.log" >&2; die "building zlib failed"; }
+        echo "build_sysroot: built zlib in $(($(date +%s) - t0)) s" >&2 ;;
+    libpng1.6)
+        cmake_build libpng "$src" -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF \
+            -DPNG_EXECUTABLES=OFF -DPNG_HARDWARE_OPTIMIZATIONS=OFF -Dld-version-script=OFF ;;
+    freetype)
+        cmake_build freetype "$src" -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON \
+            -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON ;;
+    libsdl2)
+        # SDL's own CMake build: its autoconf configure spends minutes on checks under emcc.
+        cmake_build sdl2 "$src" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF \
+            -DSDL_THREADS=OFF -DSDL_PTHREADS=OFF ;;
+    libsdl2-ttf)
+        cmake_build sdl2_ttf "$src" -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF \
+            -DSDL2TTF_SAMPLES=OFF ;;
+    libsdl2-mixer)
+        # WAV and Ogg Vorbis (its built-in decoder) only.
+        cmake_build sdl2_mixer "$src" -DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_DEPS_SHARED=OFF \
+            -DSDL2MIXER_SAMPLES=OFF -DSDL2MIXER_CMD=OFF -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF \
+            -DSDL2MIXER_MP3=OFF -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_OPUS=OFF \
+            -DSDL2MIXER_VORBIS=STB -DSDL2MIXER_WAVE=ON ;;
+    libsdl2-image)
+        # The game reads its own PNGs with libpng; SDL_image is for any other file, through
+        # its built-in decoders alone.
+        cmake_build sdl2_image "$src" -DSDL2IMAGE_VENDORED=OFF -DSDL2IMAGE_DEPS_SHARED=OFF \
+            -DSDL2IMAGE_SAMPLES=OFF -DSDL2IMAGE_TESTS=OFF -DSDL2IMAGE_BACKEND_STB=ON \
+            -DSDL2IMAGE_AVIF=OFF -DSDL2IMAGE_JXL=OFF -DSDL2IMAGE_TIF=OFF -DSDL2IMAGE_WEBP=OFF \
+            -DSDL2IMAGE_SVG=OFF -DSDL2IMAGE_XCF=OFF -DSDL2IMAGE_XPM=OFF -DSDL2IMAGE_XV=OFF \
+            -DSDL2IMAGE_LBM=OFF -DSDL2IMAGE_PCX=OFF -DSDL2IMAGE_PNM=OFF ;;
+    box2d)
+        cmake_build box2d "$src" -DBOX2D_BUILD_UNIT_TESTS=OFF -DBOX2D_BUILD_TESTBED=OFF \
+            -DBOX2D_BUILD_DOCS=OFF ;;
+    nlohmann-json3)
+        cmake_build nlohmann_json "$src" -DJSON_BuildTests=OFF -DJSON_Install=ON ;;
+    *) die "no recipe for $p" ;;
+    esac
+done
+
+echo "$dscs" >"$stage/.sources"
+touch "$stage/.complete"
+rm -rf "$sysroot"
+mv "$stage" "$sysroot"
+rm -rf "$scratch"
+echo "build_sysroot: built $sysroot in $(($(date +%s) - start)) s" >&2
+echo "$sysroot"

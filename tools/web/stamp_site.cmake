@@ -1,0 +1,65 @@
+# Run after the page's link (cmake -P): copies SOURCE/ (the page's own site files) into SITE/,
+# replacing in its text files
+#   @SV_BUILD_VERSION@  a hash of the page's files (PAGE, relative to SITE) and the site's files,
+#                       so a service worker that names it changes whenever the build does
+#   @SV_SITE_FILES@     the site's files as a JSON array of relative URLs
+# and writes SITE/site.json: {"version": ..., "files": [...]}, what a first visit downloads.
+cmake_minimum_required(VERSION 3.25)
+foreach(var SITE PAGE)
+  if(NOT DEFINED ${var})
+    message(FATAL_ERROR "stamp_site.cmake: -D${var}= missing")
+  endif()
+endforeach()
+
+set(sources)
+if(SOURCE AND IS_DIRECTORY ${SOURCE})
+  file(GLOB_RECURSE sources LIST_DIRECTORIES false RELATIVE ${SOURCE} ${SOURCE}/*)
+  list(SORT sources)
+endif()
+file(GLOB icons LIST_DIRECTORIES false RELATIVE ${SITE} ${SITE}/icons/*.png)
+list(SORT icons)
+set(files ${PAGE} ${icons} ${sources})
+list(REMOVE_DUPLICATES files)
+
+# The version: every file's hash, the site's sources as they are before stamping.
+set(digest "")
+foreach(f ${PAGE} ${icons})
+  if(NOT EXISTS ${SITE}/${f})
+    message(FATAL_ERROR "stamp_site.cmake: ${SITE}/${f} missing")
+  endif()
+  file(SHA256 ${SITE}/${f} h)
+  string(APPEND digest "${f} ${h}\n")
+endforeach()
+foreach(f ${sources})
+  file(SHA256 ${SOURCE}/${f} h)
+  string(APPEND digest "${f} ${h}\n")
+endforeach()
+string(SHA256 version "${digest}")
+string(SUBSTRING ${version} 0 16 version)
+
+set(json "")
+foreach(f ${files})
+  if(json)
+    string(APPEND json ", ")
+  endif()
+  string(APPEND json "\"${f}\"")
+endforeach()
+set(json "[${json}]")
+
+foreach(f ${sources})
+  get_filename_component(dir ${SITE}/${f} DIRECTORY)
+  file(MAKE_DIRECTORY ${dir})
+  if(f MATCHES "\\.(js|json|webmanifest|html|css|txt|svg)$")
+    file(READ ${SOURCE}/${f} text)
+    string(REPLACE "@SV_BUILD_VERSION@" "${version}" text "${text}")
+    string(REPLACE "@SV_SITE_FILES@" "${json}" text "${text}")
+    file(WRITE ${SITE}/${f}.tmp "${text}")
+    file(RENAME ${SITE}/${f}.tmp ${SITE}/${f})
+  else()
+    file(COPY_FILE ${SOURCE}/${f} ${SITE}/${f} ONLY_IF_DIFFERENT)
+  endif()
+endforeach()
+
+file(WRITE ${SITE}/site.json.tmp "{\"version\": \"${version}\", \"files\": ${json}}\n")
+file(RENAME ${SITE}/site.json.tmp ${SITE}/site.json)
+message(STATUS "site ${SITE}: version ${version}, ${json}")
