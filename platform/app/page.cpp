@@ -3,10 +3,13 @@
 #include <utility>
 #include <vector>
 
-#include "platform/core/application.h"
+#include "platform/ads_sdk/overlay.h"
+#include "platform/core/game_object.h"
 #include "platform/core/scene_manager.h"
 #include "platform/input/input.h"
 #include "platform/io/prefs.h"
+#include "platform/render/camera.h"
+#include "platform/ui/canvas.h"
 
 #if defined(__EMSCRIPTEN__)
 #include <emscripten.h>
@@ -109,6 +112,33 @@ std::string StateText(std::string& error) {
     return text ? std::move(*text) : std::string();
 }
 
+namespace {
+
+// A box of screen pixels (origin bottom-left) in window pixels (origin top-left).
+WindowBox OnWindow(Vec2 min, Vec2 max) {
+    const Vec2 topLeft = Screen::ToWindow({min.x, max.y});
+    return {topLeft.x, topLeft.y, max.x - min.x, max.y - min.y};
+}
+
+}  // namespace
+
+std::optional<WindowBox> Where(const std::string& name) {
+    std::optional<ScreenRect> ad;
+    if (name == "ads:banner") ad = adsdk::Overlay::bannerRect();
+    if (name == "ads:close") ad = adsdk::Overlay::closeButtonRect();
+    if (ad) {
+        const Vec2 min{static_cast<float>(ad->x), static_cast<float>(ad->y)};
+        return OnWindow(min, {min.x + ad->width, min.y + ad->height});
+    }
+    if (name.rfind("ads:", 0) == 0) return std::nullopt;
+    GameObject* go = GameObject::Find(name);
+    Canvas* canvas = go ? Canvas::RootOf(*go) : nullptr;
+    if (!canvas) return std::nullopt;
+    const UIRect r = RectTransform::FrameOf(*go).rect;
+    const float s = canvas->scaleFactor();
+    return OnWindow(r.min() * s, r.max() * s);
+}
+
 void SetFocus(bool focused) {
     Link& l = State();
     if (!l.script || l.headless) return;
@@ -135,6 +165,17 @@ EMSCRIPTEN_KEEPALIVE const char* sv_page_run(const char* line, int ticket) {
         EM_ASM({ Module.svPage.done($0, UTF8ToString($1)); }, ticket, e.c_str());
     });
     return error.c_str();
+}
+
+// Writes the box into `out` (x, y, width, height); 0 when `name` is not on screen.
+EMSCRIPTEN_KEEPALIVE int sv_page_where(const char* name, float* out) {
+    const auto box = sv::page::Where(name);
+    if (!box) return 0;
+    out[0] = box->x;
+    out[1] = box->y;
+    out[2] = box->width;
+    out[3] = box->height;
+    return 1;
 }
 
 EMSCRIPTEN_KEEPALIVE void sv_page_focus(int focused) {

@@ -12,6 +12,7 @@
 // and nobody is told, so they cost next to nothing.
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "platform/app/script.h"
@@ -37,6 +38,15 @@ std::string Queue(const std::string& line, CommandDone done);
 // The snapshot now (the last one once the run has ended); empty, with `error` set, when none
 // can be made.
 std::string StateText(std::string& error);
+
+// Where something the player taps is, in window pixels (origin top-left, y down), so that a
+// test can tap it as a finger would: the active UI object named `name`, or the simulated ads
+// SDK's "ads:banner" and "ads:close" (its full-screen advert's close button). Nothing when it
+// is not on screen.
+struct WindowBox {
+    float x = 0, y = 0, width = 0, height = 0;
+};
+std::optional<WindowBox> Where(const std::string& name);
 
 // The page was hidden or lost the focus (false), or is back (true): a running game pauses as
 // on any focus loss. Headless runs ignore it, so that they stay frame for frame the same.

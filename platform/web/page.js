@@ -85,6 +85,16 @@
         tickets.set(ticket, { resolve: resolve, reject: reject });
       });
     },
+    // Where the active UI object `name` (or "ads:banner", "ads:close") is on the page, in CSS
+    // pixels from the viewport's top-left, or null: what a test taps.
+    where: function (name) {
+      started();
+      var box = Module.svWhere(String(name));
+      if (!box || !canvas.width) return box;
+      var scale = canvas.clientWidth / canvas.width;
+      return { x: box.x * scale, y: box.y * scale,
+               width: box.width * scale, height: box.height * scale };
+    },
     // Resolves once every save the game has made is in the browser's storage.
     stored: function () { return Module.svStored(); },
     // Milliseconds after navigation of the first menu frame, and per-frame main-thread times.

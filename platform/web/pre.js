@@ -72,6 +72,17 @@ Module['preRun'].push(function () {
     if (text.charAt(0) === '!') throw new Error(text.slice(1));
     return text;
   };
+  Module['svWhere'] = function (name) {
+    var top = stackSave();
+    var out = stackAlloc(16);
+    var box = null;
+    if (ccall('sv_page_where', 'number', ['string', 'number'], [name, out])) {
+      box = { x: HEAPF32[out >> 2], y: HEAPF32[(out >> 2) + 1],
+              width: HEAPF32[(out >> 2) + 2], height: HEAPF32[(out >> 2) + 3] };
+    }
+    stackRestore(top);
+    return box;
+  };
   Module['svRun'] = function (line, ticket) {
     return ccall('sv_page_run', 'string', ['string', 'number'], [line, ticket]);
   };

@@ -9,10 +9,12 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
+#include "platform/core/game_object.h"
 #include "platform/core/runtime.h"
 #include "platform/input/input.h"
 #include "platform/io/prefs.h"
 #include "platform/render/camera.h"
+#include "platform/ui/ui.h"
 
 namespace sv {
 namespace {
@@ -126,6 +128,39 @@ TEST_F(PageLinkTest, AHiddenPagePausesAWindowedRunOnly) {
         page::SetFocus(true);
         page::End(0);
     }
+}
+
+TEST_F(PageLinkTest, AButtonIsFoundWhereTheLetterboxedViewShowsIt) {
+    GameObject& canvas = GameObject::Create("Canvas");
+    canvas.AddComponent<Canvas>();
+    canvas.AddComponent<CanvasScaler>();  // 720 x 1280, matched by width
+    GameObject& button = canvas.AddChild("StartBtn");
+    RectTransform::Of(button).Place(Anchor::TopLeft, {100, -200}, {300, 100});
+    Screen::SetDesignSize(720, 1280);
+    struct Case {
+        int windowW, windowH;
+        page::WindowBox box;
+    };
+    const Case cases[] = {
+        {720, 1280, {100, 200, 300, 100}},
+        {1170, 2532, {162.5f, 226 + 325, 487.5f, 162.5f}},  // a tall phone: bars above and below
+        {1280, 720, {437.5f + 56.25f, 112.5f, 168.75f, 56.25f}},  // on its side: bars at the sides
+    };
+    for (const Case& c : cases) {
+        Screen::SetSize(c.windowW, c.windowH);
+        const auto box = page::Where("StartBtn");
+        ASSERT_TRUE(box);
+        EXPECT_NEAR(box->x, c.box.x, 1) << c.windowW;
+        EXPECT_NEAR(box->y, c.box.y, 1) << c.windowW;
+        EXPECT_NEAR(box->width, c.box.width, 1) << c.windowW;
+        EXPECT_NEAR(box->height, c.box.height, 1) << c.windowW;
+    }
+    EXPECT_FALSE(page::Where("NoSuchButton"));
+    EXPECT_FALSE(page::Where("ads:close"));  // no advert on screen
+    button.SetActive(false);
+    EXPECT_FALSE(page::Where("StartBtn"));
+    Screen::SetDesignSize(0, 0);
+    Screen::SetSize(540, 960);
 }
 
 }  // namespace
