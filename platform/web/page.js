@@ -77,12 +77,12 @@
       return new Promise(function (resolve, reject) {
         started();
         var ticket = nextTicket++;
+        tickets.set(ticket, { resolve: resolve, reject: reject });
         var refused = Module.svRun(String(line), ticket);
         if (refused) {
+          tickets.delete(ticket);
           reject(new Error(refused));
-          return;
         }
-        tickets.set(ticket, { resolve: resolve, reject: reject });
       });
     },
     // Where the active UI object `name` (or "ads:banner", "ads:close") is on the page, in CSS
