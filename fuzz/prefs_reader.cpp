@@ -35,6 +35,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const auto values = sv::Prefs::All();
     sv::Prefs::GetInt("myScore");
 
+    sv::fuzz::Check(sv::Prefs::Stored() == values, "what was read is what the file holds");
+    sv::fuzz::Check(sv::Prefs::Pending().empty(), "reading leaves nothing pending");
+
     const size_t lines = sv::Log::Entries().size();
     if (fs::exists(file)) {
         sv::fuzz::Check(lines == 0, "a file read in place logs nothing");

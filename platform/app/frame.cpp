@@ -6,6 +6,7 @@
 #include "platform/core/scene_manager.h"
 #include "platform/core/time.h"
 #include "platform/input/input.h"
+#include "platform/io/prefs.h"
 #include "platform/physics/physics.h"
 #include "platform/tasks/task.h"
 #include "platform/tween/tween.h"
@@ -26,7 +27,11 @@ void RunFrame(float unscaledDt) {
     Tasks::ResumeDue();
     Tweens::Advance(Time::deltaTime());
     rt.ApplyPendingDestroys();
-    SceneManager::ApplyPendingSwitch();
+    // A failed save is tried again after a back-off, and at once when the scene has changed.
+    if (SceneManager::ApplyPendingSwitch())
+        Prefs::RetryNow();
+    else
+        Prefs::Service();
 }
 
 }  // namespace sv

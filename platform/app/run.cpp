@@ -30,6 +30,9 @@ namespace sv {
 namespace {
 
 constexpr int kFailed = 2;
+// How long the exit keeps trying a save that failed on a fault that may pass (another process
+// holding the lock, a full disk): a best score must not be lost to a player closing the game.
+constexpr auto kSaveAtExitWait = std::chrono::seconds(30);
 
 // Large buffers (images, sounds, atlases) get mappings of their own, returned to the system
 // when they are freed. glibc's default raises that threshold to the largest block freed so
@@ -191,6 +194,7 @@ int RunApp(int argc, char** argv, const AppHooks& hooks) {
         script.SetEcho([&recorder](const ScriptCommand& c) { recorder.Command(c); });
     page::Begin(script, hooks.snapshot, o.headless);
     int status = Play(o, hooks, script, window.get(), recorder.open() ? &recorder : nullptr);
+    Prefs::Flush(kSaveAtExitWait);
     if (!o.state.empty()) {
         const std::string error = QuietWrite([&] { return WriteState(o.state, hooks.snapshot); });
         if (!error.empty() && status == 0) status = Fail(error);

@@ -65,6 +65,9 @@ void StateWriter::SetMember(std::string_view group, std::string_view key, long v
 void StateWriter::SetMember(std::string_view group, std::string_view key, std::string_view v) {
     SetAt(group, key, v);
 }
+void StateWriter::SetMemberNull(std::string_view group, std::string_view key) {
+    SetAt(group, key, nullptr);
+}
 
 namespace {
 
@@ -92,9 +95,18 @@ std::optional<std::string> StateText(const SnapshotFields& gameFields, std::stri
     w.Set("objects.total", static_cast<long>(Runtime::Get().LiveObjectCount()));
     for (auto& [tag, n] : counts)
         w.SetMember("objects", tag, n);
+    // What the file holds, and apart from it what it does not hold yet (a failed save, a sync
+    // not confirmed): a new value, or null for a deleted key.
     w.SetObject("prefs");
-    for (auto& [key, value] : Prefs::All())
+    for (auto& [key, value] : Prefs::Stored())
         w.SetMember("prefs", key, static_cast<long>(value));
+    w.SetObject("prefsPending");
+    for (auto& [key, value] : Prefs::Pending()) {
+        if (value)
+            w.SetMember("prefsPending", key, static_cast<long>(*value));
+        else
+            w.SetMemberNull("prefsPending", key);
+    }
     // What the player sees of the ads SDK; the game adds its units' states (ads.units), none
     // without an ad platform.
     w.SetObject("ads.units");

@@ -1,7 +1,10 @@
 #pragma once
 // The state snapshot: one JSON object written at exit (--state) or by a script's `state`
 // command, with the frame, scene and time scale, the game's fields, live objects per tag, the
-// stored preferences and what the ads SDK shows.
+// preferences and what the ads SDK shows. `prefs` holds what the preferences file is known to
+// hold; `prefsPending` the changes it does not hold yet (a save that failed and is tried again,
+// a sync not yet confirmed): key -> new value, or null for a deleted key; empty when all is
+// stored.
 
 #include <functional>
 #include <optional>
@@ -34,6 +37,7 @@ class StateWriter {
     // Member `key` of the object at the dotted `group`.
     void SetMember(std::string_view group, std::string_view key, long value);
     void SetMember(std::string_view group, std::string_view key, std::string_view value);
+    void SetMemberNull(std::string_view group, std::string_view key);
     // Throws JsonError when a text is not valid UTF-8.
     std::string Dump() const { return doc_.Dump(2); }
 

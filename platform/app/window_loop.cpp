@@ -13,6 +13,7 @@
 #include "platform/core/log.h"
 #include "platform/core/time.h"
 #include "platform/input/input.h"
+#include "platform/io/prefs.h"
 #include "platform/render/camera.h"
 #include "platform/render/renderer.h"
 
@@ -502,7 +503,9 @@ bool WindowLoop::Step(std::optional<float> frameTime) {
     window_->PumpEvents();
     Lifecycle::Service();
     if (window_->suspended()) {
-        // As a phone suspends an app: no frames, no sound, until the window is back.
+        // As a phone suspends an app: no frames, no sound, until the window is back. A phone
+        // may end an app in the background without a word: a pending save is tried first.
+        Prefs::RetryNow();
         Audio::PauseAll(true);
         window_->WaitUntilResumed();
         Audio::PauseAll(false);

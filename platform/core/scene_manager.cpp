@@ -91,20 +91,22 @@ const std::string& SceneManager::activeSceneName() {
     return S().activeName;
 }
 
-void SceneManager::ApplyPendingSwitch() {
+bool SceneManager::ApplyPendingSwitch() {
     State& s = S();
     if (!s.pendingSync.empty()) {
         std::string name = std::exchange(s.pendingSync, {});
         Switch(name);
-        return;
+        return true;
     }
     if (auto op = s.pendingAsync) {
         if (op->allowSceneActivation && op->prepared()) {
             s.pendingAsync.reset();
             Switch(op->scene_);
             op->done_ = true;
+            return true;
         }
     }
+    return false;
 }
 
 void SceneManager::ResetPending() {

@@ -56,8 +56,8 @@ class SceneManager {
     static void LoadSceneNow(const std::string& name);
 
     static const std::string& activeSceneName();
-    // Runtime only: the last phase of a frame.
-    static void ApplyPendingSwitch();
+    // Runtime only: the last phase of a frame. True when it switched scenes.
+    static bool ApplyPendingSwitch();
     static void ResetPending();
 };
 

@@ -9,11 +9,17 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
+#include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <sstream>
 #include <vector>
 
@@ -338,7 +344,7 @@ TEST_F(PrefsTest, TemporariesOfAKilledSaveAreRemovedByTheNext) {
     EXPECT_EQ(ReadBytes(dir_ / "other.json.tmp-1-0"), "kept");
 }
 
-// A save waits a little for another instance's; one that never ends costs this save only.
+// A save never waits for another instance's: the change is kept and saved by the next save.
 TEST_F(PrefsTest, ALockHeldElsewhereFailsTheSaveButKeepsTheChange) {
     sv::Prefs::SetInt("myScore", 1);
     const int held = ::open((dir_ / "prefs.json.lock").c_str(), O_RDWR | O_CLOEXEC);
@@ -350,7 +356,7 @@ TEST_F(PrefsTest, ALockHeldElsewhereFailsTheSaveButKeepsTheChange) {
     ASSERT_EQ(sv::Log::Entries().size(), 1u);
     EXPECT_EQ(sv::Log::Entries()[0].text, "prefs: cannot save " + file_.string() +
                                               " (lock): lock " + file_.string() +
-                                              ".lock: held by another process");
+                                              ".lock: held by another process; will try again");
     EXPECT_EQ(nlohmann::json::parse(ReadBytes(file_))["myScore"], 1);
 
     sv::Prefs::SetInt("other", 5);
@@ -367,6 +373,11 @@ TEST_F(PrefsTest, TwoProcessesSavingInALoopNeverDamageOrLoseAValue) {
         int seen = 0;
         for (int i = 1; i <= kSaves; ++i) {
             sv::Prefs::SetInt(mine, i);
+            // A save meeting the other's lock is pending; the exit's flush waits for it.
+            if (!sv::Prefs::Flush(std::chrono::seconds(10))) {
+                std::fprintf(stderr, "%s save %d: still pending\n", mine.c_str(), i);
+                return 1;
+            }
             nlohmann::json doc;
             try {
                 doc = nlohmann::json::parse(ReadBytes(file_));
@@ -414,6 +425,417 @@ TEST_F(PrefsTest, SetPathSwitchesFiles) {
     sv::Prefs::SetInt("myScore", 2);
     sv::Prefs::SetPath(file_.string());
     EXPECT_EQ(sv::Prefs::GetInt("myScore"), 1);
+}
+
+// --- faults: a held lock, failing system calls ---
+
+// Holds "<file>.lock" from a child process until Release() or, with `forMs`, for that long.
+class LockHolder {
+  public:
+    explicit LockHolder(const fs::path& lock, int forMs = -1) {
+        int ready[2], release[2];
+        if (::pipe(ready) != 0 || ::pipe(release) != 0) return;
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::close(ready[0]);
+            ::close(release[1]);
+            const int fd = ::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+            if (fd < 0 || ::flock(fd, LOCK_EX) != 0) ::_exit(1);
+            char c = 1;
+            if (::write(ready[1], &c, 1) != 1) ::_exit(1);
+            if (forMs >= 0)
+                ::usleep(static_cast<useconds_t>(forMs) * 1000);
+            else
+                while (::read(release[0], &c, 1) > 0) {
+                }
+            ::_exit(0);
+        }
+        ::close(ready[1]);
+        ::close(release[0]);
+        release_ = release[1];
+        char c = 0;
+        held_ = ::read(ready[0], &c, 1) == 1;
+        ::close(ready[0]);
+    }
+    ~LockHolder() { Release(); }
+    bool held() const { return held_; }
+    void Release() {
+        if (release_ >= 0) ::close(release_);
+        release_ = -1;
+        if (pid_ > 0) ::waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+    }
+
+  private:
+    pid_t pid_ = -1;
+    int release_ = -1;
+    bool held_ = false;
+};
+
+// Injected failures: a call of the kind set fails with `err` while `failing` holds (or until
+// `until`, when set); every call is counted.
+struct Fault {
+    static inline int err = 0;
+    static inline bool failing = false;
+    static inline std::chrono::steady_clock::time_point until{};
+    static inline int calls = 0;
+    static bool Fails() {
+        ++calls;
+        if (until != std::chrono::steady_clock::time_point{})
+            return std::chrono::steady_clock::now() < until;
+        return failing;
+    }
+    static void Reset() {
+        err = 0;
+        failing = false;
+        until = {};
+        calls = 0;
+    }
+};
+
+ssize_t FailingWrite(int fd, const void* data, size_t size) {
+    if (Fault::Fails()) return errno = Fault::err, -1;
+    return ::write(fd, data, size);
+}
+int FailingFsync(int fd) {
+    if (Fault::Fails()) return errno = Fault::err, -1;
+    return ::fsync(fd);
+}
+int FailingRename(const char* from, const char* to) {
+    if (Fault::Fails()) return errno = Fault::err, -1;
+    return std::rename(from, to);
+}
+int FailingLink(const char* from, const char* to) {
+    if (Fault::Fails()) return errno = Fault::err, -1;
+    return ::link(from, to);
+}
+
+class PrefsFaultTest : public PrefsTest {
+  protected:
+    void TearDown() override {
+        sv::detail::PrefsCalls() = sv::detail::RealPrefsCalls();
+        Fault::Reset();
+        sv::Prefs::SetDurableHook({});
+        PrefsTest::TearDown();
+    }
+    int StoredScore() const { return nlohmann::json::parse(ReadBytes(file_)).value("myScore", 0); }
+    // Runs `frames` frames' worth of the store's retries.
+    static void Frames(int frames) {
+        for (int i = 0; i < frames; ++i)
+            sv::Prefs::Service();
+    }
+    static std::map<std::string, std::optional<int>> Pending(int score) {
+        return {{"myScore", score}};
+    }
+};
+
+// One fault at the game over, in place and then gone: the best score is pending, not lost.
+struct SaveFault {
+    const char* name;
+    std::function<void(const fs::path& lock)> begin;  // the fault starts
+    std::function<void()> end;                        // … and passes
+    std::string problem;                              // what the one error line says, after "("
+    friend void PrintTo(const SaveFault& c, std::ostream* os) { *os << c.name; }
+};
+
+LockHolder* gHolder = nullptr;
+int gHeldFd = -1;
+
+void InjectWith(std::function<void(sv::detail::PrefsSystemCalls&)> set, int err) {
+    Fault::Reset();
+    Fault::err = err;
+    Fault::failing = true;
+    set(sv::detail::PrefsCalls());
+}
+
+class PrefsRetryTest : public PrefsFaultTest, public testing::WithParamInterface<SaveFault> {};
+
+TEST_P(PrefsRetryTest, APendingSaveIsRetriedWithABackOffUntilItIsStored) {
+    sv::Prefs::SetInt("myScore", 1);
+    sv::Log::Clear();
+    GetParam().begin(dir_ / "prefs.json.lock");
+    sv::Prefs::SetInt("myScore", 273);
+    EXPECT_EQ(StoredScore(), 1);
+    EXPECT_EQ(sv::Prefs::GetInt("myScore"), 273) << "the game reads its own best score";
+    EXPECT_EQ(sv::Prefs::Stored(), (std::map<std::string, int>{{"myScore", 1}}));
+    EXPECT_EQ(sv::Prefs::Pending(), Pending(273));
+
+    // 200 frames of a fault that stays: tried after 1, 2, 4 … 64 frames, logged once.
+    const int callsBefore = Fault::calls;
+    Frames(200);
+    if (Fault::failing) {
+        EXPECT_EQ(Fault::calls - callsBefore, 8);
+    }
+    EXPECT_EQ(StoredScore(), 1);
+    ASSERT_EQ(sv::Log::Entries().size(), 1u);
+    const std::string& line = sv::Log::Entries()[0].text;
+    const std::string start = "prefs: cannot save " + file_.string() + " (" + GetParam().problem;
+    EXPECT_EQ(line.rfind(start, 0), 0u) << line;
+    EXPECT_EQ(line.substr(line.size() - 16), "; will try again") << line;
+
+    GetParam().end();
+    Frames(64);
+    EXPECT_EQ(StoredScore(), 273);
+    EXPECT_TRUE(sv::Prefs::Pending().empty());
+    EXPECT_EQ(sv::Prefs::Stored(), (std::map<std::string, int>{{"myScore", 273}}));
+    EXPECT_EQ(sv::Log::Entries().back().text,
+              "prefs: saved " + file_.string() + " after 9 failed attempt(s)");
+    EXPECT_TRUE(Leftovers("tmp").empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, PrefsRetryTest,
+    testing::Values(SaveFault{"LockHeldByAnotherProcess",
+                              [](const fs::path& lock) {
+                                  gHolder = new LockHolder(lock);
+                                  ASSERT_TRUE(gHolder->held());
+                              },
+                              [] {
+                                  delete gHolder;
+                                  gHolder = nullptr;
+                              },
+                              "lock): lock "},
+                    SaveFault{"LockHeldThroughAnotherFd",
+                              [](const fs::path& lock) {
+                                  gHeldFd = ::open(lock.c_str(), O_RDWR | O_CLOEXEC);
+                                  ASSERT_EQ(::flock(gHeldFd, LOCK_EX), 0);
+                              },
+                              [] { ::close(gHeldFd); }, "lock): lock "},
+                    SaveFault{"DiskFullAtTheWrite",
+                              [](const fs::path&) {
+                                  InjectWith([](auto& c) { c.write = FailingWrite; }, ENOSPC);
+                              },
+                              [] { Fault::failing = false; }, "write "},
+                    SaveFault{"SyncFails",
+                              [](const fs::path&) {
+                                  InjectWith([](auto& c) { c.fsync = FailingFsync; }, EIO);
+                              },
+                              [] { Fault::failing = false; }, "sync "},
+                    SaveFault{"RenameFails",
+                              [](const fs::path&) {
+                                  InjectWith([](auto& c) { c.rename = FailingRename; }, EDQUOT);
+                              },
+                              [] { Fault::failing = false; }, "rename "}),
+    testing::PrintToStringParamName());
+
+TEST_F(PrefsFaultTest, ASceneChangeOrTheBackgroundTriesAtOnceWhateverTheBackOff) {
+    sv::Prefs::SetInt("myScore", 1);
+    InjectWith([](auto& c) { c.write = FailingWrite; }, ENOSPC);
+    sv::Prefs::SetInt("myScore", 2);
+    Frames(127);  // the back-off now waits 64 frames
+    const int calls = Fault::calls;
+    Fault::failing = false;
+    sv::Prefs::RetryNow();
+    EXPECT_EQ(Fault::calls, calls + 1);
+    EXPECT_EQ(StoredScore(), 2);
+}
+
+// The exit keeps trying while the fault may pass, and says what it could not save.
+TEST_F(PrefsFaultTest, TheExitWaitsForALockOrADiskThatIsFreedSoon) {
+    struct Case {
+        const char* name;
+        std::function<void()> fault;
+    };
+    const fs::path lock = dir_ / "prefs.json.lock";
+    std::unique_ptr<LockHolder> holder;
+    const Case cases[] = {
+        {"lock let go after 300 ms",
+         [&] {
+             holder = std::make_unique<LockHolder>(lock, 300);
+             ASSERT_TRUE(holder->held());
+         }},
+        {"disk freed after 300 ms",
+         [] {
+             InjectWith([](auto& c) { c.write = FailingWrite; }, ENOSPC);
+             Fault::until = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+         }},
+    };
+    int score = 1;
+    sv::Prefs::SetInt("myScore", score);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sv::Log::Clear();
+        c.fault();
+        sv::Prefs::SetInt("myScore", ++score);
+        EXPECT_EQ(StoredScore(), score - 1);
+        EXPECT_TRUE(sv::Prefs::Flush(std::chrono::seconds(20)));
+        EXPECT_EQ(StoredScore(), score);
+        EXPECT_TRUE(
+            sv::Log::Contains("prefs: trying again to save myScore=" + std::to_string(score) +
+                              " to " + file_.string() + " for up to 20 s"));
+        holder.reset();
+        sv::detail::PrefsCalls() = sv::detail::RealPrefsCalls();
+    }
+}
+
+TEST_F(PrefsFaultTest, TheExitGivesUpOnAFaultThatStaysAndSaysWhatIsNotSaved) {
+    sv::Prefs::SetInt("myScore", 1);
+    struct Case {
+        const char* name;
+        int err;
+        std::chrono::milliseconds limit;
+        bool waits;
+    };
+    // A missing right does not pass by waiting; a full disk may, until the limit.
+    for (const Case& c : {Case{"no right", EACCES, std::chrono::seconds(20), false},
+                          Case{"disk stays full", ENOSPC, std::chrono::milliseconds(200), true}}) {
+        SCOPED_TRACE(c.name);
+        sv::Log::Clear();
+        InjectWith([](auto& c) { c.rename = FailingRename; }, c.err);
+        sv::Prefs::SetInt("myScore", 2);
+        EXPECT_FALSE(sv::Prefs::Flush(c.limit));
+        EXPECT_EQ(ErrorLinesMentioning("prefs: trying again"), c.waits ? 1 : 0);
+        const std::string& last = sv::Log::Entries().back().text;
+        const std::string start =
+            "prefs: " + file_.string() + " does not hold myScore=2 (rename " + file_.string();
+        const std::string end = std::string(": ") + std::strerror(c.err) + ")";
+        EXPECT_EQ(last.rfind(start, 0), 0u) << last;
+        EXPECT_EQ(last.substr(last.size() - end.size()), end) << last;
+        EXPECT_EQ(StoredScore(), 1);
+        sv::Prefs::Unload();  // the next case starts from the file
+        sv::Prefs::SetPath(file_.string());
+    }
+}
+
+// A dangling symbolic link in the lock's place made the save create its target.
+TEST_F(PrefsFaultTest, ALockFileThatIsNotAFileIsRefusedAndNothingIsMadeThrough) {
+    sv::Prefs::SetInt("myScore", 1);
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path& lock, const fs::path& target)> make;
+        const char* problem;
+    };
+    const fs::path lock = dir_ / "prefs.json.lock", target = dir_ / "elsewhere";
+    const Case cases[] = {
+        {"dangling symbolic link",
+         [](const fs::path& l, const fs::path& t) { fs::create_symlink(t, l); },
+         "a symbolic link, not a file"},
+        {"symbolic link to a file",
+         [](const fs::path& l, const fs::path& t) {
+             WriteBytes(t, "kept");
+             fs::create_symlink(t, l);
+         },
+         "a symbolic link, not a file"},
+        {"folder", [](const fs::path& l, const fs::path&) { fs::create_directory(l); },
+         "Is a directory"},
+        {"FIFO", [](const fs::path& l, const fs::path&) { ::mkfifo(l.c_str(), 0644); },
+         "not a file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(lock);
+        fs::remove(target);
+        c.make(lock, target);
+        const bool targetExisted = fs::exists(target);
+        sv::Log::Clear();
+        sv::Prefs::SetInt("myScore", 2);
+        EXPECT_EQ(sv::Prefs::Pending(), Pending(2));
+        ASSERT_FALSE(sv::Log::Entries().empty());
+        EXPECT_EQ(sv::Log::Entries()[0].text, "prefs: cannot save " + file_.string() +
+                                                  " (lock): lock " + lock.string() + ": " +
+                                                  c.problem + "; will try again");
+        EXPECT_EQ(fs::exists(target), targetExisted);
+        if (targetExisted) {
+            EXPECT_EQ(ReadBytes(target), "kept");
+        }
+        EXPECT_FALSE(sv::Prefs::Flush(std::chrono::seconds(20)));
+        EXPECT_EQ(ErrorLinesMentioning("prefs: trying again"), 0) << "nothing to wait for";
+        EXPECT_EQ(StoredScore(), 1);
+
+        fs::remove_all(lock);  // put right: the next try saves
+        sv::Prefs::RetryNow();
+        EXPECT_EQ(StoredScore(), 2);
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(lock)));
+        sv::Prefs::SetInt("myScore", 1);
+    }
+}
+
+// A file system without link() (a browser's) keeps a damaged file aside by renaming it, and
+// never over an earlier copy.
+TEST_F(PrefsFaultTest, WithoutHardLinksADamagedFileIsKeptAsideByRenaming) {
+    for (int err : {ENOSYS, EPERM, EXDEV, ENOTSUP}) {
+        SCOPED_TRACE(std::strerror(err));
+        for (const auto& e : fs::directory_iterator(dir_))
+            fs::remove_all(e.path());
+        InjectWith([](auto& c) { c.link = FailingLink; }, err);
+        WriteBytes(dir_ / "prefs.json.bad", "an earlier copy");
+        WriteBytes(file_, "{ damaged");
+        Relaunch();
+        sv::Log::Clear();
+        EXPECT_TRUE(sv::Prefs::All().empty());
+        ASSERT_EQ(sv::Log::Entries().size(), 1u);
+        EXPECT_NE(sv::Log::Entries()[0].text.find("kept as " + file_.string() + ".bad.1,"),
+                  std::string::npos)
+            << sv::Log::Entries()[0].text;
+        EXPECT_EQ(ReadBytes(dir_ / "prefs.json.bad"), "an earlier copy");
+        EXPECT_EQ(ReadBytes(dir_ / "prefs.json.bad.1"), "{ damaged");
+        EXPECT_GE(Fault::calls, 1);
+        sv::Prefs::SetInt("myScore", 3);
+        Relaunch();
+        EXPECT_EQ(sv::Prefs::GetInt("myScore"), 3);
+    }
+}
+
+// Where a save counts as stored only once the platform's own sync has ended (a browser's
+// storage), its changes stay pending until the confirmation, and a failed sync saves anew.
+TEST_F(PrefsFaultTest, ASaveConfirmedLaterIsPendingUntilItsSyncEnds) {
+    std::vector<std::uint64_t> saves;
+    sv::Prefs::SetDurableHook([&saves](std::uint64_t save) {
+        saves.push_back(save);
+        return false;
+    });
+    sv::Prefs::SetInt("myScore", 1);
+    ASSERT_EQ(saves.size(), 1u);
+    EXPECT_EQ(StoredScore(), 1) << "written to the file at once";
+    EXPECT_EQ(sv::Prefs::Pending(), Pending(1));
+    EXPECT_TRUE(sv::Prefs::Stored().empty());
+    sv::Prefs::ConfirmDurable(saves[0], true);
+    EXPECT_TRUE(sv::Prefs::Pending().empty());
+    EXPECT_EQ(sv::Prefs::Stored(), (std::map<std::string, int>{{"myScore", 1}}));
+
+    // Two saves, the later confirmed first: both are stored; the late answer changes nothing.
+    sv::Prefs::SetInt("myScore", 2);
+    sv::Prefs::SetInt("myScore", 3);
+    ASSERT_EQ(saves.size(), 3u);
+    sv::Prefs::ConfirmDurable(saves[2], true);
+    sv::Prefs::ConfirmDurable(saves[1], false, "too late");
+    EXPECT_TRUE(sv::Prefs::Pending().empty());
+    EXPECT_EQ(ErrorLinesMentioning("too late"), 0);
+
+    // A failed sync: pending again, logged once, written anew on the next frame.
+    sv::Log::Clear();
+    sv::Prefs::SetInt("myScore", 4);
+    sv::Prefs::ConfirmDurable(saves.back(), false, "storage quota exceeded");
+    EXPECT_EQ(sv::Prefs::Pending(), Pending(4));
+    ASSERT_EQ(sv::Log::Entries().size(), 1u);
+    EXPECT_EQ(sv::Log::Entries()[0].text, "prefs: cannot save " + file_.string() +
+                                              " (sync): storage quota exceeded; will try again");
+    Frames(1);
+    ASSERT_EQ(saves.size(), 5u);
+    sv::Prefs::ConfirmDurable(saves.back(), true);
+    EXPECT_TRUE(sv::Prefs::Pending().empty());
+    EXPECT_EQ(sv::Prefs::Stored(), (std::map<std::string, int>{{"myScore", 4}}));
+
+    // A hook told of each save that reached the file (the save durable when it returns), and
+    // not of a save that failed.
+    int told = 0;
+    sv::Prefs::SetOnSaved([&told] { ++told; });
+    sv::Prefs::SetInt("myScore", 6);
+    EXPECT_EQ(told, 1);
+    EXPECT_TRUE(sv::Prefs::Pending().empty());
+    InjectWith([](auto& c) { c.rename = FailingRename; }, ENOSPC);
+    sv::Prefs::SetInt("myScore", 7);
+    EXPECT_EQ(told, 1);
+    sv::detail::PrefsCalls() = sv::detail::RealPrefsCalls();
+
+    // A hook may answer at once, from inside its call.
+    sv::Prefs::SetDurableHook([](std::uint64_t save) {
+        sv::Prefs::ConfirmDurable(save, true);
+        return false;
+    });
+    sv::Prefs::SetInt("myScore", 5);
+    EXPECT_TRUE(sv::Prefs::Pending().empty());
+    EXPECT_EQ(sv::Prefs::Stored(), (std::map<std::string, int>{{"myScore", 5}}));
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 
 #include "platform/app/snapshot.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -65,6 +67,29 @@ TEST_F(SnapshotTest, PreferenceKeysAreWrittenAsTheyAre) {
         Prefs::SetInt(key, 7);
     EXPECT_EQ(Written()["prefs"],
               json({{"", 7}, {".", 7}, {"a..b", 7}, {"myScore", 7}, {"myScore.best", 7}}));
+}
+
+// "prefs" is what the file holds; a change whose save failed is shown apart, until it is saved.
+TEST_F(SnapshotTest, ChangesNotSavedYetArePendingApartFromTheStoredValues) {
+    Prefs::SetInt("myScore", 1);
+    Prefs::SetInt("gone", 5);
+    EXPECT_EQ(Written()["prefsPending"], json::object());
+    const std::string lockPath = (dir_ / "prefs.json.lock").string();
+    const int held = ::open(lockPath.c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    Prefs::SetInt("myScore", 273);
+    Prefs::DeleteKey("gone");
+    Prefs::SetInt("new", 2);
+    const json whileHeld = Written();
+    EXPECT_EQ(whileHeld["prefs"], json({{"gone", 5}, {"myScore", 1}}));
+    EXPECT_EQ(whileHeld["prefsPending"], json({{"gone", nullptr}, {"myScore", 273}, {"new", 2}}));
+
+    ::close(held);
+    Prefs::RetryNow();
+    const json saved = Written();
+    EXPECT_EQ(saved["prefs"], json({{"myScore", 273}, {"new", 2}}));
+    EXPECT_EQ(saved["prefsPending"], json::object());
 }
 
 TEST_F(SnapshotTest, TagsAreCountedUnderTheirOwnNames) {
