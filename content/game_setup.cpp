@@ -29,6 +29,7 @@
 #include "screens/mainmanager.h"
 #include "screens/mian_progress_bar.h"
 #include "screens/progress_bar.h"
+#include "screens/toast.h"
 #include "screens/ui_manage.h"
 
 namespace sv::content {
@@ -83,6 +84,9 @@ void Snapshot(StateWriter& w) {
             if (auto* bar = menu->ProgressBar->GetComponent<ProgressBar>())
                 LabelText(w, "ProgressText", bar->ProgressSliderText);
     }
+    // The toast's line while one is up; none once it has gone.
+    if (Toast* toast = Toast::_instance.get())
+        w.Set("labels.Toast", toast->shown() ? toast->label->text() : std::string());
     if (PlayerMove* ship = PlayerMove::_instance.get()) {
         const Vec3 p = ship->transform().position();
         const double xy[] = {p.x, p.y};

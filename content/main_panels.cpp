@@ -25,16 +25,29 @@ const Color kOverlay{0.0f, 0.02f, 0.08f, 0.7f};
 // Dark enough that the button bar beneath reads as out of reach (the dimmer also blocks it).
 const Color kCover{0.0f, 0.02f, 0.08f, 0.82f};
 
+// A small "AD" tag on the lower edge of a button that plays an advert.
+void AdvertBadge(GameObject& button) {
+    GameObject& badge = Node(button, "AdBadge", Anchor::BottomCenter, {0, -2}, {58, 26});
+    badge.AddComponent<Image>(art::HpReadout()).raycastTarget = false;
+    Label(badge, "Label", "AD", 20, Anchor::Center, {0, 0}, {58, 26}, kGold,
+          TextAnchor::MiddleCenter, true);
+}
+
 // The in-game button bar down the right edge, below the score: pause, then the two rewards.
 GameObject& BuildButtonBar(GameObject& canvas) {
     GameObject& bar = Fill(canvas, "MainManager");
     auto& mm = bar.AddComponent<Mainmanager>();
     mm.settingBtn =
         IconButton(bar, "MainSettingBtn", art::IconSettings(), Anchor::TopRight, {-66, -160}, 100);
-    IconButton(bar, "DoubleScoreBtn", art::IconDoubleScore(), Anchor::TopRight, {-66, -280}, 100)
-        .onClick.AddListener(Handler(mm, &Mainmanager::OnScoreButtonAdClick));
-    IconButton(bar, "ShieldBtn", art::IconShield(), Anchor::TopRight, {-66, -400}, 100)
-        .onClick.AddListener(Handler(mm, &Mainmanager::OnDunButtonClick));
+    Button& doubleScore = IconButton(bar, "DoubleScoreBtn", art::IconDoubleScore(),
+                                     Anchor::TopRight, {-66, -280}, 100);
+    doubleScore.onClick.AddListener(Handler(mm, &Mainmanager::OnScoreButtonAdClick));
+    Button& shield =
+        IconButton(bar, "ShieldBtn", art::IconShield(), Anchor::TopRight, {-66, -400}, 100);
+    shield.onClick.AddListener(Handler(mm, &Mainmanager::OnDunButtonClick));
+    // What they trade for is an advert, and says so (as advert policies ask of rewarded ones).
+    for (Button* b : {&doubleScore, &shield})
+        AdvertBadge(b->gameObject());
     // Beside the score, shown once double score is on for the rest of the game.
     GameObject& doublePre = Node(bar, "DoublePre", Anchor::TopRight, {-240, -118}, {150, 44});
     GradientLabel(doublePre, "Label", "SCORE x2", 28, Anchor::Center, {0, 0}, {150, 44},

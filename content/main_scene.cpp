@@ -126,6 +126,7 @@ void BuildHud(Scene& scene) {
     ui.bgMisic = music;
     ui.dissAudio = click;
     BuildMainPanels(canvas, ui);
+    ui::MakeToast(canvas);
 }
 
 }  // namespace

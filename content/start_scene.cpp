@@ -199,6 +199,7 @@ void BuildStartScene(Scene& scene) {
     GameObject& settings = BuildSettings(canvas, kMusicVolume);
     GameObject& out = BuildExitConfirmation(canvas, *s.outClick);
     ProgressBar& bar = BuildLoadingBar(canvas);
+    MakeToast(canvas);
     change.pb = bar;
     manage.changeManager = change.gameObject();
     manage.settingManager = settings;

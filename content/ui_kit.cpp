@@ -6,6 +6,7 @@
 #include "game/camera_adaptation.h"
 #include "game/text_gradient.h"
 #include "platform/core/scene.h"
+#include "screens/toast.h"
 
 namespace sv::content::ui {
 
@@ -181,6 +182,17 @@ Text& GradientLabel(GameObject& parent, const std::string& name, const std::stri
     g.topColor = top;
     g.bottomColor = bottom;
     return t;
+}
+
+void MakeToast(GameObject& canvas) {
+    GameObject& root = Fill(canvas, "Toast");
+    auto& toast = root.AddComponent<Toast>();
+    // Above the ship's line, clear of the hit-point bar and the banners.
+    GameObject& box = Node(root, "ToastBox", Anchor::Center, {0, -160}, {660, 88});
+    Panel(box, "Plate", Anchor::Center, {0, 0}, {660, 88}).raycastTarget = false;
+    toast.label = Label(box, "ToastText", "", 26, Anchor::Center, {0, 0}, {620, 72}, kText,
+                        TextAnchor::MiddleCenter, true);
+    toast.box = box;
 }
 
 void QuitQuestion(GameObject& panel, const std::string& backName, const std::string& quitName) {

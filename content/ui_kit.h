@@ -53,6 +53,10 @@ Button& PictureButton(GameObject& parent, const std::string& name, Sprite pictur
 Text& GradientLabel(GameObject& parent, const std::string& name, const std::string& text,
                     int fontSize, Vec2 anchor, Vec2 pos, Vec2 size, Color32 top, Color32 bottom);
 
+// The scene's toast (screens/toast.h): a plate with a line of text near the foot of the
+// screen, over everything else on `canvas` (build it last), taking no pointer.
+void MakeToast(GameObject& canvas);
+
 // The exit confirmation asks the same in the menu and in a game: its title, and below it the
 // reassurance and the two buttons (BACK, the default, and QUIT, named as each scene needs).
 inline constexpr const char* kQuitTitle = "QUIT THE GAME?";

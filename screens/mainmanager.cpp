@@ -7,6 +7,7 @@
 #include "game/player_move.h"
 #include "platform/core/log.h"
 #include "platform/core/time.h"
+#include "screens/toast.h"
 #include "screens/wiring.h"
 
 namespace sv {
@@ -16,6 +17,14 @@ namespace {
 void Unfreeze() {
     Time::setTimeScale(1);
     MainUIController::_instance->HidePanelLoading();
+}
+
+// A tap that brings no advert says why, or the button would seem dead.
+void SayNoAdvert(AdState state) {
+    if (state == AdState::NoNetwork)
+        Toast::Show("NO CONNECTION: TRY AGAIN ONLINE");
+    else
+        Toast::Show("NO ADVERT RIGHT NOW: TRY LATER");
 }
 
 }  // namespace
@@ -64,9 +73,11 @@ void Mainmanager::DoubleScoreAdState(AdState state) {
         case AdState::AdDefeated:
             Log::Info("激励失败");
             Unfreeze();
+            SayNoAdvert(state);
             break;
         case AdState::NoNetwork:
             Unfreeze();
+            SayNoAdvert(state);
             break;
         default:
             break;
@@ -91,10 +102,13 @@ void Mainmanager::ShieldAdState(AdState state) {
             Unfreeze();
             break;
         }
-        case AdState::AdDefeated:
         case AdState::AdExit:
+            Unfreeze();
+            break;
+        case AdState::AdDefeated:
         case AdState::NoNetwork:
             Unfreeze();
+            SayNoAdvert(state);
             break;
         default:
             break;
