@@ -17,10 +17,9 @@ const Color32 kTitleBottom{80, 200, 255, 255};
 
 }  // namespace
 
-void PrepareBootScene() {
+JobSteps BootScenePreparation() {
     // Only what the title screen shows; "Start" prepares the rest when it opens.
-    art::Background(0);
-    art::Logo();
+    return std::vector<std::function<void()>>{[] { art::Background(0); }, [] { art::Logo(); }};
 }
 
 void BuildBootScene(Scene& scene) {

@@ -2,6 +2,8 @@
 // The boot scene, the first scene of every run that names none: the title over the star field
 // while `Enter` starts the ad service, which then opens "Start".
 
+#include "platform/core/async.h"
+
 namespace sv {
 class Scene;
 }
@@ -10,7 +12,7 @@ namespace sv::content {
 
 inline constexpr const char* kBootScene = "Boot";
 
-void PrepareBootScene();
+JobSteps BootScenePreparation();
 void BuildBootScene(Scene& scene);
 
 }  // namespace sv::content

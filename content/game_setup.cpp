@@ -23,8 +23,8 @@
 #include "platform/app/window_loop.h"
 #include "platform/core/scene.h"
 #include "platform/core/scene_manager.h"
-#include "platform/render/camera.h"
 #include "platform/io/assets.h"
+#include "platform/render/camera.h"
 #include "screens/change_manager.h"
 #include "screens/mainmanager.h"
 #include "screens/mian_progress_bar.h"
@@ -125,9 +125,9 @@ void UseBakedAssets() {
 AppHooks Setup() {
     // Every screen keeps the canvas's shape in any window, letterboxed.
     Screen::SetDesignSize(ui::kCanvasWidth, ui::kCanvasHeight);
-    SceneManager::Register(kBootScene, {PrepareBootScene, BuildBootScene});
-    SceneManager::Register("Start", {PrepareStartScene, BuildStartScene});
-    SceneManager::Register("Main", {PrepareMainScene, BuildMainScene});
+    SceneManager::Register(kBootScene, {BootScenePreparation(), BuildBootScene});
+    SceneManager::Register("Start", {StartScenePreparation(), BuildStartScene});
+    SceneManager::Register("Main", {MainScenePreparation(), BuildMainScene});
     AppHooks hooks;
     hooks.firstScene = kBootScene;
     hooks.configure = [](const AppOptions& o) {

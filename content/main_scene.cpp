@@ -131,10 +131,12 @@ void BuildHud(Scene& scene) {
 
 }  // namespace
 
-void PrepareMainScene() {
-    art::PrepareAll();
-    sounds::PrepareAll();
-    PreparedMusic() = sounds::GameMusic();
+JobSteps MainScenePreparation() {
+    std::vector<std::function<void()>> steps = art::PreparationSteps();
+    for (auto& step : sounds::PreparationSteps())
+        steps.push_back(std::move(step));
+    steps.push_back([] { PreparedMusic() = sounds::GameMusic(); });
+    return steps;
 }
 
 void BuildMainScene(Scene& scene) {

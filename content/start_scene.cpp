@@ -167,18 +167,18 @@ ProgressBar& BuildLoadingBar(GameObject& canvas) {
 
 }  // namespace
 
-void PrepareStartScene() {
+JobSteps StartScenePreparation() {
     // What the menu and its overlays show; what only "Main" needs waits for its loading step.
-    art::Background(0);
-    art::Logo();
+    std::vector<std::function<void()>> steps{[] { art::Background(0); }, [] { art::Logo(); }};
     for (Sprite (*build)() :
          {art::Panel, art::Button, art::HpBarFrame, art::HpBarFill, art::IconPlay,
           art::IconSettings, art::IconClose, art::IconShare, art::IconChallenge, art::IconRank})
-        build();
+        steps.push_back([build] { build(); });
     for (int i = 0; i < 5; ++i)
-        art::Ship(i);
-    sounds::Click();
-    sounds::MenuMusic();
+        steps.push_back([i] { art::Ship(i); });
+    steps.push_back([] { sounds::Click(); });
+    steps.push_back([] { sounds::MenuMusic(); });
+    return steps;
 }
 
 void BuildStartScene(Scene& scene) {

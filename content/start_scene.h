@@ -2,14 +2,17 @@
 // The "Start" scene: the main menu with ship selection, settings, exit confirmation and the
 // loading bar that leads to "Main", over a star field, with the menu music.
 
+#include "platform/core/async.h"
+
 namespace sv {
 class Scene;
 }
 
 namespace sv::content {
 
-// Thread-safe preparation of the game's art and sounds (runs on the loader's worker thread).
-void PrepareStartScene();
+// Thread-safe preparation of the menu's art and sounds, a sprite or a sound a step (the
+// loader's background work).
+JobSteps StartScenePreparation();
 void BuildStartScene(Scene& scene);
 
 }  // namespace sv::content

@@ -2,10 +2,11 @@
 // Every sprite of the game, drawn procedurally at 100 pixels per world unit.
 //
 // Each function builds its art on first use and hands out the same shared bitmap afterwards;
-// calls are thread-safe (the first build runs on the scene-preparation worker) and the pixels
+// calls are thread-safe (the first build may run on the scene-preparation worker) and the pixels
 // are the same on every run. Sprites pivot at their centre unless noted. An index outside the
 // listed range throws std::out_of_range naming the function and the index.
 
+#include <functional>
 #include <vector>
 
 #include "platform/render/sprite.h"
@@ -66,5 +67,7 @@ Sprite IconPlay();
 
 // Builds every sprite above (scene preparation); later calls return at once.
 void PrepareAll();
+// The same, one sprite (or one animation) a step, for a load spread over frames.
+std::vector<std::function<void()>> PreparationSteps();
 
 }  // namespace sv::art

@@ -503,10 +503,17 @@ AudioClipRef MenuMusic() {
     return Song("MenuMusic", BuildMenuMusic);
 }
 
-void PrepareAll() {
+std::vector<std::function<void()>> PreparationSteps() {
+    std::vector<std::function<void()>> steps;
     for (auto build : {Click, EnemyExplosion, BulletHit, PlayerDeath, BossHit, BossDeath,
                        PickupHealth, PickupBigShot})
-        build();
+        steps.push_back([build] { build(); });
+    return steps;
+}
+
+void PrepareAll() {
+    for (const auto& step : PreparationSteps())
+        step();
 }
 
 }  // namespace sv::sounds

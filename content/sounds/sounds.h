@@ -4,7 +4,9 @@
 // file is shared while something holds it and read again after. Building is thread-safe, so
 // scene preparation on a worker thread may call these.
 
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/audio/audio.h"
 
@@ -24,6 +26,8 @@ AudioClipRef MenuMusic();       // the "Start" scene's loop
 // Builds every effect above (what a loading screen calls ahead of the scenes); each scene asks
 // for its own loop.
 void PrepareAll();
+// The same, one effect a step, for a load spread over frames.
+std::vector<std::function<void()>> PreparationSteps();
 
 // The build bakes every clip into a WAV file named by the clip (`BakedSoundFile`); from this
 // call on, clips are read from those files in `folder` (the assets folder's `sounds/`), and one

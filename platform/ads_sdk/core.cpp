@@ -3,6 +3,7 @@
 #include <exception>
 #include <string>
 
+#include "platform/core/async.h"
 #include "platform/core/log.h"
 
 namespace sv::adsdk::detail {
@@ -18,7 +19,9 @@ Core::~Core() {
         stop_ = true;
     }
     wake_.notify_all();
+#if SV_THREADS
     if (thread_.joinable()) thread_.join();
+#endif
 }
 
 bool Core::Due() const {
@@ -28,7 +31,10 @@ bool Core::Due() const {
 void Core::At(double at, std::function<void()> work) {
     std::lock_guard lock(mutex_);
     timers_.push({at, nextSeq_++, std::move(work)});
-    if (!thread_.joinable()) thread_ = std::thread([this] { Run(); });
+#if SV_THREADS
+    if (!thread_.joinable() && AsyncWork::backend() == AsyncBackend::Threads)
+        thread_ = std::thread([this] { Run(); });
+#endif
 }
 
 void Core::Post(std::function<void()> action) {
@@ -52,17 +58,31 @@ void Core::Run() {
     }
 }
 
+// The SDK thread's part of a hand-over, run by the main thread itself.
+void Core::RunDueTimers(std::unique_lock<std::mutex>& lock) {
+    while (Due()) {
+        Timer t = timers_.top();
+        timers_.pop();
+        lock.unlock();
+        t.work();
+        lock.lock();
+    }
+}
+
 void Core::HandOver(double now) {
     std::vector<std::function<void()>> actions;
     {
         std::unique_lock lock(mutex_);
         now_ = now;
+#if SV_THREADS
         if (thread_.joinable() && Due()) {
             handingOver_ = true;
             wake_.notify_all();
             idle_.wait(lock, [this] { return !busy_ && !Due(); });
             handingOver_ = false;
         }
+#endif
+        RunDueTimers(lock);  // without a thread (or timers set before a backend switch)
         actions.swap(mainQueue_);
     }
     for (auto& action : actions) {

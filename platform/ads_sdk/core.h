@@ -7,13 +7,19 @@
 // only timers and main-thread calls touch needs no lock of its own: the two never run at once,
 // and each hand-off orders what came before it. The executor's queue is the one structure any
 // thread may reach at any time, and it is locked.
+//
+// Where background work runs on the main loop (AsyncWork's backend; a build without threads),
+// there is no SDK thread: the hand-over runs the due timers itself, in the same order, which
+// is all the thread would have done while the main thread waited.
 
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <mutex>
 #include <queue>
+#if SV_THREADS
 #include <thread>
+#endif
 #include <vector>
 
 namespace sv::adsdk::detail {
@@ -42,6 +48,7 @@ class Core {
     Core() = default;
     void Run();
     bool Due() const;
+    void RunDueTimers(std::unique_lock<std::mutex>& lock);
 
     struct Timer {
         double at;
@@ -52,7 +59,9 @@ class Core {
 
     std::mutex mutex_;
     std::condition_variable wake_, idle_;
+#if SV_THREADS
     std::thread thread_;
+#endif
     bool stop_ = false, handingOver_ = false, busy_ = false;
     double now_ = 0;
     uint64_t nextSeq_ = 0;

@@ -36,7 +36,10 @@ bool AsyncOperation::prepared() const {
 
 float AsyncOperation::progress() const {
     if (done_) return 1.0f;
-    return prepared() ? 0.9f : 0.0f;
+    if (prepared()) return 0.9f;
+    // How far a worker has got at this moment is not a deterministic run's to see.
+    if (!job_ || AsyncWork::deterministic()) return 0.0f;
+    return 0.9f * job_->progress();  // below 0.9 until every step is done
 }
 
 void SceneManager::Register(const std::string& name, SceneRecipe recipe) {
@@ -70,10 +73,7 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& 
     auto op = std::make_shared<AsyncOperation>();
     op->scene_ = name;
     op->startFrame_ = Time::frameCount();
-    std::function<void()> prepare = S().recipes.at(name).prepare;
-    op->job_ = AsyncJob::Run([prepare] {
-        if (prepare) prepare();
-    });
+    op->job_ = AsyncJob::Run(S().recipes.at(name).prepare);
     S().pendingAsync = op;
     return op;
 }
@@ -83,7 +83,8 @@ void SceneManager::LoadSceneNow(const std::string& name) {
         Log::Error("scene: no scene named " + name);
         return;
     }
-    if (const auto& prepare = S().recipes.at(name).prepare) prepare();
+    for (const auto& step : S().recipes.at(name).prepare.steps)
+        step();
     Switch(name);
 }
 

@@ -1,10 +1,10 @@
 #pragma once
 // Scenes registered by name. A synchronous load switches at the end of the frame; an
-// asynchronous one prepares the scene's heavy data (procedural textures and sounds) on a worker
-// thread, holds its progress at 0.9 while its activation gate is closed, and switches on the
-// main thread at the end of the first frame in which it is both prepared and allowed.
+// asynchronous one prepares the scene's heavy data (procedural textures and sounds) as
+// background work (async.h: a worker thread, or slices of the main loop), holds its progress at
+// 0.9 while its activation gate is closed, and switches on the main thread at the end of the
+// first frame in which it is both prepared and allowed.
 
-#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
@@ -17,15 +17,16 @@ namespace sv {
 class Scene;
 
 struct SceneRecipe {
-    // Thread-safe preparation of the scene's data; may be empty.
-    std::function<void()> prepare;
+    // Thread-safe preparation of the scene's data, in short steps; may be empty.
+    JobSteps prepare;
     // Builds the scene's objects on the main thread.
     std::function<void(Scene&)> build;
 };
 
 class AsyncOperation {
   public:
-    // 0–1; holds at 0.9 once prepared while the gate is closed, 1 once the scene is in.
+    // 0–1; holds at 0.9 once prepared while the gate is closed, 1 once the scene is in. It
+    // rises with the steps done; a deterministic run sees 0 until the frame it is prepared.
     float progress() const;
     bool isDone() const { return done_; }
     bool allowSceneActivation = true;

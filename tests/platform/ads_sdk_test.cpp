@@ -13,6 +13,7 @@
 #include "platform/ads_sdk/ads_sdk.h"
 #include "platform/ads_sdk/simulation.h"
 #include "platform/app/frame.h"
+#include "platform/core/async.h"
 #include "platform/core/runtime.h"
 #include "platform/core/time.h"
 #include "platform/io/reachability.h"
@@ -72,7 +73,11 @@ TEST_F(AdsSdkTest, InitializeCompletesOnTheSdkThreadAndTheExecutorBringsWorkBack
     EXPECT_TRUE(events.empty());
     Run(0.1);
     EXPECT_NE(completedOn, std::thread::id());
-    EXPECT_NE(completedOn, mainThread);
+    // Without the SDK thread (background work on the main loop) the hand-over runs it.
+    if (AsyncWork::backend() == AsyncBackend::Threads)
+        EXPECT_NE(completedOn, mainThread);
+    else
+        EXPECT_EQ(completedOn, mainThread);
     EXPECT_EQ(events, (std::vector<std::string>{"main@12"}));  // 0.2 s is frame 12's clock
 }
 

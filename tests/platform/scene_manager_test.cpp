@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
 #include <thread>
+#include <vector>
 
 #include "platform/app/frame.h"
 #include "platform/core/async.h"
@@ -56,12 +59,42 @@ TEST_F(SceneManagerTest, AsyncLoadHoldsAtPointNineUntilTheGateOpens) {
         EXPECT_FALSE(op->isDone());
         EXPECT_EQ(SceneManager::activeSceneName(), "A");
     }
-    EXPECT_NE(g_prepareThread, std::this_thread::get_id());
+    if (AsyncWork::backend() == AsyncBackend::Threads)
+        EXPECT_NE(g_prepareThread, std::this_thread::get_id());
+    else
+        EXPECT_EQ(g_prepareThread, std::this_thread::get_id());
     op->allowSceneActivation = true;
     Frame();
     EXPECT_TRUE(op->isDone());
     EXPECT_FLOAT_EQ(op->progress(), 1.0f);
     EXPECT_EQ(SceneManager::activeSceneName(), "B");
+}
+
+// Slices of the main loop, outside a deterministic run: the preparation spreads over frames,
+// the progress rises below 0.9 while it does, and the scene switches once it is done.
+TEST_F(SceneManagerTest, AMainLoopLoadShowsItsProgressRisingOverFrames) {
+    const AsyncBackend before = AsyncWork::backend();
+    AsyncWork::SetBackend(AsyncBackend::MainLoop);
+    AsyncWork::SetDeterministic(false);
+    std::vector<std::function<void()>> steps(
+        12, [] { std::this_thread::sleep_for(std::chrono::milliseconds(3)); });
+    SceneManager::Register("Slow", {std::move(steps), [](Scene& s) { s.Create("inSlow"); }});
+    auto op = SceneManager::LoadSceneAsync("Slow");
+    ASSERT_NE(op, nullptr);
+    std::vector<float> seen;
+    for (int i = 0; i < 40 && !op->isDone(); ++i) {
+        Frame();
+        seen.push_back(op->progress());
+    }
+    AsyncWork::SetDeterministic(true);
+    AsyncWork::SetBackend(before);
+    ASSERT_TRUE(op->isDone());
+    EXPECT_EQ(SceneManager::activeSceneName(), "Slow");
+    ASSERT_GE(seen.size(), 3u) << "prepared over several frames";
+    EXPECT_GT(seen.front(), 0.0f);
+    EXPECT_LT(seen[seen.size() - 2], 0.9f);
+    for (size_t i = 1; i + 1 < seen.size(); ++i)
+        EXPECT_GT(seen[i], seen[i - 1]) << "frame " << i;
 }
 
 TEST_F(SceneManagerTest, UnknownSceneIsRefused) {

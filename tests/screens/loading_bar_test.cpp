@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -101,6 +103,8 @@ TEST_F(LoadingBarTest, ReadoutClimbsOnePercentAFrameAndTheGateOpensAtOneHundred)
 }
 
 TEST_F(LoadingBarTest, ALoadStuckBelowPointNineNeverShowsOneHundred) {
+    // A worker that never finishes: on the main loop it would be the main thread that hangs.
+    if (AsyncWork::backend() != AsyncBackend::Threads) GTEST_SKIP() << "needs a worker thread";
     AsyncWork::SetDeterministic(false);
     g_prepareMayFinish = false;
     MianProgressBar& bar = MakeBar<MianProgressBar>();
@@ -117,6 +121,33 @@ TEST_F(LoadingBarTest, ALoadStuckBelowPointNineNeverShowsOneHundred) {
         std::this_thread::yield();
     Frame();
     EXPECT_EQ(bar.ProgressSliderText->text(), "1%") << "climbs from where it waited";
+}
+
+// Without threads the preparation runs in slices of the main loop: the bar moves while it does,
+// not only once it is over.
+TEST_F(LoadingBarTest, ABarMovesWhileTheMainLoopPreparesTheScene) {
+    const AsyncBackend before = AsyncWork::backend();
+    AsyncWork::SetBackend(AsyncBackend::MainLoop);
+    AsyncWork::SetDeterministic(false);
+    std::vector<std::function<void()>> steps(
+        40, [] { std::this_thread::sleep_for(std::chrono::milliseconds(2)); });
+    SceneManager::Register("Main", {std::move(steps), [](Scene& s) { s.Create("inMain"); }});
+    ProgressBar& bar = MakeBar<ProgressBar>();
+    bar.ShowProgressBar(5);
+    ASSERT_NE(bar.async, nullptr);
+    std::shared_ptr<AsyncOperation> op = bar.async;
+    int movedWhilePreparing = 0;
+    for (int i = 0; i < 300 && !op->isDone(); ++i) {
+        const bool preparing = op->progress() < 0.9f;
+        Frame();
+        if (preparing && SceneManager::activeSceneName() == "Here")
+            movedWhilePreparing = bar.nowProcess;
+    }
+    AsyncWork::SetDeterministic(true);
+    AsyncWork::SetBackend(before);
+    EXPECT_TRUE(op->isDone());
+    EXPECT_EQ(SceneManager::activeSceneName(), "Main");
+    EXPECT_GT(movedWhilePreparing, 1) << "the readout climbed before the preparation ended";
 }
 
 TEST_F(LoadingBarTest, ARepeatedCallWhileLoadingIsIgnored) {

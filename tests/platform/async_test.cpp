@@ -1,0 +1,204 @@
+// Background jobs on both backends: worker threads and slices of the main loop. Deterministic
+// runs finish every job at the next frame's start either way; the main loop otherwise spends a
+// slice a frame, so a long job spreads over frames and its progress rises.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <mutex>
+#include <ostream>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/core/async.h"
+#include "platform/core/log.h"
+
+namespace sv {
+namespace {
+
+// Steps append their number; a worker thread may be the one appending.
+struct Trace {
+    std::mutex mutex;
+    std::vector<int> order;
+    std::function<void()> Step(int n, double seconds = 0) {
+        return [this, n, seconds] {
+            if (seconds > 0) std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+            std::lock_guard lock(mutex);
+            order.push_back(n);
+        };
+    }
+    std::vector<int> Order() {
+        std::lock_guard lock(mutex);
+        return order;
+    }
+};
+
+const char* Name(AsyncBackend b) {
+    return b == AsyncBackend::Threads ? "Threads" : "MainLoop";
+}
+
+}  // namespace
+
+void PrintTo(AsyncBackend b, std::ostream* os) {
+    *os << Name(b);
+}
+
+namespace {
+
+class AsyncTest : public ::testing::TestWithParam<AsyncBackend> {
+  protected:
+    void SetUp() override {
+        before_ = AsyncWork::backend();
+        AsyncWork::SetBackend(GetParam());
+        AsyncWork::SetDeterministic(true);
+        Log::Clear();
+    }
+    void TearDown() override {
+        AsyncWork::SetDeterministic(true);
+        AsyncWork::SettleForFrame();
+        AsyncWork::SetBackend(before_);
+    }
+    AsyncBackend before_ = AsyncBackend::Threads;
+};
+
+TEST_P(AsyncTest, ADeterministicRunFinishesEveryJobAtTheNextFrameInOrder) {
+    Trace trace;
+    auto a = AsyncJob::Run(std::vector<std::function<void()>>{trace.Step(1), trace.Step(2)});
+    auto b = AsyncJob::Run(trace.Step(3));
+    AsyncWork::SettleForFrame();
+    EXPECT_TRUE(a->isDone());
+    EXPECT_TRUE(b->isDone());
+    EXPECT_FLOAT_EQ(a->progress(), 1.0f);
+    std::vector<int> order = trace.Order();
+    // Two threads may interleave; each job's own steps keep their order.
+    ASSERT_EQ(order.size(), 3u);
+    EXPECT_LT(std::find(order.begin(), order.end(), 1), std::find(order.begin(), order.end(), 2));
+}
+
+TEST_P(AsyncTest, AJobWithoutStepsIsDoneAtOnce) {
+    auto job = AsyncJob::Run(nullptr);
+    EXPECT_TRUE(job->isDone());
+    EXPECT_FLOAT_EQ(job->progress(), 1.0f);
+    job->Wait();
+}
+
+TEST_P(AsyncTest, AThrowingStepIsLoggedAndEndsOnlyItsJob) {
+    Trace trace;
+    auto failing = AsyncJob::Run(std::vector<std::function<void()>>{
+        trace.Step(1), [] { throw std::runtime_error("no such sprite"); }, trace.Step(2)});
+    auto other = AsyncJob::Run(trace.Step(3));
+    AsyncWork::SettleForFrame();
+    EXPECT_TRUE(failing->isDone());
+    EXPECT_TRUE(other->isDone());
+    std::vector<int> order = trace.Order();
+    std::sort(order.begin(), order.end());
+    EXPECT_EQ(order, (std::vector<int>{1, 3})) << "the steps after the failure never run";
+    EXPECT_TRUE(Log::Contains("async: a background job failed: no such sprite"));
+}
+
+TEST_P(AsyncTest, WaitReturnsWithTheWorkDoneAndADroppedJobStillRuns) {
+    AsyncWork::SetDeterministic(false);
+    Trace trace;
+    auto job = AsyncJob::Run(std::vector<std::function<void()>>{trace.Step(1), trace.Step(2)});
+    job->Wait();
+    EXPECT_TRUE(job->isDone());
+    EXPECT_EQ(trace.Order(), (std::vector<int>{1, 2}));
+
+    AsyncJob::Run(trace.Step(3)).reset();  // nobody holds it, on either backend
+    for (int frame = 0; frame < 500 && trace.Order().size() < 3; ++frame) {
+        AsyncWork::SettleForFrame();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(trace.Order(), (std::vector<int>{1, 2, 3}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, AsyncTest,
+                         ::testing::Values(AsyncBackend::Threads, AsyncBackend::MainLoop),
+                         [](const auto& info) { return std::string(Name(info.param)); });
+
+// The main loop's slices: steps of 3 ms against a slice of 8 ms.
+class MainLoopSlices : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        before_ = AsyncWork::backend();
+        AsyncWork::SetBackend(AsyncBackend::MainLoop);
+        AsyncWork::SetDeterministic(false);
+    }
+    void TearDown() override {
+        AsyncWork::SetDeterministic(true);
+        AsyncWork::SettleForFrame();
+        AsyncWork::SetBackend(before_);
+    }
+    AsyncBackend before_ = AsyncBackend::Threads;
+};
+
+TEST_F(MainLoopSlices, ALongJobSpreadsOverFramesOnTheMainThreadAndItsProgressRises) {
+    constexpr int kSteps = 12;
+    constexpr double kStep = 0.003;
+    static_assert(kSteps * kStep > 3 * AsyncWork::kSliceSeconds);
+    Trace trace;
+    std::vector<std::function<void()>> steps;
+    std::vector<std::thread::id> ranOn;
+    for (int i = 0; i < kSteps; ++i)
+        steps.push_back([&, i, step = trace.Step(i, kStep)] {
+            step();
+            ranOn.push_back(std::this_thread::get_id());
+        });
+    auto job = AsyncJob::Run(std::move(steps));
+    EXPECT_TRUE(trace.Order().empty()) << "nothing runs before the next frame starts";
+
+    std::vector<float> progress;
+    for (int frame = 0; frame < 3 * kSteps && !job->isDone(); ++frame) {
+        const auto start = std::chrono::steady_clock::now();
+        AsyncWork::SettleForFrame();
+        const double spent =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        progress.push_back(job->progress());
+        // The slice ends with the step that crosses it: never a whole job in one frame.
+        EXPECT_LT(spent, AsyncWork::kSliceSeconds + 10 * kStep) << "frame " << frame;
+    }
+    ASSERT_TRUE(job->isDone());
+    EXPECT_GE(progress.size(), 3u) << "the job took several frames";
+    EXPECT_GT(progress.front(), 0.0f) << "every frame runs at least one step";
+    for (size_t i = 1; i < progress.size(); ++i)
+        EXPECT_GT(progress[i], progress[i - 1]) << "frame " << i;
+    std::vector<int> expected(kSteps);
+    for (int i = 0; i < kSteps; ++i)
+        expected[i] = i;
+    EXPECT_EQ(trace.Order(), expected);
+    for (std::thread::id id : ranOn)
+        EXPECT_EQ(id, std::this_thread::get_id());
+}
+
+TEST_F(MainLoopSlices, JobsRunOldestFirstAndOneStartedByAStepJoinsTheQueue) {
+    Trace trace;
+    std::shared_ptr<AsyncJob> inner;
+    auto outer = AsyncJob::Run(std::vector<std::function<void()>>{
+        trace.Step(1), [&] { inner = AsyncJob::Run(trace.Step(4)); }, trace.Step(2)});
+    auto second = AsyncJob::Run(trace.Step(3));
+    for (int frame = 0; frame < 10 && trace.Order().size() < 4; ++frame)
+        AsyncWork::SettleForFrame();
+    EXPECT_EQ(trace.Order(), (std::vector<int>{1, 2, 3, 4}));
+}
+
+TEST(AsyncBackendSwitch, JobsKeepTheBackendTheyStartedOn) {
+    const AsyncBackend before = AsyncWork::backend();
+    AsyncWork::SetDeterministic(false);
+    AsyncWork::SetBackend(AsyncBackend::MainLoop);
+    Trace trace;
+    auto job = AsyncJob::Run(trace.Step(1));
+    AsyncWork::SetBackend(AsyncBackend::Threads);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_FALSE(job->isDone()) << "a main-loop job waits for a frame";
+    AsyncWork::SettleForFrame();
+    EXPECT_TRUE(job->isDone());
+    AsyncWork::SetDeterministic(true);
+    AsyncWork::SetBackend(before);
+}
+
+}  // namespace
+}  // namespace sv
