@@ -14,6 +14,7 @@ import os
 import pathlib
 import subprocess
 import sys
+import tempfile
 import time
 
 
@@ -174,6 +175,28 @@ def main():
             row("2,000 sprites, software path, %s (ms)" % what, "<= 0.30x bare geometry",
                 "%.1f" % e["real_time"], "%.1f" % b["real_time"], "%.2fx" % ratio,
                 ratio <= 0.30)
+
+    # --- size: what a player downloads ---
+    mb = 1e6
+    assets = build / "assets"
+    if assets.is_dir():
+        total = sum(f.stat().st_size for f in assets.rglob("*") if f.is_file())
+        row("baked assets (MB)", "<= 3 MB", "%.2f" % (total / mb), met=total <= 3 * mb)
+    game = build / "skyvolley"
+    if game.is_file():
+        stripped = pathlib.Path(tempfile.mkdtemp()) / "skyvolley"
+        if run(["strip", "-o", str(stripped), str(game)]) is not None:
+            size = stripped.stat().st_size
+            row("stripped binary (MB)", "<= 1.5 MB", "%.2f" % (size / mb), met=size <= 1.5 * mb)
+            stripped.unlink()
+        stripped.parent.rmdir()
+    debs = sorted((build.parent / "build-package").glob("skyvolley_*.deb"),
+                  key=lambda f: f.stat().st_mtime)
+    if debs:
+        size = debs[-1].stat().st_size
+        row(".deb (MB, %s)" % debs[-1].name, "<= 3 MB", "%.2f" % (size / mb), met=size <= 3 * mb)
+    else:
+        row(".deb (MB)", "<= 3 MB", "no package: make package")
 
     headers = ("measure", "goal", "figure", "bare", "ratio", "")
     table = [headers] + [(m, g, f, r, q, "" if ok is None else ("met" if ok else "NOT MET"))

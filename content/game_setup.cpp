@@ -35,8 +35,6 @@
 namespace sv::content {
 namespace {
 
-constexpr int kWindowIconSize = 128;
-
 void PanelState(StateWriter& w, const char* field, const Ref<GameObject>& panel) {
     if (panel) w.Set(std::string("panels.") + field, panel->activeSelf());
 }
@@ -137,8 +135,8 @@ AppHooks Setup() {
         WindowOptions window = Window::defaults();
         window.minWidth = tuning::kMinimumWindowWidth;
         window.minHeight = tuning::kMinimumWindowHeight;
-        // The launcher's icon, at a size a window system scales down cleanly for its bars.
-        if (!o.headless) window.icon = art::AppIcon(kWindowIconSize).image;
+        // The launcher's icon, as the build baked it.
+        if (!o.headless) window.icon = art::AppIcon(art::kWindowIconSize).image;
         Window::SetDefaults(std::move(window));
     };
     hooks.snapshot = Snapshot;

@@ -95,7 +95,9 @@ Sprite AppIcon(int size) {
         throw std::out_of_range("art: AppIcon(" + std::to_string(size) + ") is out of range " +
                                 std::to_string(kMinAppIconSize) + "-" +
                                 std::to_string(kMaxAppIconSize));
-    return Memo<Sprite>("appIcon" + std::to_string(size), [size] { return BuildAppIcon(size); });
+    const std::string key = "appIcon" + std::to_string(size);
+    if (size == kWindowIconSize) return CachedSprite(key, [size] { return BuildAppIcon(size); });
+    return Memo<Sprite>(key, [size] { return BuildAppIcon(size); });
 }
 
 }  // namespace sv::art

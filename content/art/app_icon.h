@@ -7,6 +7,9 @@
 namespace sv::art {
 
 inline constexpr int kMinAppIconSize = 16, kMaxAppIconSize = 1024;
+// The window's icon, at a size a window system scales down cleanly for its bars. The build bakes
+// this size with the other sprites (baked.h), so a start reads it instead of painting it.
+inline constexpr int kWindowIconSize = 128;
 
 // A size × size icon, built once per size and shared (thread-safe, the same pixels on every
 // run). A size outside kMinAppIconSize–kMaxAppIconSize throws std::out_of_range.

@@ -3,7 +3,10 @@
 // and synthesising for a second:
 //   ASSETS/art/KEY.png (KEY-FRAME.png for an animation's frames), ASSETS/sounds/NAME.wav
 //
-//   sv_bake_assets ASSETS_DIR
+//   sv_bake_assets ASSETS_DIR [--music-wav DIR]
+//
+// With --music-wav, the two songs' WAVs go to DIR instead, for the build to encode them as Ogg
+// Vorbis into ASSETS/sounds (a tenth of the bytes).
 //
 // The painting and synthesising code stays the source; CMake reruns this only when that code
 // changes.
@@ -17,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "content/art/app_icon.h"
 #include "content/art/art.h"
 #include "content/art/baked.h"
 #include "content/art/build.h"
@@ -68,6 +72,7 @@ std::vector<Job> BuildJobs() {
         add([i] { art::Background(i); });
     }
     add([] { art::PrepareAll(); });  // the small rest
+    add([] { art::AppIcon(art::kWindowIconSize); });
     add([] {
         content::HintArrow(false);
         content::HintArrow(true);
@@ -79,7 +84,8 @@ std::vector<Job> BuildJobs() {
     return jobs;
 }
 
-std::vector<Job> WriteJobs(const std::filesystem::path& art, const std::filesystem::path& sound) {
+std::vector<Job> WriteJobs(const std::filesystem::path& art, const std::filesystem::path& sound,
+                           const std::filesystem::path& music) {
     using namespace sv;
     std::vector<Job> jobs;
     auto png = [&](const Sprite& s, std::string file) {
@@ -92,30 +98,36 @@ std::vector<Job> WriteJobs(const std::filesystem::path& art, const std::filesyst
     for (auto& [key, slot] : art::detail::MemoStore<std::vector<Sprite>>::slots)
         for (size_t i = 0; i < slot->value->size(); ++i)
             png((*slot->value)[i], art::BakedSpriteFile(key, static_cast<int>(i)));
-    for (auto clipOf :
-         {sounds::Click, sounds::EnemyExplosion, sounds::BulletHit, sounds::PlayerDeath,
-          sounds::BossHit, sounds::BossDeath, sounds::PickupHealth, sounds::PickupBigShot,
-          sounds::GameMusic, sounds::MenuMusic})
-        jobs.push_back([clip = clipOf(), &sound] {
+    auto wav = [&](AudioClipRef clip, const std::filesystem::path& folder) {
+        jobs.push_back([clip, &folder] {
             std::string error;
-            if (WriteWav(sounds::BakedSoundFile(sound.string(), clip->name), *clip, &error))
+            if (WriteWav(sounds::BakedSoundFile(folder.string(), clip->name), *clip, &error))
                 return true;
             std::fprintf(stderr, "sv_bake_assets: %s\n", error.c_str());
             return false;
         });
+    };
+    for (auto clipOf :
+         {sounds::Click, sounds::EnemyExplosion, sounds::BulletHit, sounds::PlayerDeath,
+          sounds::BossHit, sounds::BossDeath, sounds::PickupHealth, sounds::PickupBigShot})
+        wav(clipOf(), sound);
+    for (auto clipOf : {sounds::GameMusic, sounds::MenuMusic})
+        wav(clipOf(), music);
     return jobs;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: sv_bake_assets ASSETS_DIR\n");
+    const bool musicApart = argc == 4 && std::string(argv[2]) == "--music-wav";
+    if (argc != 2 && !musicApart) {
+        std::fprintf(stderr, "usage: sv_bake_assets ASSETS_DIR [--music-wav DIR]\n");
         return 2;
     }
     const std::filesystem::path root = argv[1];
     const std::filesystem::path art = root / "art", sound = root / "sounds";
-    for (const auto& dir : {art, sound}) {
+    const std::filesystem::path music = musicApart ? std::filesystem::path(argv[3]) : sound;
+    for (const auto& dir : {art, sound, music}) {
         std::error_code ec;
         std::filesystem::create_directories(dir, ec);
         if (ec) {
@@ -125,7 +137,7 @@ int main(int argc, char** argv) {
         }
     }
     if (!RunAll(BuildJobs())) return 1;
-    const std::vector<Job> writes = WriteJobs(art, sound);
+    const std::vector<Job> writes = WriteJobs(art, sound, music);
     if (!RunAll(writes)) return 1;  // WritePng has logged the file it could not write
     std::printf("sv_bake_assets: %zu files in %s\n", writes.size(), root.c_str());
     return 0;

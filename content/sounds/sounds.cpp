@@ -409,10 +409,21 @@ AudioClipRef Cached(const char* name, AudioClipRef (*build)(), bool* fromFile = 
     const std::string folder = Baked().ToRead();
     if (!folder.empty()) {
         std::string error;
-        if (AudioClipRef clip = LoadSoundFile(BakedSoundFile(folder, name), name, error, data)) {
+        // A streamed clip (a song) is Ogg Vorbis where the build had an encoder, else a WAV.
+        if (data == SoundData::Streamed) {
+            if (AudioClipRef clip =
+                    LoadSoundFile(BakedMusicFile(folder, name), name, error, data)) {
+                if (fromFile) *fromFile = true;
+                return clip;
+            }
+            error += ", nor ";
+        }
+        std::string wavError;
+        if (AudioClipRef clip = LoadSoundFile(BakedSoundFile(folder, name), name, wavError, data)) {
             if (fromFile) *fromFile = true;
             return clip;
         }
+        error += wavError;
         Log::Warning("sounds: cannot read baked sound " + error + "; making it");
     }
     return build();
@@ -433,6 +444,10 @@ void UseBakedSounds(const std::string& folder) {
 
 std::string BakedSoundFile(const std::string& folder, const std::string& name) {
     return folder + "/" + name + ".wav";
+}
+
+std::string BakedMusicFile(const std::string& folder, const std::string& name) {
+    return folder + "/" + name + ".ogg";
 }
 
 // Function-local statics: built (or read) once, on whichever thread asks first, and shared.

@@ -18,12 +18,15 @@ struct AudioClip {
     std::string name;
     int sampleRate = 44100;
     std::vector<int16_t> samples;  // mono; empty for a clip streamed from its file
-    // A clip streamed from its file (a song: megabytes): its 16-bit mono samples stay there,
-    // `frames` of them from byte `offset`, and the mixer reads them as it plays.
+    // A clip streamed from its file (a song: megabytes): its samples stay there and the mixer
+    // reads them as it plays: `frames` 16-bit mono samples from byte `offset` of a WAV file, or
+    // an Ogg Vorbis file of `frames` samples a channel, which the mixer's music player decodes.
+    enum class Encoding { Pcm16, Vorbis };
     struct Stream {
         std::string path;
         int64_t offset = 0;
         size_t frames = 0;
+        Encoding encoding = Encoding::Pcm16;
     };
     std::optional<Stream> stream;
 

@@ -89,6 +89,10 @@ struct MixerState {
     std::unordered_map<const AudioClip*, CachedChunk> chunks;
     std::unordered_map<std::string, int> oneShots;
     bool hookInstalled = false;
+    // The music line's clip when it is Ogg Vorbis: the mixer's own music player decodes it as
+    // it plays, in place of the line's hook.
+    Mix_Music* music = nullptr;
+    int musicVolume = MIX_MAX_VOLUME;
 };
 
 MixerState& M() {
@@ -191,7 +195,11 @@ Mix_Chunk* ChunkFor(const AudioClipRef& clip) {
     if (it != m.chunks.end()) return it->second.chunk;
     FreeUnheldChunks();
     CachedChunk entry{clip, nullptr, nullptr};
-    if (std::string error = ToDeviceFormat(clip, entry.pcm, entry.bytes); !error.empty()) {
+    if (clip->stream && clip->stream->encoding == AudioClip::Encoding::Vorbis) {
+        // Decoded whole by the mixer: only when the music line is taken (never in the game).
+        if (!(entry.chunk = Mix_LoadWAV(clip->stream->path.c_str())))
+            Log::Warning("audio: cannot load clip " + clip->name + ": " + Mix_GetError());
+    } else if (std::string error = ToDeviceFormat(clip, entry.pcm, entry.bytes); !error.empty()) {
         Log::Warning("audio: cannot load clip " + clip->name + ": " + error);
     } else if (!(entry.chunk = Mix_QuickLoad_RAW(entry.pcm, entry.bytes))) {
         Log::Warning("audio: cannot load clip " + clip->name + ": " + Mix_GetError());
@@ -211,10 +219,26 @@ void FreeChunks() {
 // (16-bit at its rate); the clip is long enough that a chunk of it would cost megabytes.
 bool StartMusicLine(const AudioClipRef& clip, float volume, const void* owner) {
     MixerState& m = M();
+    if (clip->frames() < kMusicLineSamples || m.owners[kMusicLine]) return false;
+    if (clip->stream && clip->stream->encoding == AudioClip::Encoding::Vorbis) {
+        Mix_Music* music = Mix_LoadMUS(clip->stream->path.c_str());
+        if (!music) return false;         // a channel tries, and says why
+        Mix_HookMusic(nullptr, nullptr);  // the mixer's own player takes the music line
+        m.musicVolume = ToMixVolume(volume);
+        Mix_VolumeMusic(m.muted ? 0 : m.musicVolume);
+        if (Mix_PlayMusic(music, -1) != 0) {
+            Mix_FreeMusic(music);
+            Mix_HookMusic(FillMusicLine, nullptr);
+            return false;
+        }
+        if (m.paused) Mix_PauseMusic();
+        m.music = music;
+        m.owners[kMusicLine] = owner;
+        return true;
+    }
     int rate = 0, channels = 0;
     Uint16 format = 0;
-    if (clip->frames() < kMusicLineSamples || m.owners[kMusicLine] ||
-        Mix_QuerySpec(&rate, &format, &channels) == 0 || format != AUDIO_S16SYS ||
+    if (Mix_QuerySpec(&rate, &format, &channels) == 0 || format != AUDIO_S16SYS ||
         rate != clip->sampleRate || channels <= 0)
         return false;
     auto reader = std::make_unique<ClipReader>(clip);
@@ -231,7 +255,14 @@ bool StartMusicLine(const AudioClipRef& clip, float volume, const void* owner) {
 }
 
 void StopMusicLine() {
-    M().owners[kMusicLine] = nullptr;
+    MixerState& m = M();
+    if (!m.owners.empty()) m.owners[kMusicLine] = nullptr;
+    if (m.music) {
+        Mix_HaltMusic();
+        Mix_FreeMusic(m.music);
+        m.music = nullptr;
+        Mix_HookMusic(FillMusicLine, nullptr);
+    }
     std::unique_ptr<ClipReader> gone;  // closed outside the lock
     MusicLine& line = Line();
     std::lock_guard lock(line.lock);
@@ -250,6 +281,10 @@ void SetMusicLine(Change change) {
 ClipReader::ClipReader(AudioClipRef clip) : clip_(std::move(clip)) {
     if (!clip_ || !clip_->stream) return;
     const AudioClip::Stream& s = *clip_->stream;
+    if (s.encoding == AudioClip::Encoding::Vorbis) {
+        error_ = s.path + ": an Ogg Vorbis stream plays only through the music player";
+        return;
+    }
     file_ = SDL_RWFromFile(s.path.c_str(), "rb");
     if (!file_) {
         error_ = s.path + ": " + SDL_GetError();
@@ -347,7 +382,11 @@ void StopChannel(int channel, const void* owner) {
 
 void SetChannelVolume(int channel, const void* owner, float volume) {
     if (!ChannelPlaying(channel, owner)) return;
-    if (channel == kMusicLine)
+    MixerState& m = M();
+    if (channel == kMusicLine && m.music) {
+        m.musicVolume = ToMixVolume(volume);
+        if (!m.muted) Mix_VolumeMusic(m.musicVolume);
+    } else if (channel == kMusicLine)
         SetMusicLine([v = ToMixVolume(volume)](MusicLine& line) { line.volume = v; });
     else
         Mix_Volume(channel, ToMixVolume(volume));
@@ -402,8 +441,8 @@ bool Audio::Open() {
 void Audio::Close() {
     auto& m = M();
     if (!m.open) return;
-    Mix_HookMusic(nullptr, nullptr);
     audio_detail::StopMusicLine();
+    Mix_HookMusic(nullptr, nullptr);
     Mix_HaltChannel(-1);
     audio_detail::FreeChunks();
     Mix_CloseAudio();
@@ -422,9 +461,11 @@ void Audio::PauseAll(bool paused) {
     if (paused) {
         m.pauseStartedAt = Time::unscaledTime();
         if (m.open) Mix_Pause(-1);
+        if (m.music) Mix_PauseMusic();
     } else {
         m.pausedTotal += Time::unscaledTime() - m.pauseStartedAt;
         if (m.open) Mix_Resume(-1);
+        if (m.music) Mix_ResumeMusic();
     }
     m.paused = paused;
     audio_detail::SetMusicLine([paused](audio_detail::MusicLine& line) { line.paused = paused; });
@@ -435,11 +476,13 @@ bool Audio::isPaused() {
 }
 
 // The master volume scales every channel as it mixes, so sounds keep their place and their
-// own volumes while muted; the music line goes on in silence the same way.
+// own volumes while muted; the music line goes on in silence the same way (the mixer's music
+// player, which the master volume does not reach, at volume 0).
 void Audio::SetMuted(bool muted) {
     auto& m = M();
     m.muted = muted;
     if (m.open) Mix_MasterVolume(muted ? 0 : MIX_MAX_VOLUME);
+    if (m.music) Mix_VolumeMusic(muted ? 0 : m.musicVolume);
     audio_detail::SetMusicLine([muted](audio_detail::MusicLine& line) { line.muted = muted; });
 }
 

@@ -2,9 +2,11 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 namespace sv {
 namespace {
@@ -15,6 +17,65 @@ uint32_t Le32(const uint8_t* p) {
 uint16_t Le16(const uint8_t* p) {
     return static_cast<uint16_t>(p[0] | (p[1] << 8));
 }
+uint64_t Le64(const uint8_t* p) {
+    return Le32(p) | (static_cast<uint64_t>(Le32(p + 4)) << 32);
+}
+
+using File = std::unique_ptr<SDL_RWops, decltype(&SDL_RWclose)>;
+
+// An Ogg page's fixed header: "OggS", version 0, flags, granule position, serial number,
+// sequence number, checksum, segment count; the segment table follows.
+constexpr size_t kPageHeader = 27;
+constexpr uint8_t kLastPage = 0x04;
+
+// The clip of an Ogg Vorbis file, streamed: the first page holds the identification header
+// alone (packet type 1, "vorbis", version, channels, rate); the last page's granule position
+// is the number of samples a channel.
+AudioClipRef LoadOggVorbis(SDL_RWops* file, const std::string& path, const std::string& name,
+                           std::string& error) {
+    auto fail = [&](const char* why) {
+        error = path + ": " + why;
+        return nullptr;
+    };
+    uint8_t page[kPageHeader + 255 + 30];
+    if (SDL_RWseek(file, 0, RW_SEEK_SET) != 0 ||
+        SDL_RWread(file, page, 1, kPageHeader) != kPageHeader || page[4] != 0)
+        return fail("a damaged Ogg page");
+    const size_t segments = page[26];
+    if (SDL_RWread(file, page + kPageHeader, 1, segments + 30) != segments + 30)
+        return fail("a damaged Ogg page");
+    const uint8_t* id = page + kPageHeader + segments;
+    if (id[0] != 1 || std::memcmp(id + 1, "vorbis", 6) != 0 || Le32(id + 7) != 0)
+        return fail("not Ogg Vorbis");
+    const int channels = id[11];
+    const uint32_t rate = Le32(id + 12);
+    if (channels < 1 || rate == 0 || rate > 384000) return fail("a damaged Vorbis header");
+    const uint32_t serial = Le32(page + 14);
+
+    // The last page of the stream lies within the file's last 64 KiB (a page is at most
+    // 65,307 bytes).
+    const Sint64 size = SDL_RWsize(file);
+    constexpr Sint64 kTail = 65536 + kPageHeader;
+    const Sint64 from = std::max<Sint64>(0, size - kTail);
+    std::vector<uint8_t> tail(static_cast<size_t>(size - from));
+    if (size < 0 || SDL_RWseek(file, from, RW_SEEK_SET) != from ||
+        SDL_RWread(file, tail.data(), 1, tail.size()) != tail.size())
+        return fail("cannot read the end of the file");
+    for (size_t at = tail.size() >= kPageHeader ? tail.size() - kPageHeader + 1 : 0; at-- > 0;) {
+        const uint8_t* p = tail.data() + at;
+        if (std::memcmp(p, "OggS", 4) != 0 || p[4] != 0 || Le32(p + 14) != serial) continue;
+        if (!(p[5] & kLastPage)) return fail("the Ogg stream is cut short");
+        const uint64_t frames = Le64(p + 6);
+        if (frames == 0 || frames > (uint64_t{1} << 40)) return fail("a damaged Ogg page");
+        auto clip = std::make_shared<AudioClip>();
+        clip->name = name;
+        clip->sampleRate = static_cast<int>(rate);
+        clip->stream =
+            AudioClip::Stream{path, 0, static_cast<size_t>(frames), AudioClip::Encoding::Vorbis};
+        return clip;
+    }
+    return fail("the Ogg stream is cut short");
+}
 
 }  // namespace
 
@@ -23,7 +84,6 @@ uint16_t Le16(const uint8_t* p) {
 // bakes; anything else is reported, not converted.
 AudioClipRef LoadSoundFile(const std::string& path, const std::string& name, std::string& error,
                            SoundData data) {
-    using File = std::unique_ptr<SDL_RWops, decltype(&SDL_RWclose)>;
     File file(SDL_RWFromFile(path.c_str(), "rb"), SDL_RWclose);
     if (!file) {
         error = path + ": " + SDL_GetError();
@@ -34,8 +94,13 @@ AudioClipRef LoadSoundFile(const std::string& path, const std::string& name, std
         return nullptr;
     };
     uint8_t riff[12];
-    if (SDL_RWread(file.get(), riff, 1, sizeof riff) != sizeof riff ||
-        std::memcmp(riff, "RIFF", 4) != 0 || std::memcmp(riff + 8, "WAVE", 4) != 0)
+    const size_t got = SDL_RWread(file.get(), riff, 1, sizeof riff);
+    if (got >= 4 && std::memcmp(riff, "OggS", 4) == 0) {
+        if (data == SoundData::Held) return fail("an Ogg Vorbis file plays only as a stream");
+        return LoadOggVorbis(file.get(), path, name, error);
+    }
+    if (got != sizeof riff || std::memcmp(riff, "RIFF", 4) != 0 ||
+        std::memcmp(riff + 8, "WAVE", 4) != 0)
         return fail("not a WAV file");
     bool haveFormat = false;
     int rate = 0;

@@ -16,6 +16,10 @@ enum class SoundData { Held, Streamed };
 // Thread-safe (scene preparation reads on a worker); needs no sound device: the mixer turns
 // the clip into its device's format when it first plays. A streamed clip reads only the
 // file's header, and checks that its data is all there.
+//
+// An Ogg Vorbis file (what the build makes of the music, a tenth of its WAV) is read only as a
+// stream: its rate from the identification header and its length from the last page's
+// position; the mixer's music player decodes it as it plays. Held, it is refused by name.
 AudioClipRef LoadSoundFile(const std::string& path, const std::string& name, std::string& error,
                            SoundData data = SoundData::Held);
 

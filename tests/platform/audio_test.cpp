@@ -395,6 +395,55 @@ TEST_F(AudioDeviceTest, AStreamedSongPlaysOnTheLineOrFromItsFileOnAChannel) {
         EXPECT_NEAR(pcm[i * channels], beep->samples[i], 1) << i;  // through the converter
 }
 
+#ifdef SV_TEST_OGGENC
+// An Ogg Vorbis song (the build's music) plays on the music line through the mixer's own
+// music player, which follows the source's volume, the pause and the mute; stopped, the line
+// is the hook's again. While the line is taken, the song plays on a channel, decoded whole.
+TEST_F(AudioDeviceTest, AnOggVorbisSongPlaysThroughTheMusicPlayer) {
+    test::TempFolder folder;
+    ASSERT_TRUE(WriteWav(folder.Path("song.wav"), *Beep(3.0f)));
+    const std::string encode = std::string(SV_TEST_OGGENC) + " -Q -q 3 -o '" +
+                               folder.Path("song.ogg") + "' '" + folder.Path("song.wav") + "'";
+    ASSERT_EQ(std::system(encode.c_str()), 0) << encode;
+    std::string error;
+    const AudioClipRef song =
+        LoadSoundFile(folder.Path("song.ogg"), "song", error, SoundData::Streamed);
+    ASSERT_TRUE(song) << error;
+    AudioSource& first = Source(song, true);
+    first.setVolume(0.5f);
+    first.Play();
+    EXPECT_TRUE(first.isPlaying());
+    EXPECT_TRUE(Mix_PlayingMusic());
+    EXPECT_EQ(Mix_VolumeMusic(-1), MIX_MAX_VOLUME / 2);
+    for (int i = 0; i < 32; ++i)
+        EXPECT_FALSE(Mix_Playing(i)) << i;
+    Audio::SetMuted(true);
+    EXPECT_EQ(Mix_VolumeMusic(-1), 0);
+    Audio::SetMuted(false);
+    EXPECT_EQ(Mix_VolumeMusic(-1), MIX_MAX_VOLUME / 2);
+    Audio::PauseAll(true);
+    EXPECT_TRUE(Mix_PausedMusic());
+    Audio::PauseAll(false);
+    EXPECT_FALSE(Mix_PausedMusic());
+
+    AudioSource& second = Source(song, true);
+    second.Play();
+    EXPECT_TRUE(second.isPlaying());
+    int busy = 0;
+    for (int i = 0; i < 32; ++i)
+        busy += Mix_Playing(i) != 0;
+    EXPECT_EQ(busy, 1);
+
+    first.Stop();
+    EXPECT_FALSE(Mix_PlayingMusic());
+    // The line takes an in-memory song on its hook again.
+    AudioSource& third = Source(Beep(3.0f), true);
+    third.Play();
+    EXPECT_TRUE(third.isPlaying());
+    EXPECT_FALSE(Mix_PlayingMusic());
+}
+#endif
+
 // --- synthesiser -----------------------------------------------------------------------------
 
 int PeakOf(const AudioClip& c) {
