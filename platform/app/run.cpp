@@ -9,6 +9,7 @@
 
 #include "platform/ads_sdk/simulation.h"
 #include "platform/app/app.h"
+#include "platform/app/app_run.h"
 #include "platform/app/frame.h"
 #include "platform/app/page.h"
 #include "platform/app/recorder.h"
@@ -123,87 +124,130 @@ std::optional<std::string> StartRecording(Recorder& recorder, const AppOptions& 
                          {std::string("ads network ") + (online ? "on" : "off")});
 }
 
-// Frame after frame until --frames, a quit, a closed window or a failed script command.
-int Play(const AppOptions& o, const AppHooks& hooks, ScriptPlayer& script, WindowLoop* window,
-         Recorder* recorder) {
-    if (window) script.SetResize([window](int w, int h) { window->window().Resize(w, h); });
-    long frame = 1;
-    for (; o.frames < 0 || frame <= o.frames; ++frame) {
-        if (recorder) recorder->BeginFrame(frame);
-        if (auto e = script.RunDue(frame, hooks.snapshot)) return Fail(*e);
-        page::BeforeFrame();
-        if (Application::quitRequested()) break;
-        if (o.autoplay && hooks.autoplay) hooks.autoplay();
-        float dt = 0;
-        if (window) {
-            if (!window->Step(script.frameTime())) break;
-            dt = window->lastFrameTime();
-        } else {
-            dt = script.frameTime().value_or(o.dt);
-            RunFrame(dt);
-        }
-        if (hooks.shown) hooks.shown();
-        page::AfterFrame();
-        // As the frame counted it: a stall counts as the longest frame, no more.
-        if (recorder)
-            recorder->EndFrame(std::clamp(dt, 0.0f, Time::maximumDeltaTime), Screen::windowWidth(),
-                               Screen::windowHeight());
-        if (Application::quitRequested()) {
-            ++frame;
-            break;
-        }
-    }
-    if (recorder) {
-        recorder->BeginFrame(frame);  // the first frame that did not run
-        if (auto e = recorder->Finish()) return Fail(*e);
-    }
-    return 0;
-}
-
 }  // namespace
 
-int RunApp(int argc, char** argv, const AppHooks& hooks) {
+std::unique_ptr<AppRun> AppRun::Start(int argc, char** argv, const AppHooks& hooks, int& status) {
     KeepLargeBlocksApart();
     Log::SetConsole(SdlLogConsole);
-    AppOptions o;
+    std::unique_ptr<AppRun> run(new AppRun);
+    AppOptions& o = run->options_;
+    run->hooks_ = hooks;
     const std::vector<std::string> args(argv + 1, argv + argc);
-    if (auto e = ParseOptions(args, o)) return Fail(*e);
+    status = kFailed;
+    auto fail = [](const std::string& message) {
+        Fail(message);
+        return std::unique_ptr<AppRun>();
+    };
+    if (auto e = ParseOptions(args, o)) return fail(*e);
     if (o.help || o.version) {
         std::fputs(o.help ? Usage() : Version(), stdout);
         if (!o.help) std::fputs("\n", stdout);
-        return 0;
+        status = 0;
+        return nullptr;
     }
     const std::string scene = o.scene.empty() ? hooks.firstScene : o.scene;
-    if (auto e = CheckScene(scene)) return Fail(*e);
-    ScriptPlayer script;
+    if (auto e = CheckScene(scene)) return fail(*e);
+    ScriptPlayer& script = run->script_;
     if (!o.script.empty())
-        if (auto e = script.Load(o.script)) return Fail(*e);
+        if (auto e = script.Load(o.script)) return fail(*e);
     uint64_t seed = 0;
-    if (auto e = ConfigureServices(o, seed)) return Fail(*e);
+    if (auto e = ConfigureServices(o, seed)) return fail(*e);
     if (hooks.configure) hooks.configure(o);
-    Recorder recorder;
+    Recorder& recorder = run->recorder_;
     if (!o.record.empty())
-        if (auto e = StartRecording(recorder, o, args, seed)) return Fail(*e);
+        if (auto e = StartRecording(recorder, o, args, seed)) return fail(*e);
 
-    std::unique_ptr<WindowLoop> window;
-    if (!o.headless && !(window = WindowLoop::Open()))
-        return Fail("cannot open a window (use --headless to run without one)");
+    if (!o.headless && !(run->window_ = WindowLoop::Open()))
+        return fail("cannot open a window (use --headless to run without one)");
 
     SceneManager::LoadSceneNow(scene);
     if (recorder.open())
         script.SetEcho([&recorder](const ScriptCommand& c) { recorder.Command(c); });
-    page::Begin(script, hooks.snapshot, o.headless);
-    int status = Play(o, hooks, script, window.get(), recorder.open() ? &recorder : nullptr);
-    Prefs::Flush(kSaveAtExitWait);
-    if (!o.state.empty()) {
-        const std::string error = QuietWrite([&] { return WriteState(o.state, hooks.snapshot); });
-        if (!error.empty() && status == 0) status = Fail(error);
+    if (WindowLoop* window = run->window())
+        script.SetResize([window](int w, int h) { window->window().Resize(w, h); });
+    page::Begin(script, run->hooks_.snapshot, o.headless);
+    status = 0;
+    return run;
+}
+
+AppRun::~AppRun() = default;
+
+AppRun::Result AppRun::Step() {
+    if (over_) return Result::Over;
+    if (options_.frames >= 0 && frame_ > options_.frames) return End();
+    // A frame the window held has had its commands: they do not run twice.
+    if (!begun_) {
+        if (recorder_.open()) recorder_.BeginFrame(frame_);
+        if (auto e = script_.RunDue(frame_, hooks_.snapshot)) {
+            status_ = Fail(*e);
+            failed_ = true;
+            return End();
+        }
+        page::BeforeFrame();
+        if (Application::quitRequested()) return End();
+        if (options_.autoplay && hooks_.autoplay) hooks_.autoplay();
+        begun_ = true;
     }
-    page::End(status);
-    window.reset();
+    float dt = 0;
+    if (window_) {
+        switch (window_->Step(script_.frameTime())) {
+            case WindowLoop::Stepped::Held:
+                return Result::Held;
+            case WindowLoop::Stepped::Closed:
+                return End();
+            case WindowLoop::Stepped::Ran:
+                break;
+        }
+        dt = window_->lastFrameTime();
+    } else {
+        dt = script_.frameTime().value_or(options_.dt);
+        RunFrame(dt);
+    }
+    begun_ = false;
+    if (hooks_.shown) hooks_.shown();
+    page::AfterFrame();
+    // As the frame counted it: a stall counts as the longest frame, no more.
+    if (recorder_.open())
+        recorder_.EndFrame(std::clamp(dt, 0.0f, Time::maximumDeltaTime), Screen::windowWidth(),
+                           Screen::windowHeight());
+    ++frame_;
+    if (Application::quitRequested()) return End();
+    return Result::Ran;
+}
+
+AppRun::Result AppRun::End() {
+    over_ = true;
+    return Result::Over;
+}
+
+int AppRun::Finish() {
+    over_ = true;
+    if (recorder_.open() && !failed_) {
+        recorder_.BeginFrame(frame_);  // the first frame that did not run
+        if (auto e = recorder_.Finish()) status_ = Fail(*e);
+    }
+    Prefs::Flush(kSaveAtExitWait);
+    if (!options_.state.empty()) {
+        const std::string error =
+            QuietWrite([&] { return WriteState(options_.state, hooks_.snapshot); });
+        if (!error.empty() && status_ == 0) status_ = Fail(error);
+    }
+    page::End(status_);
+    window_.reset();
     Runtime::Reset();
     Log::SetFile("");
-    return status;
+    return status_;
+}
+
+int RunApp(int argc, char** argv, const AppHooks& hooks) {
+    int status = 0;
+    std::unique_ptr<AppRun> run = AppRun::Start(argc, argv, hooks, status);
+    if (!run) return status;
+#if defined(__EMSCRIPTEN__)
+    return LoopBrowser(std::move(run));
+#else
+    return run->window() ? LoopDesktop(std::move(run)) : LoopHeadless(std::move(run));
+#endif
 }
 
 }  // namespace sv

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "platform/app/frame.h"
 #include "platform/app/lifecycle.h"
@@ -499,26 +500,29 @@ WindowLoop::~WindowLoop() {
     window_.reset();
 }
 
-bool WindowLoop::Step(std::optional<float> frameTime) {
+WindowLoop::Stepped WindowLoop::Step(std::optional<float> frameTime) {
     window_->PumpEvents();
     Lifecycle::Service();
-    if (window_->suspended()) {
+    if (window_->suspended() && !Application::quitRequested()) {
         // As a phone suspends an app: no frames, no sound, until the window is back. A phone
         // may end an app in the background without a word: a pending save is tried first.
-        Prefs::RetryNow();
-        Audio::PauseAll(true);
-        window_->WaitUntilResumed();
+        if (!std::exchange(away_, true)) {
+            Prefs::RetryNow();
+            Audio::PauseAll(true);
+        }
+        return Stepped::Held;
+    }
+    if (std::exchange(away_, false)) {
         Audio::PauseAll(false);
         last_ = SDL_GetPerformanceCounter();  // the time away does not count
     }
-    if (Application::quitRequested()) return false;
+    if (Application::quitRequested()) return Stepped::Closed;
     const float measured = FrameTime();
     lastFrameTime_ = frameTime.value_or(measured);
     RunFrame(lastFrameTime_);
     Renderer::RenderFrame();
     window_->Present();
-    window_->Pace();
-    return true;
+    return Stepped::Ran;
 }
 
 float WindowLoop::FrameTime() {

@@ -145,18 +145,25 @@ class Window {
     uint64_t nextFrame_ = 0;  // performance-counter deadline of the next frame
 };
 
-// The windowed run: a window and the audio device, one frame per Step.
+// The windowed run: a window and the audio device, one frame per Step. Pacing is the loop's
+// (app_run.h): a desktop sleeps in Pace and WaitUntilResumed, a browser's animation frames
+// pace themselves.
 class WindowLoop {
   public:
     // Opens the window, renderer and audio device; nullptr when no window can be opened.
     static std::unique_ptr<WindowLoop> Open();
     ~WindowLoop();
 
-    // Pumps events (waiting while suspended: the time away does not count), runs one frame,
-    // draws it, presents it and paces to the target frame rate. The frame lasts the time
-    // since the last one, or `frameTime` when given (a script's `dt`). False once the window
-    // has been closed.
-    bool Step(std::optional<float> frameTime = std::nullopt);
+    enum class Stepped { Ran, Held, Closed };
+    // Pumps events, then runs one frame, draws it and presents it: Ran. The frame lasts the
+    // time since the last one, or `frameTime` when given (a script's `dt`). While the window
+    // is suspended no frame runs and the sound is paused (Held), and the time away does not
+    // count; Closed once the window has been closed or a quit was asked for.
+    Stepped Step(std::optional<float> frameTime = std::nullopt);
+    // Sleeps to the target frame rate (after a frame that ran).
+    void Pace() { window_->Pace(); }
+    // Sleeps until the window is back or a quit was asked for (after a held frame).
+    void WaitUntilResumed() { window_->WaitUntilResumed(); }
     // The frame time the last Step ran its frame with.
     float lastFrameTime() const { return lastFrameTime_; }
     Window& window() { return *window_; }
@@ -168,6 +175,7 @@ class WindowLoop {
     std::unique_ptr<Window> window_;
     uint64_t last_ = 0;
     float lastFrameTime_ = 0;
+    bool away_ = false;  // suspended, with the sound paused
 };
 
 }  // namespace sv

@@ -309,13 +309,41 @@ TEST_F(WindowLoopTest, StepRunsTheFrameThenDrawsItAndStopsOnQuit) {
     sprite.image = std::make_shared<const Bitmap>(8, 8, Color32{255, 255, 255, 255});
     GameObject::Create("s").AddComponent<SpriteRenderer>(sprite);
     const long before = Time::frameCount();
-    ASSERT_TRUE(loop->Step());
+    ASSERT_EQ(loop->Step(), WindowLoop::Stepped::Ran);
     EXPECT_EQ(Time::frameCount(), before + 1);
     EXPECT_EQ(Renderer::lastDrawList().vertices.size(), 4u);
 
     Application::Quit();
-    EXPECT_FALSE(loop->Step());
+    EXPECT_EQ(loop->Step(), WindowLoop::Stepped::Closed);
     EXPECT_EQ(Time::frameCount(), before + 1);  // no frame after the quit
+}
+
+// A suspended window holds its frames without waiting (the browser's loop cannot block; the
+// desktop's sleeps in WaitUntilResumed), and the time away does not count once it is back.
+TEST_F(WindowLoopTest, ASuspendedWindowHoldsItsFramesUntilItIsBack) {
+    auto send = [this](Uint8 event) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.windowID = loop->window().id();
+        e.window.event = event;
+        SDL_PushEvent(&e);
+    };
+    ASSERT_EQ(loop->Step(), WindowLoop::Stepped::Ran);
+    const long before = Time::frameCount();
+    send(SDL_WINDOWEVENT_MINIMIZED);
+    EXPECT_EQ(loop->Step(), WindowLoop::Stepped::Held);
+    SDL_Delay(60);
+    EXPECT_EQ(loop->Step(), WindowLoop::Stepped::Held);
+    EXPECT_EQ(Time::frameCount(), before);
+    send(SDL_WINDOWEVENT_RESTORED);
+    EXPECT_EQ(loop->Step(), WindowLoop::Stepped::Ran);
+    EXPECT_EQ(Time::frameCount(), before + 1);
+    EXPECT_LT(loop->lastFrameTime(), 0.05f) << "the time away counted";
+
+    send(SDL_WINDOWEVENT_MINIMIZED);
+    EXPECT_EQ(loop->Step(), WindowLoop::Stepped::Held);
+    Application::Quit();
+    EXPECT_EQ(loop->Step(), WindowLoop::Stepped::Closed) << "a quit ends a held run";
 }
 
 }  // namespace
