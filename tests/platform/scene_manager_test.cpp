@@ -1,9 +1,13 @@
 // Scene loading: synchronous switches at the end of the frame; asynchronous loads prepare on a
 // worker thread and switch only once their activation gate opens.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <thread>
 #include <vector>
@@ -13,6 +17,7 @@
 #include "platform/core/runtime.h"
 #include "platform/core/scene.h"
 #include "platform/core/scene_manager.h"
+#include "platform/io/prefs.h"
 
 namespace sv {
 namespace {
@@ -102,6 +107,37 @@ TEST_F(SceneManagerTest, UnknownSceneIsRefused) {
     SceneManager::LoadScene("Nope");
     Frame();
     EXPECT_EQ(SceneManager::activeSceneName(), "A");
+}
+
+// The frame tries a failed preferences save again after its back-off, and at once on the frame
+// that changes the scene.
+TEST_F(SceneManagerTest, FramesRetryAPendingSaveAndASceneChangeRetriesAtOnce) {
+    const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) /
+                                      ("sv_frame_prefs_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    Prefs::SetPath((dir / "prefs.json").string());
+    Prefs::SetInt("myScore", 1);
+    const int held = ::open((dir / "prefs.json.lock").c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    Prefs::SetInt("myScore", 2);
+    for (int i = 0; i < 127; ++i)
+        Frame();  // the back-off now waits 64 frames
+    ::close(held);
+    Frame();
+    EXPECT_EQ(Prefs::Stored().at("myScore"), 1) << "still waiting for its back-off";
+    SceneManager::LoadScene("B");
+    Frame();
+    EXPECT_TRUE(Prefs::Pending().empty());
+    EXPECT_EQ(Prefs::Stored().at("myScore"), 2);
+
+    const int heldAgain = ::open((dir / "prefs.json.lock").c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_EQ(::flock(heldAgain, LOCK_EX), 0);
+    Prefs::SetInt("myScore", 3);
+    ::close(heldAgain);
+    Frame();
+    EXPECT_EQ(Prefs::Stored().at("myScore"), 3) << "the first retry comes on the next frame";
+    Prefs::Unload();
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace
