@@ -3,6 +3,7 @@
 #include "content/art/art.h"
 #include "content/sounds/sounds.h"
 #include "content/ui_kit.h"
+#include "game/damage_feedback.h"
 #include "game/main_ui_controller.h"
 #include "platform/audio/audio.h"
 #include "platform/core/game_object.h"
@@ -60,19 +61,23 @@ GameObject& BuildButtonBar(GameObject& canvas) {
 MainSettingManager& BuildSettings(GameObject& canvas, float musicVolume) {
     GameObject& panel = Fill(canvas, "MainSettingManager");
     Dimmer(panel, "Dim", kOverlay);
-    Panel(panel, "Box", Anchor::Center, {0, 0}, {600, 720});
-    GradientLabel(panel, "Title", "PAUSED", 64, Anchor::Center, {0, 270}, {540, 90}, kTitleTop,
+    Panel(panel, "Box", Anchor::Center, {0, 0}, {600, 780});
+    GradientLabel(panel, "Title", "PAUSED", 64, Anchor::Center, {0, 310}, {540, 90}, kTitleTop,
                   kTitleBottom);
     auto& settings = panel.AddComponent<MainSettingManager>();
-    settings.returnBtn = MakeButton(panel, "ResumeBtn", "RESUME", Anchor::Center, {0, 150},
+    settings.returnBtn = MakeButton(panel, "ResumeBtn", "RESUME", Anchor::Center, {0, 195},
                                     {420, 104}, art::IconPlay(), 40);
     settings.returnBtn->primary = true;  // a game controller's A resumes
     settings.bgSoundToggle =
-        MakeToggle(panel, "MainMusicToggle", "Mute music", Anchor::Center, {0, 30}, false);
-    settings.musicSlider =
-        MakeSlider(panel, "MainMusicSlider", "Music volume", Anchor::Center, {0, -90}, musicVolume);
+        MakeToggle(panel, "MainMusicToggle", "Mute music", Anchor::Center, {0, 80}, false);
+    // The red edge of a hit, for players who would rather not see it (kept between games).
+    MakeToggle(panel, "DamageFlashToggle", "Flash on hits", Anchor::Center, {0, -5},
+               DamageFeedback::screenFlash())
+        .onValueChanged.AddListener([](bool on) { DamageFeedback::SetScreenFlash(on); });
+    settings.musicSlider = MakeSlider(panel, "MainMusicSlider", "Music volume", Anchor::Center,
+                                      {0, -125}, musicVolume);
     settings.returnStartBtn =
-        MakeButton(panel, "BackToStartBtn", "MENU", Anchor::Center, {0, -240}, {420, 104}, {}, 40);
+        MakeButton(panel, "BackToStartBtn", "MENU", Anchor::Center, {0, -275}, {420, 104}, {}, 40);
     return settings;
 }
 

@@ -9,6 +9,7 @@
 #include "content/tuning.h"
 #include "content/ui_kit.h"
 #include "game/bg_move.h"
+#include "game/damage_feedback.h"
 #include "game/game_count.h"
 #include "game/game_manager.h"
 #include "game/main_ui_controller.h"
@@ -96,9 +97,14 @@ void BuildGameManager(Scene& scene) {
 // right. The panels come from BuildMainPanels.
 void BuildHud(Scene& scene) {
     GameObject& canvas = ui::MakeCanvas(scene, "Canvas");
+    // Under everything else on the canvas: the red edge of a hit.
+    Image& edge = ui::Fill(canvas, "DamageEdge").AddComponent<Image>(art::DamageEdge());
+    edge.raycastTarget = false;
+    edge.gameObject().SetActive(false);
     GameObject& hud = ui::Fill(canvas, "Hud");
     GameObject& frame = ui::Node(hud, "HpFrame", Anchor::TopLeft, {24, -34}, {420, 44});
-    frame.AddComponent<Image>(art::HpBarFrame()).raycastTarget = false;
+    Image& frameImage = frame.AddComponent<Image>(art::HpBarFrame());
+    frameImage.raycastTarget = false;
     GameObject& bar = ui::Node(frame, "PlayerHP", Anchor::Center, {0, 0}, {408, 32});
     Image& fill = bar.AddComponent<Image>(art::HpBarFill());
     fill.fillMethod = FillMethod::Horizontal;
@@ -122,6 +128,10 @@ void BuildHud(Scene& scene) {
     music.loop = true;
     music.playOnAwake = true;
     music.setVolume(0.6f);
+    auto& feedback = controller.AddComponent<DamageFeedback>();
+    feedback.barFrame = frameImage;
+    feedback.edgeGlow = edge;
+    feedback.warning = controller.AddComponent<AudioSource>(sounds::HurtWarning());
     auto& click = controller.AddComponent<AudioSource>(sounds::Click());
     ui.bgMisic = music;
     ui.dissAudio = click;

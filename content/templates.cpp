@@ -15,6 +15,7 @@
 #include "game/enemy_move.h"
 #include "game/food_effect.h"
 #include "game/game_count.h"
+#include "game/hit_flash.h"
 #include "game/player_attack.h"
 #include "game/player_move.h"
 #include "game/rotate.h"
@@ -211,7 +212,7 @@ Template BossTemplate(int which, Ref<Transform> rest) {
     const AudioClipRef hitSound = sounds::BossHit(), deathSound = sounds::BossDeath();
     return Template("Boss" + std::to_string(which + 1), {}, [=](GameObject& g) {
         g.setTag(GameCount::bigboss);
-        AddSprite(g, sprite, kEnemy + 1);
+        SpriteRenderer& look = AddSprite(g, sprite, kEnemy + 1);
         g.AddComponent<BoxCollider2D>(which == 0 ? Vec2{2.6f, 1.3f} : Vec2{2.8f, 1.1f});
 
         auto& boss = g.AddComponent<BigBossMove>();
@@ -222,6 +223,7 @@ Template BossTemplate(int which, Ref<Transform> rest) {
         boss.enemy = escort;
         boss.enemydissAudio = hitSound;
         boss.bigEnemyDestorAudio = deathSound;
+        g.AddComponent<HitFlash>().sprite = look;
 
         GameObject& left = g.AddChild("LeftPos");
         left.transform().setLocalPosition({-tuning::kEscortSide, -0.4f, 0});

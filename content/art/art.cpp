@@ -20,11 +20,11 @@ std::vector<std::function<void()>> PreparationSteps() {
     for (int i = 0; i < 2; ++i)
         add([i] { Boss(i); });
     for (Sprite (*build)() :
-         {ShipHitEffect, ShieldBubble,  EngineFlame,   Escort,          Shot,
-          BigShot,       HealthPickup,  BigShotPickup, HealthSparkle,   PowerSparkle,
-          HitSpark,      Panel,         Button,        HpBarFrame,      HpBarFill,
-          HpReadout,     Logo,          IconSettings,  IconDoubleScore, IconShield,
-          IconShare,     IconChallenge, IconRank,      IconClose,       IconPlay})
+         {ShipHitEffect, ShieldBubble,    EngineFlame,   Escort,       Shot,          BigShot,
+          HealthPickup,  BigShotPickup,   HealthSparkle, PowerSparkle, HitSpark,      Panel,
+          Button,        HpBarFrame,      HpBarFill,     HpReadout,    DamageEdge,    Logo,
+          IconSettings,  IconDoubleScore, IconShield,    IconShare,    IconChallenge, IconRank,
+          IconClose,     IconPlay})
         add(build);
     return steps;
 }

@@ -53,7 +53,9 @@ Sprite Button();      // 240 × 88, glossy
 Sprite HpBarFrame();  // 420 × 44
 Sprite HpBarFill();   // 408 × 32, left-to-right gradient; crop it for a partial fill
 Sprite HpReadout();   // 156 × 30, a dark plate under the bar's number, over any fill
-Sprite Logo();        // 320 × 320 emblem
+// 128 × 128, clear in the middle and red toward the edges: stretched over the view on a hit.
+Sprite DamageEdge();
+Sprite Logo();  // 320 × 320 emblem
 
 // Icons, 96 × 96, light glyphs that read on a button.
 Sprite IconSettings();

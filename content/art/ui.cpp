@@ -117,6 +117,18 @@ Sprite HpReadout() {
     });
 }
 
+Sprite DamageEdge() {
+    return CachedSprite("damageEdge", [] {
+        Canvas c(128, 128);
+        // Stretched to the view's shape, the circle becomes an ellipse touching its edges.
+        c.FillAll(Paint::Radial({64, 64}, 64,
+                                {{0, WithAlpha(pal::kRed, 0)},
+                                 {0.55f, WithAlpha(pal::kRed, 0)},
+                                 {1, WithAlpha(pal::kRed, 0.7f)}}));
+        return ToSprite(c);
+    });
+}
+
 Sprite Logo() {
     return CachedSprite("logo", [] {
         Canvas c(320, 320);

@@ -107,9 +107,9 @@ std::vector<Job> WriteJobs(const std::filesystem::path& art, const std::filesyst
             return false;
         });
     };
-    for (auto clipOf :
-         {sounds::Click, sounds::EnemyExplosion, sounds::BulletHit, sounds::PlayerDeath,
-          sounds::BossHit, sounds::BossDeath, sounds::PickupHealth, sounds::PickupBigShot})
+    for (auto clipOf : {sounds::Click, sounds::EnemyExplosion, sounds::BulletHit,
+                        sounds::PlayerDeath, sounds::HurtWarning, sounds::BossHit,
+                        sounds::BossDeath, sounds::PickupHealth, sounds::PickupBigShot})
         wav(clipOf(), sound);
     for (auto clipOf : {sounds::GameMusic, sounds::MenuMusic})
         wav(clipOf(), music);

@@ -95,6 +95,19 @@ AudioClipRef BuildPlayerDeath() {
     return Synthesize("PlayerDeath", layers);
 }
 
+AudioClipRef BuildHurtWarning() {
+    // Two short falling blips, a fifth apart: a warning that reads over the battle's noise.
+    SynthParams high = Layer(Waveform::Square, 880.0f, 0.04f, 0.06f, 0.2f);
+    high.duty = 0.4f;
+    high.slide = -0.6f;
+    high.lowPass = 4000.0f;
+    SynthParams low = high;
+    low.frequency = 587.0f;
+    low.delay = 0.11f;
+    const SynthParams layers[] = {high, low};
+    return Synthesize("HurtWarning", layers);
+}
+
 AudioClipRef BuildBossHit() {
     // A hard metallic clank: a low square that drops a fourth, over a hiss.
     SynthParams clank = Layer(Waveform::Square, 240.0f, 0.03f, 0.14f, 0.26f);
@@ -467,6 +480,10 @@ AudioClipRef PlayerDeath() {
     static const AudioClipRef clip = Cached("PlayerDeath", BuildPlayerDeath);
     return clip;
 }
+AudioClipRef HurtWarning() {
+    static const AudioClipRef clip = Cached("HurtWarning", BuildHurtWarning);
+    return clip;
+}
 AudioClipRef BossHit() {
     static const AudioClipRef clip = Cached("BossHit", BuildBossHit);
     return clip;
@@ -520,8 +537,8 @@ AudioClipRef MenuMusic() {
 
 std::vector<std::function<void()>> PreparationSteps() {
     std::vector<std::function<void()>> steps;
-    for (auto build : {Click, EnemyExplosion, BulletHit, PlayerDeath, BossHit, BossDeath,
-                       PickupHealth, PickupBigShot})
+    for (auto build : {Click, EnemyExplosion, BulletHit, PlayerDeath, HurtWarning, BossHit,
+                       BossDeath, PickupHealth, PickupBigShot})
         steps.push_back([build] { build(); });
     return steps;
 }

@@ -16,6 +16,7 @@ AudioClipRef Click();           // a UI button
 AudioClipRef EnemyExplosion();  // an enemy or escort shot down
 AudioClipRef BulletHit();       // a shot striking
 AudioClipRef PlayerDeath();     // the ship destroyed
+AudioClipRef HurtWarning();     // the ship lost hit points
 AudioClipRef BossHit();         // every hit on the boss
 AudioClipRef BossDeath();       // the boss destroyed
 AudioClipRef PickupHealth();    // hit points collected

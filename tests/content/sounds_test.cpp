@@ -31,6 +31,7 @@ const ClipCase kClips[] = {
     {"BossDeath", sounds::BossDeath, 1.0f, 3.0f, false},
     {"PickupHealth", sounds::PickupHealth, 0.15f, 0.8f, false},
     {"PickupBigShot", sounds::PickupBigShot, 0.15f, 0.8f, false},
+    {"HurtWarning", sounds::HurtWarning, 0.12f, 0.4f, false},
     {"GameMusic", sounds::GameMusic, 16.0f, 32.0f, true},
     {"MenuMusic", sounds::MenuMusic, 16.0f, 32.0f, true},
 };

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "game/camera_adaptation.h"
+#include "game/damage_feedback.h"
 #include "game/fixture.h"
+#include "game/hit_flash.h"
 #include "game/rotate.h"
 #include "game/start_game_tip.h"
 #include "game/text_gradient.h"
@@ -12,6 +14,86 @@ namespace sv::test {
 namespace {
 
 using PresentationTest = GameFixture;
+
+// Every loss of hit points is seen and heard: the bar's frame flashes, the warning plays and
+// the screen's edge glows, each fading within its time; a heal tells nothing; the setting
+// takes the glow away but keeps the rest; the game's own values are untouched.
+struct DamageCase {
+    const char* name;
+    int points;  // HPChange's hit points (positive: a loss)
+    bool flashSetting;
+    bool barFlashes, edgeGlows;
+    friend void PrintTo(const DamageCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class DamageFeedbackTest : public GameFixture, public testing::WithParamInterface<DamageCase> {};
+
+TEST_P(DamageFeedbackTest, TellsEveryLoss) {
+    const DamageCase& c = GetParam();
+    DamageFeedback::SetScreenFlash(c.flashSetting);
+    MainScene& s = Play();
+    GameObject& hud = GameObject::Create("Feedback");
+    Image& frame = hud.AddChild("Frame").AddComponent<Image>();
+    Image& edge = hud.AddChild("Edge").AddComponent<Image>();
+    auto& feedback = hud.AddComponent<DamageFeedback>();
+    feedback.barFrame = frame;
+    feedback.edgeGlow = edge;
+    auto& warning = hud.AddComponent<AudioSource>(Clip("warning"));
+    feedback.warning = warning;
+    s.gm->playerHP = 90;  // room for a heal
+    Frame();
+    EXPECT_FALSE(edge.gameObject().activeSelf());
+
+    s.gm->HPChange(c.points / 100.0f, c.points);
+    const float hp = s.gm->playerHP;
+    Frame();
+    EXPECT_EQ(frame.color.g < 0.5f, c.barFlashes);
+    EXPECT_EQ(warning.playCount(), c.barFlashes ? 1 : 0);
+    EXPECT_EQ(edge.gameObject().activeSelf(), c.edgeGlows);
+    EXPECT_EQ(s.gm->playerHP, hp);  // presentation only
+
+    Seconds(feedback.flashTime + 0.05f);
+    EXPECT_EQ(frame.color, Color::White());
+    EXPECT_FALSE(edge.gameObject().activeSelf());
+}
+
+INSTANTIATE_TEST_SUITE_P(Losses, DamageFeedbackTest,
+                         testing::Values(DamageCase{"ram", 5, true, true, true},
+                                         DamageCase{"bullet", 10, true, true, true},
+                                         DamageCase{"glowTurnedOff", 5, false, true, false},
+                                         DamageCase{"heal", -10, true, false, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The flash fades in real time: a loss that ends the game still shows over the frozen screen.
+TEST_F(PresentationTest, DamageFlashFadesOverAFrozenGame) {
+    MainScene& s = Play();
+    GameObject& hud = GameObject::Create("Feedback");
+    Image& frame = hud.AddChild("Frame").AddComponent<Image>();
+    hud.AddComponent<DamageFeedback>().barFrame = frame;
+    Frame();
+    s.gm->HPChange(0.05f, 5);
+    Time::setTimeScale(0);
+    Frame();
+    EXPECT_LT(frame.color.g, 0.5f);
+    Seconds(1);
+    EXPECT_EQ(frame.color, Color::White());
+}
+
+// A boss flashes red at each shot that strikes it, and only then.
+TEST_F(PresentationTest, HitFlashTintsAtEachStrike) {
+    Play();
+    GameObject& boss = GameObject::Create("boss");
+    boss.setTag(GameCount::bigboss);
+    SpriteRenderer& look = boss.AddComponent<SpriteRenderer>(Square());
+    boss.AddComponent<HitFlash>().sprite = look;
+    Frame();
+    Contact(boss, Toucher(GameCount::enemy));
+    EXPECT_EQ(look.color, Color::White());
+    Contact(boss, Toucher(GameCount::shot));
+    EXPECT_LT(look.color.g, 0.6f);
+    Seconds(0.2f);
+    EXPECT_EQ(look.color, Color::White());
+}
 
 TEST_F(PresentationTest, RotateTurnsAboutYAtAHundredDegreesASecond) {
     GameObject& g = GameObject::Create("spinner");

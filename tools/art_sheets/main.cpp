@@ -39,11 +39,11 @@ std::vector<Sprite> Sprites() {
     for (int i = 0; i < 3; ++i)
         v.push_back(EnemyBullet(i));
     for (Sprite (*one)() :
-         {ShipHitEffect, ShieldBubble,  EngineFlame,   Escort,          Shot,
-          BigShot,       HealthPickup,  BigShotPickup, HealthSparkle,   PowerSparkle,
-          HitSpark,      Panel,         Button,        HpBarFrame,      HpBarFill,
-          HpReadout,     Logo,          IconSettings,  IconDoubleScore, IconShield,
-          IconShare,     IconChallenge, IconRank,      IconClose,       IconPlay})
+         {ShipHitEffect, ShieldBubble,    EngineFlame,   Escort,       Shot,          BigShot,
+          HealthPickup,  BigShotPickup,   HealthSparkle, PowerSparkle, HitSpark,      Panel,
+          Button,        HpBarFrame,      HpBarFill,     HpReadout,    DamageEdge,    Logo,
+          IconSettings,  IconDoubleScore, IconShield,    IconShare,    IconChallenge, IconRank,
+          IconClose,     IconPlay})
         v.push_back(one());
     for (int size = 0; size < 2; ++size)
         for (const Sprite& frame : ExplosionFrames(size))

@@ -31,7 +31,7 @@ int main(int argc, char** argv) {
 
     using namespace sv::sounds;
     for (auto clipOf : {Click, EnemyExplosion, BulletHit, PlayerDeath, BossHit, BossDeath,
-                        PickupHealth, PickupBigShot, GameMusic, MenuMusic}) {
+                        PickupHealth, PickupBigShot, HurtWarning, GameMusic, MenuMusic}) {
         const sv::AudioClipRef clip = clipOf();
         int peak = 0;
         for (int16_t s : clip->samples)
