@@ -198,6 +198,32 @@ def main():
     else:
         row(".deb (MB)", "<= 3 MB", "no package: make package")
 
+    # --- the web build in Chromium (tests/web/bench.sh), when it has been built ---
+    site = pathlib.Path(os.environ.get("SKYVOLLEY_WEB_BUILD", build.parent / "build-web"))
+    web_bench = pathlib.Path(__file__).resolve().parent.parent / "tests" / "web" / "bench.sh"
+    text = run([str(web_bench), str(site), "--json"]) if (site / "index.html").exists() else None
+    if text:
+        w = json.loads(text)
+        gzip_mb = w["weight"]["gzip"] / 1e6
+        row("web: page weight of the first visit, gzip (MB)", "<= 3 MB", "%.2f" % gzip_mb,
+            met=gzip_mb <= 3)
+        f = w["firstMenuFrame"]
+        if f["bareMs"]:
+            row("web: first menu frame after navigation (ms)", "<= 2x bare SDL page",
+                "%.0f" % f["ms"], "%.0f" % f["bareMs"], "%.2fx" % f["ratio"], f["ratio"] <= 2)
+        else:
+            row("web: first menu frame after navigation (ms)", "(no bare page)", "%.0f" % f["ms"])
+        p = w["play"]
+        row("web: main-thread time per live frame, median (ms)", "<= 2 ms",
+            "%.2f (p95 %.2f, %d fps)" % (p["medianMs"], p["p95Ms"], p["fps"]),
+            met=p["medianMs"] <= 2)
+        row("web: long tasks (> 50 ms) after the first menu frame", "0",
+            "%d" % p["longTasksAfterMenu"] +
+            (" (longest %.0f ms)" % p["longestTaskMs"] if p["longTasksAfterMenu"] else ""),
+            met=p["longTasksAfterMenu"] == 0)
+    elif not (site / "index.html").exists():
+        row("web rows", "", "skipped: no site at %s (make web-build)" % site)
+
     headers = ("measure", "goal", "figure", "bare", "ratio", "")
     table = [headers] + [(m, g, f, r, q, "" if ok is None else ("met" if ok else "NOT MET"))
                          for m, g, f, r, q, ok in rows]

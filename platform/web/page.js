@@ -55,6 +55,7 @@
   // module's frame), kept for the benchmarks; the most recent 4096.
   var frameTimes = [];
   var frameStart = 0;
+  var frameCount = 0;
   var firstMenuFrameAt = null;
 
   function started() {
@@ -97,9 +98,10 @@
     },
     // Resolves once every save the game has made is in the browser's storage.
     stored: function () { return Module.svStored(); },
-    // Milliseconds after navigation of the first menu frame, and per-frame main-thread times.
+    // Milliseconds after navigation of the first menu frame, the main-thread times of the
+    // recent frames (the last 4096) and how many frames were timed in all.
     timing: function () {
-      return { firstMenuFrame: firstMenuFrameAt, frames: frameTimes.slice() };
+      return { firstMenuFrame: firstMenuFrameAt, frames: frameTimes.slice(), frameCount: frameCount };
     },
   };
 
@@ -215,6 +217,7 @@
     postMainLoop: function () {
       if (frameTimes.length >= 4096) frameTimes.shift();
       frameTimes.push(performance.now() - frameStart);
+      ++frameCount;
     },
   };
 
