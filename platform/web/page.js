@@ -155,7 +155,13 @@
     Module._sv_page_focus(focused ? 1 : 0);
   }
   document.addEventListener('visibilitychange', function () {
-    setFocus(document.visibilityState === 'visible');
+    var visible = document.visibilityState === 'visible';
+    setFocus(visible);
+    // A hidden page is silent, as a window in the background is: browsers would keep mixing.
+    var sdl = Module.SDL2;
+    var context = sdl && sdl.audioContext;
+    if (context && !visible && context.state === 'running') context.suspend();
+    if (context && visible && context.state === 'suspended') context.resume();
   });
   window.addEventListener('blur', function () { setFocus(false); });
   window.addEventListener('focus', function () {
