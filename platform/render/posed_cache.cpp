@@ -38,6 +38,22 @@ size_t PosedImageCache::KeyHash::operator()(const Key& k) const {
     return h;
 }
 
+const uint32_t PosedImageCache::kRgba32 = SDL_PIXELFORMAT_RGBA32;
+
+PosedImageCache::PosedImageCache(SDL_Renderer* renderer, size_t budget, uint32_t format)
+    : renderer_(renderer), budget_(budget), format_(format) {
+    int bpp = 0;
+    Uint32 r = 0, g = 0, b = 0, a = 0;
+    if (format_ == kRgba32 || !SDL_PixelFormatEnumToMasks(format_, &bpp, &r, &g, &b, &a) ||
+        bpp != 32 || !r || !g || !b || !a) {
+        format_ = kRgba32;  // not a packed 32-bit format with alpha: Color32's own
+        return;
+    }
+    convert_ = true;
+    shiftR_ = std::countr_zero(r), shiftG_ = std::countr_zero(g);
+    shiftB_ = std::countr_zero(b), shiftA_ = std::countr_zero(a);
+}
+
 PosedImageCache::~PosedImageCache() {
     Clear();
 }
@@ -288,8 +304,7 @@ bool PosedImageCache::Get(const std::shared_ptr<const Bitmap>& image, const Draw
         Bitmap scratch;
         const Bitmap* source = fits && !byRows ? image->Read(scratch) : nullptr;
         if (source || byRows)
-            t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, w,
-                                  h);
+            t = SDL_CreateTexture(renderer_, format_, SDL_TEXTUREACCESS_STREAMING, w, h);
         if (t && (SDL_LockTexture(t, nullptr, &pixels, &pitch) != 0 || pitch % 4 != 0)) {
             if (pixels) SDL_UnlockTexture(t);
             SDL_DestroyTexture(t);
@@ -316,6 +331,19 @@ bool PosedImageCache::Get(const std::shared_ptr<const Bitmap>& image, const Draw
             Render(*source, q, qx, qy, fx, fy, target);
             drawn = true;
         }
+        bool opaque = drawn;
+        for (int j = 0; drawn && j < h; ++j) {
+            Color32* row = target.pixels + static_cast<size_t>(j) * target.pitch;
+            for (int i = 0; i < w; ++i) {
+                const Color32 c = row[i];
+                opaque = opaque && c.a == 255;
+                if (convert_)
+                    reinterpret_cast<uint32_t*>(row)[i] = static_cast<uint32_t>(c.r) << shiftR_ |
+                                                          static_cast<uint32_t>(c.g) << shiftG_ |
+                                                          static_cast<uint32_t>(c.b) << shiftB_ |
+                                                          static_cast<uint32_t>(c.a) << shiftA_;
+            }
+        }
         SDL_UnlockTexture(t);
         if (!drawn) {
             SDL_DestroyTexture(t);
@@ -323,7 +351,7 @@ bool PosedImageCache::Get(const std::shared_ptr<const Bitmap>& image, const Draw
             return false;
         }
         SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-        e = {image, t, x0, y0, w, h, 0};
+        e = {image, t, x0, y0, w, h, 0, opaque};
         bytes_ += bytes;
     }
     e.lastUsed = frame_;
@@ -332,7 +360,8 @@ bool PosedImageCache::Get(const std::shared_ptr<const Bitmap>& image, const Draw
            static_cast<int>(std::lround(q[0].position.x)) + e.x,
            static_cast<int>(std::lround(q[0].position.y)) + e.y,
            cropW > 0 ? std::min(cropW, e.w) : e.w,
-           cropH > 0 ? std::min(cropH, e.h) : e.h};
+           cropH > 0 ? std::min(cropH, e.h) : e.h,
+           e.opaque};
     return true;
 }
 

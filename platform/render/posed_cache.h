@@ -11,6 +11,10 @@
 // drawn from the same copy every frame; a large upright one whose rounded size flips by a
 // pixel as it moves is drawn from the larger copy, less its last row or column. The copies are
 // bounded in bytes; the least recently drawn go first.
+//
+// Copies are held in the target's own pixel format (the window's), so the blit moves pixels
+// without converting them, and a copy that came out opaque throughout says so: drawn untinted
+// in alpha, it needs no blending (an opaque background over the whole view, every frame).
 
 #include <cstddef>
 #include <cstdint>
@@ -44,10 +48,15 @@ class PosedImageCache {
         // Where the copy goes, window pixels: its top-left w x h pixels (all of it, or all but
         // a last row or column of a copy made one pixel larger).
         int x = 0, y = 0, w = 0, h = 0;
+        bool opaque = false;  // every pixel of the copy has full alpha
     };
 
-    explicit PosedImageCache(SDL_Renderer* renderer, size_t budget = kDefaultBudget)
-        : renderer_(renderer), budget_(budget) {}
+    // `format`: the SDL pixel format of what the renderer draws into (a 32-bit one; the
+    // copies are made in it).
+    explicit PosedImageCache(SDL_Renderer* renderer, size_t budget = kDefaultBudget,
+                             uint32_t format = kRgba32);
+    // SDL_PIXELFORMAT_RGBA32 on this machine's byte order: Color32's own layout.
+    static const uint32_t kRgba32;
     ~PosedImageCache();
     PosedImageCache(const PosedImageCache&) = delete;
     PosedImageCache& operator=(const PosedImageCache&) = delete;
@@ -95,6 +104,7 @@ class PosedImageCache {
         SDL_Texture* texture = nullptr;
         int x = 0, y = 0, w = 0, h = 0;  // the copy's offset from the first corner, and size
         uint64_t lastUsed = 0;
+        bool opaque = false;
     };
     void Free(Entry& e);
     template <class Pred>
@@ -102,6 +112,10 @@ class PosedImageCache {
 
     SDL_Renderer* renderer_;
     size_t budget_;
+    uint32_t format_;
+    // Where Color32's channels go in a pixel of `format_` (bit shifts), when it is not RGBA32.
+    bool convert_ = false;
+    int shiftR_ = 0, shiftG_ = 8, shiftB_ = 16, shiftA_ = 24;
     size_t bytes_ = 0;
     uint64_t frame_ = 0;
     // Entries made as others are dropped reuse their memory: turning sprites allocate nothing

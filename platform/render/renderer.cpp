@@ -101,27 +101,55 @@ void AddSprites(DrawList& out) {
     }
 }
 
+// The 32-bit format with alpha whose colour channels lie where `format`'s do (a window's
+// XRGB8888 is ARGB8888 with its alpha unused): blitted from that into the window, a pixel keeps
+// its place and only blends. Unknown for any other kind of format.
+Uint32 WithAlpha(Uint32 format) {
+    switch (format) {
+        case SDL_PIXELFORMAT_RGB888:
+        case SDL_PIXELFORMAT_ARGB8888:
+            return SDL_PIXELFORMAT_ARGB8888;
+        case SDL_PIXELFORMAT_BGR888:
+        case SDL_PIXELFORMAT_ABGR8888:
+            return SDL_PIXELFORMAT_ABGR8888;
+        case SDL_PIXELFORMAT_RGBX8888:
+        case SDL_PIXELFORMAT_RGBA8888:
+            return SDL_PIXELFORMAT_RGBA8888;
+        case SDL_PIXELFORMAT_BGRX8888:
+        case SDL_PIXELFORMAT_BGRA8888:
+            return SDL_PIXELFORMAT_BGRA8888;
+        default:
+            return SDL_PIXELFORMAT_UNKNOWN;
+    }
+}
+
 Color ClearColor() {
     const Camera* cam = Camera::main();
     return cam ? cam->backgroundColor : Color::Black();
 }
 
 // Clears the target (the whole window) and points drawing at the view inside it: the bars
-// outside the view black, the view in `clear`. Draw-list coordinates are the view's.
-void ClearTarget(SDL_Renderer* r, Color clear) {
+// outside the view black, the view in `clear` unless what is drawn first covers it
+// (`covered`). Draw-list coordinates are the view's.
+void ClearTarget(SDL_Renderer* r, Color clear, bool covered) {
     const ScreenRect v = Screen::view();
     const SDL_Rect view{v.x, Screen::windowHeight() - v.y - v.height, v.width, v.height};
     const bool bars = v.width != Screen::windowWidth() || v.height != Screen::windowHeight();
     const Color32 c = clear.ToColor32();
     SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
     SDL_RenderSetViewport(r, nullptr);
+    if (covered && !bars) {
+        SDL_RenderSetViewport(r, &view);
+        SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+        return;
+    }
     if (bars)
         SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
     else
         SDL_SetRenderDrawColor(r, c.r, c.g, c.b, c.a);
     SDL_RenderClear(r);               // the whole target, whatever the viewport
     SDL_RenderSetViewport(r, &view);  // also clips: nothing drawn spills into the bars
-    if (bars) {
+    if (bars && !covered) {
         const SDL_Rect inside{0, 0, v.width, v.height};
         SDL_SetRenderDrawColor(r, c.r, c.g, c.b, c.a);
         SDL_RenderFillRect(r, &inside);
@@ -149,8 +177,12 @@ void SortBatches(const DrawList& list, std::vector<uint32_t>& order) {
 void Draw(SDL_Renderer* r, TextureCache& cache, const DrawList& list, Color clear,
           PosedImageCache* posed) {
     State& st = S();
-    ClearTarget(r, clear);
     SortBatches(list, st.order);
+    const ScreenRect view = Screen::view();
+    ClearTarget(
+        r, clear,
+        posed &&
+            SoftwarePath(r, *posed, st.runs).CoversView(list, st.order, view.width, view.height));
     st.runs.Begin(r, cache);
     for (uint32_t bi : st.order) {
         const DrawBatch& b = list.batches[bi];
@@ -185,11 +217,20 @@ void Renderer::Attach(SDL_Renderer* target) {
     st.frame.Clear();
     st.target = target;
     if (target) {
-        st.cache = std::make_unique<TextureCache>(target);
         SDL_RendererInfo info;
         st.software =
             SDL_GetRendererInfo(target, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
-        if (st.software) st.posed = std::make_unique<PosedImageCache>(target);
+        // SDL's software renderer draws fastest from the window's own format: its textures and
+        // posed copies are made in it (a GPU takes RGBA32 as it is).
+        SDL_Window* window = SDL_RenderGetWindow(target);
+        Uint32 format = window && st.software ? SDL_GetWindowPixelFormat(window)
+                                              : Uint32{SDL_PIXELFORMAT_UNKNOWN};
+        format = WithAlpha(format);
+        st.cache = std::make_unique<TextureCache>(target, format);
+        if (st.software)
+            st.posed = std::make_unique<PosedImageCache>(
+                target, PosedImageCache::kDefaultBudget,
+                format == SDL_PIXELFORMAT_UNKNOWN ? PosedImageCache::kRgba32 : format);
     }
 }
 

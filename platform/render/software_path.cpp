@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 
 #include "platform/render/posed_cache.h"
 #include "platform/render/run_batcher.h"
@@ -105,7 +106,65 @@ bool Scaled(const Bitmap& image, int variant, const DrawVertex (&q)[4]) {
 
 constexpr int kQuad[6] = {0, 1, 2, 0, 2, 3};
 
+// The quad with its corners on whole pixels, as it is posed.
+void Whole(const DrawVertex* corners, DrawVertex (&whole)[4]) {
+    for (int k = 0; k < 4; ++k)
+        whole[k] = {{RoundPixel(corners[k].position.x), RoundPixel(corners[k].position.y)},
+                    corners[k].color,
+                    corners[k].uv};
+}
+
 }  // namespace
+
+bool SoftwarePath::PosedFor(const DrawList& list, const DrawBatch& batch, const int* idx,
+                            PosedImageCache::Placed& out) {
+    const DrawVertex* corners = AsQuad(list.vertices.data(), idx);
+    if (!corners || !batch.image) return false;
+    DrawVertex upright[4];
+    int variant = 0;
+    if (UprightQuad(corners, upright, variant)) {
+        if (!Scaled(*batch.image, variant, upright)) return false;  // drawn as a rectangle
+        DrawVertex whole[4];
+        Whole(corners, whole);
+        return posed_.Get(batch.image, whole, out);
+    }
+    return posed_.Get(batch.image, corners, out);
+}
+
+bool SoftwarePath::CoversView(const DrawList& list, const std::vector<uint32_t>& order, int width,
+                              int height) {
+    // The rows of the view that copies spanning its whole width cover, as spans [top, bottom).
+    // Enough for a background of pieces stacked up the view; anything else clears as before.
+    struct Span {
+        int top, bottom;
+    };
+    Span spans[8];
+    int count = 0;
+    auto collect = [&] {
+        for (uint32_t bi : order) {
+            const DrawBatch& b = list.batches[bi];
+            if (b.indexCount == 0 || b.layer < list.coveredBelow) continue;
+            if (b.indexCount % 6 != 0) return;
+            const int* idx = list.indices.data() + b.firstIndex;
+            for (uint32_t i = 0; i < b.indexCount; i += 6) {
+                PosedImageCache::Placed p;
+                if (count == static_cast<int>(std::size(spans)) || !PosedFor(list, b, idx + i, p) ||
+                    !p.opaque || p.color.a != 255 || p.x > 0 || p.x + p.w < width)
+                    return;
+                spans[count++] = {std::max(p.y, 0), std::min(p.y + p.h, height)};
+            }
+        }
+    };
+    collect();
+    // Few spans (a background's two or three pieces): sorted by insertion.
+    for (int k = 1; k < count; ++k)
+        for (int m = k; m > 0 && spans[m].top < spans[m - 1].top; --m)
+            std::swap(spans[m], spans[m - 1]);
+    int reached = 0;
+    for (int k = 0; k < count && spans[k].top <= reached; ++k)
+        reached = std::max(reached, spans[k].bottom);
+    return height > 0 && reached >= height;
+}
 
 void SoftwarePath::DrawQuads(const DrawList& list, const DrawBatch& batch) {
     const DrawVertex* v = list.vertices.data();
@@ -119,11 +178,7 @@ void SoftwarePath::DrawQuads(const DrawList& list, const DrawBatch& batch) {
                 // SDL stretches into a temporary surface and then blends that; a copy made at
                 // the rectangle's size is blended directly.
                 DrawVertex whole[4];
-                for (int k = 0; k < 4; ++k)
-                    whole[k] = {
-                        {RoundPixel(corners[k].position.x), RoundPixel(corners[k].position.y)},
-                        corners[k].color,
-                        corners[k].uv};
+                Whole(corners, whole);
                 if (Blit(batch.image, whole)) continue;
             }
             runs_.Use(batch.image, batch.image ? variant : 0);
@@ -145,6 +200,9 @@ inline bool SoftwarePath::Blit(const std::shared_ptr<const Bitmap>& image,
     const Color32 tint = placed.color;
     SDL_SetTextureColorMod(placed.texture, tint.r, tint.g, tint.b);
     SDL_SetTextureAlphaMod(placed.texture, tint.a);
+    // Blending an opaque copy at full alpha gives its own pixels: copied, at half the cost.
+    SDL_SetTextureBlendMode(
+        placed.texture, placed.opaque && tint.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_RenderCopy(target_, placed.texture, &from, &dest);
     return true;
 }

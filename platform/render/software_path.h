@@ -8,13 +8,16 @@
 //   - anything else: as its triangles, through the run batcher.
 // A GPU target keeps the plain geometry path.
 
+#include <cstdint>
+#include <vector>
+
 #include "platform/render/draw_list.h"
+#include "platform/render/posed_cache.h"
 
 struct SDL_Renderer;
 
 namespace sv {
 
-class PosedImageCache;
 class RunBatcher;
 
 class SoftwarePath {
@@ -24,8 +27,16 @@ class SoftwarePath {
 
     // Draws the quads of `batch` (its indices taken six at a time) in order.
     void DrawQuads(const DrawList& list, const DrawBatch& batch);
+    // Whether the batches that `order` draws first, opaque posed copies drawn without a tint's
+    // alpha, leave no pixel of the width x height view to show through (an opaque background):
+    // then the view needs no clearing. Poses those copies (the draw then finds them made).
+    bool CoversView(const DrawList& list, const std::vector<uint32_t>& order, int width,
+                    int height);
 
   private:
+    // The posed copy that DrawQuads would blit for the quad at `idx`, if it would blit one.
+    bool PosedFor(const DrawList& list, const DrawBatch& batch, const int* idx,
+                  PosedImageCache::Placed& out);
     // Blits the posed copy of `image` for the quad `corners`; false when there is none.
     bool Blit(const std::shared_ptr<const Bitmap>& image, const DrawVertex* corners);
 

@@ -3,13 +3,14 @@
 #include <SDL.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/core/log.h"
 
 namespace sv {
 namespace {
 
-SDL_Texture* Upload(SDL_Renderer* r, const Bitmap& image, int flips) {
+SDL_Texture* Upload(SDL_Renderer* r, const Bitmap& image, int flips, uint32_t format) {
     Bitmap scratch;  // the pixels of an image read on demand, for as long as the upload takes
     const Bitmap* read = image.Read(scratch);
     if (!read) {
@@ -20,14 +21,27 @@ SDL_Texture* Upload(SDL_Renderer* r, const Bitmap& image, int flips) {
     const Bitmap& b = *read;
     const bool transpose = (flips & kTranspose) != 0;
     const int w = transpose ? b.height : b.width, h = transpose ? b.width : b.height;
-    SDL_Texture* t = SDL_CreateTexture(r, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, w, h);
+    if (format == 0) format = SDL_PIXELFORMAT_RGBA32;
+    SDL_Texture* t = SDL_CreateTexture(r, format, SDL_TEXTUREACCESS_STATIC, w, h);
     if (!t) {
         Log::Error("render: cannot make a " + std::to_string(w) + "x" + std::to_string(h) +
                    " texture: " + SDL_GetError());
         return nullptr;
     }
+    // The pixels in the texture's format: converted (a channel swap) when it is not RGBA32.
+    auto update = [&](const Bitmap& pixels) {
+        if (format == SDL_PIXELFORMAT_RGBA32)
+            return SDL_UpdateTexture(t, nullptr, pixels.pixels.data(), pixels.width * 4);
+        std::vector<uint32_t> converted(static_cast<size_t>(pixels.width) * pixels.height);
+        if (SDL_ConvertPixels(pixels.width, pixels.height, SDL_PIXELFORMAT_RGBA32,
+                              pixels.pixels.data(), pixels.width * 4, format, converted.data(),
+                              pixels.width * 4) != 0)
+            return -1;
+        return SDL_UpdateTexture(t, nullptr, converted.data(), pixels.width * 4);
+    };
+    int updated = 0;
     if (flips == 0) {
-        SDL_UpdateTexture(t, nullptr, b.pixels.data(), b.width * 4);
+        updated = update(b);
     } else {
         Bitmap m(w, h);
         for (int y = 0; y < h; ++y)
@@ -36,7 +50,13 @@ SDL_Texture* Upload(SDL_Renderer* r, const Bitmap& image, int flips) {
                 const int sy = flips & kFlipY ? h - 1 - y : y;
                 m.at(x, y) = transpose ? b.at(sy, sx) : b.at(sx, sy);
             }
-        SDL_UpdateTexture(t, nullptr, m.pixels.data(), m.width * 4);
+        updated = update(m);
+    }
+    if (updated != 0) {
+        Log::Error("render: cannot fill a " + std::to_string(w) + "x" + std::to_string(h) +
+                   " texture: " + SDL_GetError());
+        SDL_DestroyTexture(t);
+        return nullptr;
     }
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
@@ -61,7 +81,7 @@ SDL_Texture* TextureCache::Get(const std::shared_ptr<const Bitmap>& image, int f
     }
     if (added) {
         e.image = image;
-        e.texture = Upload(renderer_, *image, flips);
+        e.texture = Upload(renderer_, *image, flips, format_);
     }
     e.lastUsed = frame_;
     return e.texture;

@@ -24,7 +24,10 @@ class TextureCache {
   public:
     static constexpr uint64_t kIdleFrames = 180;
 
-    explicit TextureCache(SDL_Renderer* renderer) : renderer_(renderer) {}
+    // `format`: the SDL pixel format the textures are made in (0: RGBA32, the images' own). A
+    // software target draws fastest from its own format: the window's.
+    explicit TextureCache(SDL_Renderer* renderer, uint32_t format = 0)
+        : renderer_(renderer), format_(format) {}
     ~TextureCache();
     TextureCache(const TextureCache&) = delete;
     TextureCache& operator=(const TextureCache&) = delete;
@@ -56,6 +59,7 @@ class TextureCache {
         }
     };
     SDL_Renderer* renderer_;
+    uint32_t format_;
     uint64_t frame_ = 0;
     // Keyed by address; the weak pointer tells a live image from a new one at a reused address.
     std::unordered_map<Key, Entry, KeyHash> entries_;

@@ -748,6 +748,91 @@ TEST(PosedImageCacheTest, CopiesAreReusedAndStayWithinTheirBudget) {
     SDL_FreeSurface(surface);
 }
 
+// A copy posed in the window's own pixel format and blitted as the software path blits it (an
+// opaque one without blending) shows exactly the pixels of one posed in RGBA32; the copy says
+// whether it is opaque throughout.
+TEST(PosedImageCacheTest, CopiesInTheTargetsFormatShowTheSamePixelsAndKnowWhenOpaque) {
+    auto gradient = std::make_shared<Bitmap>(50, 40);
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 50; ++x)
+            gradient->at(x, y) = {uint8_t(x * 5), uint8_t(y * 6), uint8_t(200 - x), 255};
+    auto seeThrough = std::make_shared<Bitmap>(*gradient);
+    seeThrough->at(7, 9).a = 100;
+    auto quad = [](float degrees, float size) {
+        const float c = std::cos(degrees * 3.14159265f / 180),
+                    s = std::sin(degrees * 3.14159265f / 180);
+        const Vec2 o{30, 20}, ex{size * c, size * s}, ey{-size * s, size * c};
+        return std::vector<DrawVertex>{{o, {255, 255, 255, 255}, {0, 0}},
+                                       {o + ex, {255, 255, 255, 255}, {1, 0}},
+                                       {o + ex + ey, {255, 255, 255, 255}, {1, 1}},
+                                       {o + ey, {255, 255, 255, 255}, {0, 1}}};
+    };
+    struct Case {
+        const char* name;
+        std::shared_ptr<Bitmap> image;
+        float degrees, size;
+        bool opaque;
+    };
+    for (const Case& c : {Case{"scaled, opaque", gradient, 0, 73.0f, true},
+                          Case{"scaled, one texel see-through", seeThrough, 0, 73.0f, false},
+                          Case{"turned: clear corners", gradient, 25, 60.0f, false}}) {
+        SCOPED_TRACE(c.name);
+        std::vector<uint8_t> shown[2];
+        const uint32_t formats[2] = {SDL_PIXELFORMAT_RGBA32, SDL_PIXELFORMAT_ARGB8888};
+        for (int f = 0; f < 2; ++f) {
+            SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 160, 140, 32, formats[f]);
+            SDL_Renderer* r = SDL_CreateSoftwareRenderer(surface);
+            ASSERT_NE(r, nullptr);
+            {
+                PosedImageCache cache(r, PosedImageCache::kDefaultBudget, formats[f]);
+                SDL_SetRenderDrawColor(r, 20, 200, 90, 255);
+                SDL_RenderClear(r);
+                PosedImageCache::Placed p;
+                ASSERT_TRUE(cache.Get(c.image, quad(c.degrees, c.size).data(), p));
+                EXPECT_EQ(p.opaque, c.opaque);
+                SDL_SetTextureBlendMode(p.texture,
+                                        p.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+                const SDL_Rect from{0, 0, p.w, p.h}, to{p.x, p.y, p.w, p.h};
+                SDL_RenderCopy(r, p.texture, &from, &to);
+                SDL_RenderFlush(r);
+            }
+            shown[f].resize(160 * 140 * 4);
+            SDL_ConvertPixels(160, 140, formats[f], surface->pixels, surface->pitch,
+                              SDL_PIXELFORMAT_RGBA32, shown[f].data(), 160 * 4);
+            SDL_DestroyRenderer(r);
+            SDL_FreeSurface(surface);
+        }
+        EXPECT_TRUE(shown[0] == shown[1]);
+    }
+}
+
+// The view is cleared to the camera's colour unless opaque copies cover all of it: a background
+// one row short of the view's height leaves that row in the camera's colour.
+TEST_F(RenderTest, AnOpaqueBackgroundShortOfTheViewLeavesTheRestCleared) {
+    camera->backgroundColor = {0, 0, 1, 1};
+    for (int shortBy : {0, 1}) {
+        SCOPED_TRACE(shortBy);
+        auto image = std::make_shared<Bitmap>(*Solid(54, 96 - shortBy, {200, 40, 40, 255}));
+        GameObject& go = GameObject::Create("background");
+        go.transform().setPosition({0, shortBy * 0.1f, 0});  // its top still at the top
+        Sprite sp;
+        sp.image = image;
+        sp.pixelsPerUnit = 7.5f;  // 54 x 96 image pixels: the 540 x 960 view (75 px a unit)
+        go.AddComponent<SpriteRenderer>(sp);
+        Bitmap frame;
+        ASSERT_TRUE(Renderer::RenderToBitmap(frame));
+        const Color32 top = frame.at(270, 0), bottom = frame.at(270, 959);
+        EXPECT_EQ(top.r, 200);
+        if (shortBy == 0) {
+            EXPECT_EQ(bottom.r, 200);
+        } else {
+            EXPECT_EQ(bottom.r, 0);
+            EXPECT_EQ(bottom.b, 255);
+        }
+        go.SetActive(false);
+    }
+}
+
 // An image read on demand is posed from its rows as they are read, a pair at a time, into the
 // same pixels as posing it whole gives: scaled down and up, and from a region of a sheet. A quad
 // turned or upside down, or rows that stop short, are left to the whole image.
