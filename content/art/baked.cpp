@@ -1,6 +1,8 @@
 #include "content/art/baked.h"
 
+#include <cstdint>
 #include <memory>
+#include <mutex>
 
 #include "content/art/baked_folder.h"
 #include "platform/core/log.h"
@@ -14,33 +16,80 @@ BakedFolder& Folder() {
     return folder;
 }
 
+// The largest image each use takes: above what the build bakes (sprites of at most 320 px a
+// side, background pieces of 720 x 1895), below what would cost the game memory or time it
+// does not have (a sprite is held in memory; a background is posed from its file at every
+// window size, and one wider than the view is a copy larger than the window).
+constexpr ImageLimits kSpriteLimits{1024, 1024, "a sprite"};
+constexpr ImageLimits kPictureLimits{1024, 2048, "a background"};
+
+// A picture read on demand: from its file until its pixels once fail to read, then from the
+// painting made that one time and kept (the renderer asks again at every window size, and
+// painting a background takes far longer than a frame).
+struct OnDemand {
+    std::mutex mutex;
+    std::string path;
+    std::function<Sprite()> paint;
+    int width = 0, height = 0;  // as the file's header gave them
+    bool failed = false;
+    Bitmap painted;  // at that size; empty when there is nothing to paint
+
+    void Fail(const std::string& why) {
+        failed = true;
+        Log::Warning("art: cannot read baked sprite " + why + "; painting it");
+        const Sprite made = paint ? paint() : Sprite{};
+        paint = nullptr;
+        if (made.image && made.image->complete()) painted = Fit(*made.image, width, height);
+    }
+    // The painting at the size the sprite was handed out with, stretched if it differs.
+    static Bitmap Fit(const Bitmap& b, int w, int h) {
+        if (b.width == w && b.height == h) return b;
+        Bitmap out(w, h);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                out.at(x, y) = b.at(static_cast<int>(int64_t{x} * b.width / w),
+                                    static_cast<int>(int64_t{y} * b.height / h));
+        return out;
+    }
+};
+
 bool ReadSprite(const std::string& path, Vec2 pivot, Sprite& out, Pixels pixels = Pixels::Held,
                 std::function<Sprite()> paint = nullptr) {
     auto image = std::make_shared<Bitmap>();
     std::string error;
     const bool read = pixels == Pixels::Held
-                          ? LoadImageFile(path, *image, error)
-                          : ReadImageSize(path, image->width, image->height, error);
+                          ? LoadImageFile(path, *image, error, kSpriteLimits)
+                          : ReadImageSize(path, image->width, image->height, error, kPictureLimits);
     if (!read) {
         Log::Warning("art: cannot read baked sprite " + error + "; painting it");
         return false;
     }
     if (pixels == Pixels::OnDemand) {
-        image->source = [path, paint = std::move(paint), logged = false](Bitmap& into) mutable {
-            std::string why;
-            if (LoadImageFile(path, into, why)) return true;
-            if (!logged) Log::Warning("art: cannot read baked sprite " + why + "; painting it");
-            logged = true;
-            const Sprite painted = paint ? paint() : Sprite{};
-            if (!painted.image) return false;
-            into = *painted.image;
+        auto state = std::make_shared<OnDemand>();
+        state->path = path;
+        state->paint = std::move(paint);
+        state->width = image->width;
+        state->height = image->height;
+        image->source = [state](Bitmap& into) {
+            std::lock_guard lock(state->mutex);
+            if (!state->failed) {
+                std::string why;
+                if (LoadImageFile(state->path, into, why, kPictureLimits)) return true;
+                state->Fail(why);
+            }
+            if (!state->painted.complete()) return false;
+            into = state->painted;
             return true;
         };
         // Rows that do not all come leave the renderer to read the image whole, through
-        // `source`, which says why.
-        image->rows = [path](const Bitmap::RowSink& row) {
+        // `source`, which says why; once that has failed, the rows are not read again.
+        image->rows = [state](const Bitmap::RowSink& row) {
+            {
+                std::lock_guard lock(state->mutex);
+                if (state->failed) return false;
+            }
             std::string why;
-            return ReadImageRows(path, row, why);
+            return ReadImageRows(state->path, row, why, kPictureLimits);
         };
     }
     out = Sprite{};

@@ -11,10 +11,12 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/audio/sound_file.h"
 #include "platform/core/application.h"
 #include "platform/core/log.h"
 #include "platform/core/runtime.h"
 #include "platform/core/time.h"
+#include "platform/io/assets.h"
 
 namespace sv {
 namespace audio_detail {
@@ -38,6 +40,9 @@ struct MusicLine {
     int channels = 2;
 };
 constexpr size_t kLineBlock = 4096;
+// The most a clip takes in the device's format: a song whose rate the device does not play is
+// converted whole, and a low rate claimed by its file would otherwise multiply its size.
+constexpr size_t kMaxChunkBytes = size_t{32} << 20;
 
 MusicLine& Line() {
     static MusicLine line;
@@ -146,7 +151,10 @@ std::string ToDeviceFormat(const AudioClipRef& ref, Uint8*& pcm, Uint32& bytes) 
             ? n
             : static_cast<size_t>(std::llround(static_cast<double>(n) * rate / clip.sampleRate));
     const size_t frameBytes = SDL_AUDIO_BITSIZE(format) / 8 * static_cast<size_t>(channels);
-    if (frameBytes == 0 || frames > (size_t{1} << 31) / frameBytes) return "too long";
+    if (frameBytes == 0 || frames > kMaxChunkBytes / frameBytes)
+        return "too long: " + std::to_string(frames) +
+               " frames in the device's format, more than " + std::to_string(kMaxChunkBytes) +
+               " bytes";
     const size_t total = frames * frameBytes;
     SDL_AudioStream* stream =
         SDL_NewAudioStream(AUDIO_S16SYS, 1, clip.sampleRate, format, channels, rate);
@@ -221,7 +229,10 @@ bool StartMusicLine(const AudioClipRef& clip, float volume, const void* owner) {
     MixerState& m = M();
     if (clip->frames() < kMusicLineSamples || m.owners[kMusicLine]) return false;
     if (clip->stream && clip->stream->encoding == AudioClip::Encoding::Vorbis) {
-        Mix_Music* music = Mix_LoadMUS(clip->stream->path.c_str());
+        // Opened as every asset is (a FIFO in its place would block the open for ever).
+        std::string problem;
+        SDL_RWops* file = Assets::OpenFile(clip->stream->path, kMaxSoundFileBytes, problem);
+        Mix_Music* music = file ? Mix_LoadMUS_RW(file, 1) : nullptr;
         if (!music) return false;         // a channel tries, and says why
         Mix_HookMusic(nullptr, nullptr);  // the mixer's own player takes the music line
         m.musicVolume = ToMixVolume(volume);
@@ -285,9 +296,10 @@ ClipReader::ClipReader(AudioClipRef clip) : clip_(std::move(clip)) {
         error_ = s.path + ": an Ogg Vorbis stream plays only through the music player";
         return;
     }
-    file_ = SDL_RWFromFile(s.path.c_str(), "rb");
+    std::string problem;
+    file_ = Assets::OpenFile(s.path, kMaxSoundFileBytes, problem);
     if (!file_) {
-        error_ = s.path + ": " + SDL_GetError();
+        error_ = s.path + ": " + problem;
     } else if (SDL_RWseek(file_, s.offset, RW_SEEK_SET) != s.offset) {
         error_ = s.path + ": cannot reach the sound data";
         SDL_RWclose(file_);

@@ -6,7 +6,10 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
+
+#include "platform/io/assets.h"
 
 namespace sv {
 namespace {
@@ -84,17 +87,19 @@ AudioClipRef LoadOggVorbis(SDL_RWops* file, const std::string& path, const std::
 // bakes; anything else is reported, not converted.
 AudioClipRef LoadSoundFile(const std::string& path, const std::string& name, std::string& error,
                            SoundData data) {
-    File file(SDL_RWFromFile(path.c_str(), "rb"), SDL_RWclose);
+    std::string problem;
+    File file(Assets::OpenFile(path, kMaxSoundFileBytes, problem), SDL_RWclose);
     if (!file) {
-        error = path + ": " + SDL_GetError();
+        error = path + ": " + problem;
         return nullptr;
     }
-    auto fail = [&](const char* why) {
+    auto fail = [&](const std::string& why) {
         error = path + ": " + why;
         return nullptr;
     };
     uint8_t riff[12];
     const size_t got = SDL_RWread(file.get(), riff, 1, sizeof riff);
+    if (got == 0) return fail("an empty file, not a sound file");
     if (got >= 4 && std::memcmp(riff, "OggS", 4) == 0) {
         if (data == SoundData::Held) return fail("an Ogg Vorbis file plays only as a stream");
         return LoadOggVorbis(file.get(), path, name, error);
@@ -102,6 +107,7 @@ AudioClipRef LoadSoundFile(const std::string& path, const std::string& name, std
     if (got != sizeof riff || std::memcmp(riff, "RIFF", 4) != 0 ||
         std::memcmp(riff + 8, "WAVE", 4) != 0)
         return fail("not a WAV file");
+    const Sint64 fileBytes = SDL_RWsize(file.get());
     bool haveFormat = false;
     int rate = 0;
     for (;;) {
@@ -115,19 +121,29 @@ AudioClipRef LoadSoundFile(const std::string& path, const std::string& name, std
                 return fail("a damaged format chunk");
             if (Le16(fmt) != 1 || Le16(fmt + 2) != 1 || Le16(fmt + 14) != 16)
                 return fail("not 16-bit mono PCM");
-            rate = static_cast<int>(Le32(fmt + 4));
+            const uint32_t hz = Le32(fmt + 4);
+            if (hz < kMinSoundRate || hz > kMaxSoundRate)
+                return fail("a sample rate of " + std::to_string(hz) + " Hz");
+            rate = static_cast<int>(hz);
             haveFormat = true;
             if (SDL_RWseek(file.get(), size - sizeof fmt + (size & 1), RW_SEEK_CUR) < 0)
                 return fail("a damaged format chunk");
         } else if (std::memcmp(head, "data", 4) == 0) {
             if (!haveFormat) return fail("sound data before its format");
+            // What the chunk claims is checked against what the file holds before anything
+            // is allocated for it.
+            const Sint64 at = SDL_RWtell(file.get());
+            if (at < 0 || fileBytes < at + static_cast<Sint64>(size))
+                return fail("the sound data is cut short (" + std::to_string(size) +
+                            " bytes claimed, " + std::to_string(fileBytes - at) + " there)");
+            if (data == SoundData::Held && size > kMaxHeldSoundBytes)
+                return fail(std::to_string(size) +
+                            " bytes of sound, more than a held sound takes (" +
+                            std::to_string(kMaxHeldSoundBytes) + ")");
             auto clip = std::make_shared<AudioClip>();
             clip->name = name;
             clip->sampleRate = rate;
             if (data == SoundData::Streamed) {
-                const Sint64 at = SDL_RWtell(file.get()), end = SDL_RWsize(file.get());
-                if (at < 0 || end < at + static_cast<Sint64>(size))
-                    return fail("the sound data is cut short");
                 clip->stream = AudioClip::Stream{path, at, size / sizeof(int16_t)};
                 return clip;
             }

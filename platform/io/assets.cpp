@@ -1,10 +1,13 @@
 #include "platform/io/assets.h"
 
 #include <SDL.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <mutex>
@@ -132,31 +135,56 @@ std::string Assets::Path(const std::string& relative) {
     return dir.empty() ? relative : dir + "/" + relative;
 }
 
+SDL_RWops* Assets::OpenFile(const std::string& path, size_t maxBytes, std::string& problem) {
+    problem.clear();
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        const int openError = errno;
+        // A relative name not on disk may still be in the APK; an absolute one cannot be
+        // anywhere else.
+        problem = std::strerror(openError);
+        if (path.empty() || path.front() == '/' || openError != ENOENT) return nullptr;
+        SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
+        if (!rw) return nullptr;  // the disk's reason is the one a reader understands
+        problem.clear();
+        const Sint64 size = SDL_RWsize(rw);
+        if (size > 0 && static_cast<unsigned long long>(size) > maxBytes) {
+            SDL_RWclose(rw);
+            problem = TooLarge(std::to_string(size), maxBytes);
+            return nullptr;
+        }
+        return rw;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        problem = std::strerror(errno);
+    } else if (S_ISDIR(st.st_mode)) {
+        problem = std::strerror(EISDIR);
+    } else if (!S_ISREG(st.st_mode)) {
+        problem = "not a regular file";
+    } else if (static_cast<unsigned long long>(st.st_size) > maxBytes) {
+        problem = TooLarge(std::to_string(st.st_size), maxBytes);
+    } else {
+        const int flags = ::fcntl(fd, F_GETFL);
+        if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);  // a file's reads wait
+        if (std::FILE* file = ::fdopen(fd, "rb")) {
+            if (SDL_RWops* rw = SDL_RWFromFP(file, SDL_TRUE)) return rw;
+            std::fclose(file);
+            problem = "out of memory";
+            return nullptr;
+        }
+        problem = std::strerror(errno);
+    }
+    ::close(fd);
+    return nullptr;
+}
+
 std::string Assets::ReadFile(const std::string& path, size_t maxBytes, std::string& bytes) {
     bytes.clear();
-    struct stat st {};
-    const int statError = ::stat(path.c_str(), &st) == 0 ? 0 : errno;
-    if (statError == 0) {
-        if (S_ISDIR(st.st_mode)) return std::strerror(EISDIR);
-        if (!S_ISREG(st.st_mode)) return "not a regular file";
-        if (static_cast<unsigned long long>(st.st_size) > maxBytes)
-            return TooLarge(std::to_string(st.st_size), maxBytes);
-    }
-    // A relative name not on disk may still be in the APK; an absolute one cannot be anywhere
-    // else (and asking SDL would leave its error text allocated on this worker thread).
-    if (statError != 0 && !path.empty() && path.front() == '/') return std::strerror(statError);
-    errno = 0;
-    SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
-    if (!rw) {
-        // The disk's reason ("No such file or directory") is the one a reader understands.
-        const int openError = statError != 0 ? statError : errno;
-        return openError != 0 ? std::strerror(openError) : SDL_GetError();
-    }
+    std::string problem;
+    SDL_RWops* rw = OpenFile(path, maxBytes, problem);
+    if (!rw) return problem;
     const Sint64 size = SDL_RWsize(rw);
-    if (size > 0 && static_cast<unsigned long long>(size) > maxBytes) {
-        SDL_RWclose(rw);
-        return TooLarge(std::to_string(size), maxBytes);
-    }
     if (size > 0) bytes.reserve(static_cast<size_t>(size));
     char buf[16384];
     for (;;) {
@@ -172,7 +200,7 @@ std::string Assets::ReadFile(const std::string& path, size_t maxBytes, std::stri
     SDL_RWclose(rw);
     if (size > 0 && bytes.size() < static_cast<size_t>(size)) {
         bytes.clear();
-        return std::string("read failed: ") + SDL_GetError();
+        return "read failed before the end of the file";
     }
     return {};
 }

@@ -8,6 +8,8 @@
 #include <memory>
 #include <string>
 
+struct SDL_RWops;
+
 namespace sv {
 
 // A fetch in flight. Safe to poll from the main thread while the worker reads; text() and
@@ -55,6 +57,12 @@ class Assets {
     // folder or a device opened as a file reads nonsense or never ends); a file inside an APK
     // is checked by its size. Returns "" on success, else the reason (bytes then empty).
     static std::string ReadFile(const std::string& path, size_t maxBytes, std::string& bytes);
+    // Opens `path` for reading with the same checks, for a reader that takes the file a piece
+    // at a time (an image, a sound): a name on disk is opened without blocking (a FIFO would
+    // wait for a writer) and checked on that descriptor before a byte is read. Returns nullptr
+    // with the reason in `problem`. A failure on disk says so without SDL's error text, which
+    // SDL keeps per thread and never frees on a thread it did not start: workers may call it.
+    static SDL_RWops* OpenFile(const std::string& path, size_t maxBytes, std::string& problem);
 
     // Tests: every fetch started from now on calls `gate` on its worker before it reads (to hold
     // a read in flight); nullptr: none.

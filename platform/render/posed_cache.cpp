@@ -262,7 +262,7 @@ bool PosedImageCache::Get(const std::shared_ptr<const Bitmap>& image, const Draw
             larger.length += dl;
             larger.across += da;
             auto f = entries_.find(larger);
-            if (f == entries_.end() || f->second.image.expired()) continue;
+            if (f == entries_.end() || f->second.image.expired() || !f->second.texture) continue;
             it = f;
             cropW = (key.length + kPixel - 1) / kPixel;
             cropH = (key.across + kPixel - 1) / kPixel;
@@ -276,6 +276,12 @@ bool PosedImageCache::Get(const std::shared_ptr<const Bitmap>& image, const Draw
         // An old image died and a new one took its address.
         Free(e);
         added = true;
+    }
+    // A copy that could not be made is not tried again while it is asked for every frame (an
+    // image whose pixels do not read would be read again, and fail again, each frame).
+    if (!added && !e.texture) {
+        e.lastUsed = frame_;
+        return false;
     }
     if (added) {
         const float turn = angle * kAngleStep * kPi / 180;
@@ -311,7 +317,7 @@ bool PosedImageCache::Get(const std::shared_ptr<const Bitmap>& image, const Draw
             t = nullptr;
         }
         if (!t) {
-            entries_.erase(it);
+            e = {image, nullptr, 0, 0, 0, 0, frame_};
             return false;
         }
         const Target target{static_cast<Color32*>(pixels), w, h, pitch / 4};
@@ -347,7 +353,7 @@ bool PosedImageCache::Get(const std::shared_ptr<const Bitmap>& image, const Draw
         SDL_UnlockTexture(t);
         if (!drawn) {
             SDL_DestroyTexture(t);
-            entries_.erase(it);
+            e = {image, nullptr, 0, 0, 0, 0, frame_};
             return false;
         }
         SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
@@ -385,7 +391,9 @@ void PosedImageCache::Evict(Pred pred) {
 }
 
 void PosedImageCache::EndFrame() {
-    Evict([](const Key&, const Entry& e) { return e.image.expired(); });
+    Evict([this](const Key&, const Entry& e) {
+        return e.image.expired() || (!e.texture && e.lastUsed != frame_);
+    });
     // Over the budget: drop whole frames' worth of the oldest copies, never this frame's.
     while (bytes_ > budget_) {
         uint64_t oldest = frame_;

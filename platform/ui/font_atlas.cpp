@@ -229,6 +229,7 @@ std::shared_ptr<const FontAtlas> FontAtlas::Get(bool bold, int pixelSize, std::s
     std::string face;
     if (std::string error = Assets::ReadFile(path, kMaxFontBytes, face); !error.empty())
         return fail(error);
+    if (face.empty()) return fail("an empty file, not a font");
     TTF_Font* font = TTF_OpenFontRW(SDL_RWFromConstMem(face.data(), static_cast<int>(face.size())),
                                     1, pixelSize);
     if (!font) return fail(TTF_GetError());

@@ -1,11 +1,12 @@
 // The baked sprites and sounds: a sprite read from its baked file is the painted one, pixel for
-// pixel and with its pivot; a missing or damaged file is reported in one line and leaves the
-// sprite to be painted; a folder that is not there is reported once.
+// pixel and with its pivot; a missing, damaged or oversized file is reported in one line and
+// leaves the sprite to be painted (once); a folder that is not there is reported once.
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 
 #include "content/art/art.h"
@@ -102,6 +103,92 @@ TEST_F(BakedSpritesTest, ASpriteOnDemandWhoseFileIsDamagedIsPaintedWhenRead) {
         EXPECT_EQ(pixels->pixels, painted.image->pixels);
     }
     EXPECT_EQ(LinesStarting("art: cannot read baked sprite"), 1);
+}
+
+// A picture whose header reads but whose pixels do not is read from its file once: the failure
+// is reported once and the painting made once and kept for every later read (the renderer asks
+// again at each window size), stretched to the size the header gave where it differs.
+TEST_F(BakedSpritesTest, APictureWhosePixelsDoNotReadFailsOnceAndIsPaintedOnce) {
+    Bitmap noise(60, 30);
+    uint32_t seed = 12345;
+    for (Color32& c : noise.pixels) {
+        seed = seed * 1664525u + 1013904223u;
+        c = {static_cast<uint8_t>(seed >> 24), static_cast<uint8_t>(seed >> 16),
+             static_cast<uint8_t>(seed >> 8), 255};
+    }
+    const fs::path file = folder_.dir() / BakedSpriteFile("picture");
+    ASSERT_TRUE(WritePng(file.string(), noise, PngPacking::Asset));
+    fs::resize_file(file, fs::file_size(file) / 2);
+    UseBakedSprites(folder_.dir().string());
+    int paints = 0;
+    auto paint = [&paints] {
+        ++paints;
+        Sprite s;
+        auto two = std::make_shared<Bitmap>(2, 1);
+        two->at(0, 0) = {255, 0, 0, 255};
+        two->at(1, 0) = {0, 0, 255, 255};
+        s.image = two;
+        return s;
+    };
+    Sprite read;
+    ASSERT_TRUE(detail::LoadBaked("picture", {0.5f, 0.5f}, read, Pixels::OnDemand, paint));
+    ASSERT_EQ(read.image->width, 60);
+    int rows = 0;
+    EXPECT_FALSE(read.image->rows([&rows](int, const Color32*) { ++rows; }));
+    for (int i = 0; i < 3; ++i) {
+        Bitmap scratch;
+        const Bitmap* pixels = read.image->Read(scratch);
+        ASSERT_TRUE(pixels);
+        EXPECT_EQ(pixels->width, 60);
+        EXPECT_EQ(pixels->height, 30);
+        EXPECT_EQ(pixels->at(29, 29), (Color32{255, 0, 0, 255}));
+        EXPECT_EQ(pixels->at(30, 0), (Color32{0, 0, 255, 255}));
+        const int before = rows;
+        EXPECT_FALSE(read.image->rows([&rows](int, const Color32*) { ++rows; }));
+        EXPECT_EQ(rows, before);  // the file is not read again
+    }
+    EXPECT_EQ(paints, 1);
+    EXPECT_EQ(LinesStarting("art: cannot read baked sprite"), 1);
+}
+
+// Each use takes images up to its own size, well beyond what the build bakes: a larger one is
+// refused from its header in one line, and painted.
+TEST_F(BakedSpritesTest, AnImageLargerThanItsUseTakesIsRefusedAndPainted) {
+    struct Case {
+        int w, h;
+        Pixels pixels;
+        const char* refused;  // nullptr: read
+    };
+    const Case cases[] = {
+        {1024, 1, Pixels::Held, nullptr},
+        {1025, 1, Pixels::Held, "1025x1 pixels, more than a sprite takes (1024x1024)"},
+        {1, 1025, Pixels::Held, "1x1025 pixels, more than a sprite takes (1024x1024)"},
+        {1024, 2048, Pixels::OnDemand, nullptr},
+        {1025, 1, Pixels::OnDemand, "1025x1 pixels, more than a background takes (1024x2048)"},
+        {1, 2049, Pixels::OnDemand, "1x2049 pixels, more than a background takes (1024x2048)"},
+    };
+    UseBakedSprites(folder_.dir().string());
+    for (const Case& c : cases) {
+        const std::string key = "s" + std::to_string(c.w) + "x" + std::to_string(c.h);
+        SCOPED_TRACE(key);
+        const fs::path file = folder_.dir() / BakedSpriteFile(key);
+        ASSERT_TRUE(WritePng(file.string(), Bitmap(c.w, c.h), PngPacking::Asset));
+        Log::Clear();
+        Sprite read;
+        EXPECT_EQ(detail::LoadBaked(key, {0.5f, 0.5f}, read, c.pixels), c.refused == nullptr);
+        if (!c.refused) {
+            EXPECT_EQ(read.image->width, c.w);
+            EXPECT_EQ(Log::Entries().size(), 0u);
+            continue;
+        }
+        ASSERT_EQ(Log::Entries().size(), 1u);
+        EXPECT_EQ(Log::Entries()[0].text, "art: cannot read baked sprite " + file.string() + ": " +
+                                              c.refused + "; painting it");
+        const Sprite painted = detail::CachedSprite(
+            key, [] { return detail::ToSprite(Canvas(3, 2)); }, {0.5f, 0.5f}, c.pixels);
+        ASSERT_TRUE(painted);
+        EXPECT_EQ(painted.image->width, 3);
+    }
 }
 
 TEST_F(BakedSpritesTest, AnAnimationReadsOnlyWhenEveryFrameDoes) {

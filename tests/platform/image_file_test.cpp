@@ -1,15 +1,18 @@
 // The PNG reader the game loads its baked sprites with: what the PNG writer packs comes back
-// pixel for pixel, as do other layouts of PNG and other formats, and a file that cannot be read
-// says which and why, leaving the bitmap as it was.
+// pixel for pixel, as do other layouts of PNG, and a file that cannot be read (any other format
+// included, and an image larger than its use takes) says which and why, leaving the bitmap as
+// it was.
 
 #include "platform/io/image_file.h"
 
-#include <SDL.h>
 #include <gtest/gtest.h>
 #include <png.h>
+#include <sys/stat.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -115,8 +118,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::PrintToStringParamName());
 
 // A file's size reads from its header alone and its rows one at a time, all of them or an
-// error (not an interlaced file's); a format other than PNG reads through SDL_image.
-TEST_F(ImageFileTest, SizeAndRowsReadAsLoadingDoesAndOtherFormatsReadToo) {
+// error (not an interlaced file's).
+TEST_F(ImageFileTest, SizeAndRowsReadAsLoadingDoes) {
     const Bitmap want = Sample();
     ASSERT_TRUE(WritePng(Path("a.png"), want, PngPacking::Asset));
     int w = 0, h = 0;
@@ -152,43 +155,114 @@ TEST_F(ImageFileTest, SizeAndRowsReadAsLoadingDoesAndOtherFormatsReadToo) {
                             {"interlaced", PNG_COLOR_TYPE_RGBA, 8, PNG_INTERLACE_ADAM7}));
     EXPECT_FALSE(ReadImageRows(
         Path("i.png"), [](int, const Color32*) {}, error));
-
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 5, 3, 32, SDL_PIXELFORMAT_RGBA32);
-    ASSERT_TRUE(s);
-    SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 10, 20, 30, 255));
-    ASSERT_EQ(SDL_SaveBMP(s, Path("b.bmp").c_str()), 0);
-    SDL_FreeSurface(s);
-    Bitmap bmp;
-    ASSERT_TRUE(LoadImageFile(Path("b.bmp"), bmp, error)) << error;
-    EXPECT_EQ(bmp.width, 5);
-    EXPECT_EQ(bmp.at(4, 2), (Color32{10, 20, 30, 255}));
 }
+
+// A PNG's signature and header claiming `w` x `h`, and no pixels at all.
+void WriteHeaderOnly(const std::string& path, int w, int h) {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_TRUE(f);
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    png_init_io(png, f);
+    png_set_IHDR(png, info, w, h, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    png_destroy_write_struct(&png, &info);
+    std::fclose(f);
+}
+
+void WriteBytes(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// The smallest use the cases are read for: 64 px a side.
+constexpr ImageLimits kSmall{64, 64, "a test sprite"};
 
 struct BadFile {
     const char* name;
-    const char* bytes;  // nullptr: no file at all
+    std::function<void(const std::string& path)> make;  // nothing: no file at all
+    const char* reason;                                 // what the error ends with
     friend void PrintTo(const BadFile& c, std::ostream* os) { *os << c.name; }
 };
 
 class ImageFileBadTest : public ImageFileTest, public ::testing::WithParamInterface<BadFile> {};
 
+// Each reader refuses the file in one line that names it and says why, before it allocates
+// what the file claims; the bitmap is left as it was.
 TEST_P(ImageFileBadTest, IsReportedByNameAndLeavesTheBitmapAlone) {
     const std::string path = Path("sprite.png");
-    if (GetParam().bytes) std::ofstream(path, std::ios::binary) << GetParam().bytes;
+    if (GetParam().make) GetParam().make(path);
     Bitmap kept(2, 2, {1, 2, 3, 4});
     std::string error;
-    EXPECT_FALSE(LoadImageFile(path, kept, error));
-    EXPECT_NE(error.find(path), std::string::npos) << error;
-    EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+    EXPECT_FALSE(LoadImageFile(path, kept, error, kSmall));
+    EXPECT_EQ(error, path + ": " + GetParam().reason);
     EXPECT_EQ(kept.width, 2);
     EXPECT_EQ(kept.pixels[0], (Color32{1, 2, 3, 4}));
+    int w = 0, h = 0;
+    error.clear();
+    EXPECT_FALSE(ReadImageSize(path, w, h, error, kSmall));
+    EXPECT_EQ(error, path + ": " + GetParam().reason);
+    error.clear();
+    EXPECT_FALSE(ReadImageRows(
+        path, [](int, const Color32*) {}, error, kSmall));
+    EXPECT_EQ(error, path + ": " + GetParam().reason);
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, ImageFileBadTest,
-                         ::testing::Values(BadFile{"missing", nullptr}, BadFile{"empty", ""},
-                                           BadFile{"not_an_image", "just some text"},
-                                           BadFile{"cut_short", "\x89PNG\r\n\x1a\n\0\0\0\rIHDR"}),
-                         ::testing::PrintToStringParamName());
+std::string Bmp(uint32_t w, uint32_t h) {  // a 54-byte header and no pixels
+    std::string b(54, '\0');
+    b[0] = 'B', b[1] = 'M', b[14] = 40, b[26] = 1, b[28] = 32;
+    for (int k = 0; k < 4; ++k) {
+        b[18 + k] = static_cast<char>(w >> (8 * k));
+        b[22 + k] = static_cast<char>(h >> (8 * k));
+    }
+    return b;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ImageFileBadTest,
+    ::testing::Values(
+        BadFile{"missing", nullptr, "No such file or directory"},
+        BadFile{"empty", [](const std::string& p) { WriteBytes(p, ""); },
+                "an empty file, not a PNG image"},
+        BadFile{"not_an_image", [](const std::string& p) { WriteBytes(p, "just some text"); },
+                "not a PNG image"},
+        BadFile{"cut_short",
+                [](const std::string& p) {
+                    WriteBytes(p, std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16));
+                },
+                "the file ends early"},
+        // Other formats claiming images of gigabytes are refused by their first bytes.
+        BadFile{"bmp_30000_squared", [](const std::string& p) { WriteBytes(p, Bmp(30000, 30000)); },
+                "not a PNG image"},
+        BadFile{"gif_65535_squared",
+                [](const std::string& p) {
+                    WriteBytes(p, std::string("GIF89a\xff\xff\xff\xff\xf7\0\0", 13) +
+                                      std::string(22, '\0'));
+                },
+                "not a PNG image"},
+        // A header larger than the use takes is refused before its pixels are looked for.
+        BadFile{"larger_than_its_use",
+                [](const std::string& p) { WriteHeaderOnly(p, 16384, 16384); },
+                "16384x16384 pixels, more than a test sprite takes (64x64)"},
+        BadFile{"one_side_too_long", [](const std::string& p) { WriteHeaderOnly(p, 8, 65); },
+                "8x65 pixels, more than a test sprite takes (64x64)"},
+        BadFile{"no_pixels", [](const std::string& p) { WriteHeaderOnly(p, 64, 64); },
+                "the file ends early"},
+        // Not a regular file: refused before a byte is read (a FIFO would block its open).
+        BadFile{"fifo", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); },
+                "not a regular file"},
+        BadFile{"folder", [](const std::string& p) { std::filesystem::create_directory(p); },
+                "Is a directory"},
+        BadFile{"device",
+                [](const std::string& p) { std::filesystem::create_symlink("/dev/zero", p); },
+                "not a regular file"},
+        BadFile{"oversized",
+                [](const std::string& p) {
+                    WriteBytes(p, "");
+                    std::filesystem::resize_file(p, kMaxImageFileBytes + 1);
+                },
+                "too large (67108865 bytes; the limit is 67108864)"}),
+    ::testing::PrintToStringParamName());
 
 }  // namespace
 }  // namespace sv

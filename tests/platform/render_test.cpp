@@ -947,6 +947,48 @@ TEST(PosedImageCacheTest, ALargeQuadFlippingByAPixelKeepsTheLargerCopy) {
     SDL_FreeSurface(surface);
 }
 
+// A copy that cannot be made (an image read on demand whose file no longer reads) is tried
+// once while it is asked for every frame, not again at each frame, and again once it has been
+// left a frame; a larger copy that failed is never drawn from.
+TEST(PosedImageCacheTest, ACopyThatCannotBeMadeIsNotRetriedEveryFrame) {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Renderer* r = SDL_CreateSoftwareRenderer(surface);
+    ASSERT_NE(r, nullptr);
+    auto image = std::make_shared<Bitmap>();
+    image->width = image->height = 40;
+    int reads = 0, rowReads = 0;
+    image->source = [&reads](Bitmap&) { return ++reads, false; };
+    image->rows = [&rowReads](const Bitmap::RowSink&) { return ++rowReads, false; };
+    {
+        PosedImageCache cache(r, size_t{64} << 20);
+        auto quad = [](float w, float h) {
+            const Color32 c{255, 255, 255, 255};
+            return std::vector<DrawVertex>{{{2, 3}, c, {0, 0}},
+                                           {{2 + w, 3}, c, {1, 0}},
+                                           {{2 + w, 3 + h}, c, {1, 1}},
+                                           {{2, 3 + h}, c, {0, 1}}};
+        };
+        PosedImageCache::Placed p;
+        for (int frame = 0; frame < 5; ++frame) {
+            EXPECT_FALSE(cache.Get(image, quad(601, 501).data(), p));
+            cache.EndFrame();
+        }
+        EXPECT_EQ(reads, 1);
+        EXPECT_EQ(rowReads, 1);
+        EXPECT_EQ(cache.bytes(), 0u);
+        // The quad a pixel smaller would be drawn from the larger copy: there is none.
+        EXPECT_FALSE(cache.Get(image, quad(600, 500).data(), p));
+        EXPECT_EQ(reads, 2);
+        cache.EndFrame();
+        cache.EndFrame();  // neither asked for in this frame: both go
+        EXPECT_EQ(cache.size(), 0u);
+        EXPECT_FALSE(cache.Get(image, quad(601, 501).data(), p));
+        EXPECT_EQ(reads, 3);
+    }
+    SDL_DestroyRenderer(r);
+    SDL_FreeSurface(surface);
+}
+
 // A texture lives while its image is drawn; one left undrawn (a scene's art, kept by the art
 // caches for its next visit) goes after kIdleFrames and comes back when drawn again, and one
 // whose image is gone goes at the frame's end. A failed upload stays listed: not retried.

@@ -1,14 +1,17 @@
 // The reader the game loads its baked sounds with: what the WAV writer writes comes back sample
-// for sample, an Ogg Vorbis song streams with its rate and length, and anything else is reported
-// in one line naming the file.
+// for sample, an Ogg Vorbis song streams with its rate and length, and anything else (a file
+// claiming more than it holds or than its use takes included) is reported in one line naming
+// the file.
 
 #include "platform/audio/sound_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -39,29 +42,26 @@ TEST_F(SoundFileTest, WhatTheWavWriterWritesReadsBackSampleForSample) {
     EXPECT_EQ(got->samples, want.samples);
 }
 
-struct BadFile {
-    const char* name;
-    std::vector<uint8_t> bytes;
-    bool exists;
-    friend void PrintTo(const BadFile& c, std::ostream* os) { *os << c.name; }
-};
-
-// A 44-byte header as the writer makes it, with the format's channel count and bit depth.
-std::vector<uint8_t> Header(uint16_t channels, uint16_t bits, uint32_t dataBytes) {
+// A 44-byte header as the writer makes it, with the format's channel count, bit depth and rate.
+std::vector<uint8_t> Header(uint16_t channels, uint16_t bits, uint32_t dataBytes,
+                            uint32_t rate = 44100) {
     std::vector<uint8_t> h = {'R', 'I', 'F', 'F', 0,   0,  0, 0, 'W', 'A', 'V',
                               'E', 'f', 'm', 't', ' ', 16, 0, 0, 0,   1,   0};
+    auto put32 = [&h](uint32_t v) {
+        for (int k = 0; k < 4; ++k)
+            h.push_back(static_cast<uint8_t>(v >> (8 * k)));
+    };
     h.push_back(static_cast<uint8_t>(channels));
     h.push_back(0);
-    for (uint8_t b : {0x44, 0xAC, 0, 0, 0, 0, 0, 0})  // 44100 Hz; the byte rate is not read
-        h.push_back(b);
+    put32(rate);
+    put32(0);  // the byte rate is not read
     h.push_back(static_cast<uint8_t>(channels * bits / 8));
     h.push_back(0);
     h.push_back(static_cast<uint8_t>(bits));
     h.push_back(0);
     for (uint8_t b : {'d', 'a', 't', 'a'})
         h.push_back(b);
-    for (int k = 0; k < 4; ++k)
-        h.push_back(static_cast<uint8_t>(dataBytes >> (8 * k)));
+    put32(dataBytes);
     return h;
 }
 
@@ -117,33 +117,87 @@ std::vector<uint8_t> OggFirstPage(bool vorbis) {
     return p;
 }
 
+void Write(const std::string& path, std::vector<uint8_t> bytes, size_t extra = 0) {
+    bytes.resize(bytes.size() + extra);
+    std::ofstream f(path, std::ios::binary);
+    f.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
+}
+
+struct BadFile {
+    const char* name;
+    std::function<void(const std::string& path)> make;  // nothing: no file at all
+    const char* reason;                                 // what the error ends with
+    bool streamedReads = false;        // too long to hold, but a streamed clip may play it
+    const char* heldReason = nullptr;  // held, if it is refused for another reason
+    friend void PrintTo(const BadFile& c, std::ostream* os) { *os << c.name; }
+};
+
 class SoundFileBadTest : public SoundFileTest, public ::testing::WithParamInterface<BadFile> {};
 
+// Refused in one line naming the file and saying why, before anything of the size the file
+// claims is allocated (a held clip would zero gigabytes before its read failed).
 TEST_P(SoundFileBadTest, IsReportedInOneLineNamingTheFile) {
     const std::string path = Path("sound.wav");
-    if (GetParam().exists) {
-        std::ofstream f(path, std::ios::binary);
-        f.write(reinterpret_cast<const char*>(GetParam().bytes.data()),
-                static_cast<std::streamsize>(GetParam().bytes.size()));
-    }
+    if (GetParam().make) GetParam().make(path);
     for (SoundData data : {SoundData::Held, SoundData::Streamed}) {
         std::string error;
-        EXPECT_EQ(LoadSoundFile(path, "x", error, data), nullptr);
-        EXPECT_NE(error.find(path), std::string::npos) << error;
-        EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+        const AudioClipRef clip = LoadSoundFile(path, "x", error, data);
+        if (data == SoundData::Streamed && GetParam().streamedReads) {
+            ASSERT_TRUE(clip) << error;
+            EXPECT_TRUE(clip->samples.empty());
+            continue;
+        }
+        EXPECT_EQ(clip, nullptr);
+        const char* reason = data == SoundData::Held && GetParam().heldReason
+                                 ? GetParam().heldReason
+                                 : GetParam().reason;
+        EXPECT_EQ(error, path + ": " + reason);
     }
+}
+
+auto Bytes(std::vector<uint8_t> bytes, size_t extra = 0) {
+    return [bytes, extra](const std::string& path) { Write(path, bytes, extra); };
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Files, SoundFileBadTest,
     ::testing::Values(
-        BadFile{"missing", {}, false}, BadFile{"empty", {}, true},
-        BadFile{"not_riff", {'h', 'e', 'l', 'l', 'o', ' ', 'w', 'a', 'v', 'e', '!', '!'}, true},
-        BadFile{"stereo", Header(2, 16, 0), true}, BadFile{"eight_bit", Header(1, 8, 0), true},
-        BadFile{"cut_short", Header(1, 16, 1000), true},
-        BadFile{"ogg_not_vorbis", OggFirstPage(false), true},
-        BadFile{"ogg_without_its_last_page", OggFirstPage(true), true},
-        BadFile{"ogg_header_only", {'O', 'g', 'g', 'S', 0, 2, 0, 0}, true}),
+        BadFile{"missing", nullptr, "No such file or directory"},
+        BadFile{"empty", Bytes({}), "an empty file, not a sound file"},
+        BadFile{"not_riff", Bytes({'h', 'e', 'l', 'l', 'o', ' ', 'w', 'a', 'v', 'e', '!', '!'}),
+                "not a WAV file"},
+        BadFile{"stereo", Bytes(Header(2, 16, 0)), "not 16-bit mono PCM"},
+        BadFile{"eight_bit", Bytes(Header(1, 8, 0)), "not 16-bit mono PCM"},
+        BadFile{"cut_short", Bytes(Header(1, 16, 1000)),
+                "the sound data is cut short (1000 bytes claimed, 0 there)"},
+        // 88 bytes claiming 4 GiB.
+        BadFile{"claims_4_gib", Bytes(Header(1, 16, 0xFFFFFFFF), 44),
+                "the sound data is cut short (4294967295 bytes claimed, 44 there)"},
+        // A rate the mixer would stretch into a hundred times the clip's size.
+        BadFile{"rate_1_hz", Bytes(Header(1, 16, 2, 1), 2), "a sample rate of 1 Hz"},
+        BadFile{"rate_too_high", Bytes(Header(1, 16, 2, 1000000), 2),
+                "a sample rate of 1000000 Hz"},
+        // The whole of it there, but longer than any sound effect is held.
+        BadFile{"too_long_to_hold", Bytes(Header(1, 16, 5 << 20), 5 << 20),
+                "5242880 bytes of sound, more than a held sound takes (4194304)", true},
+        BadFile{"oversized",
+                [](const std::string& p) {
+                    Write(p, Header(1, 16, 0));
+                    std::filesystem::resize_file(p, kMaxSoundFileBytes + 1);
+                },
+                "too large (67108865 bytes; the limit is 67108864)"},
+        // Not a regular file: refused before a byte is read (a FIFO would block its open).
+        BadFile{"fifo", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); },
+                "not a regular file"},
+        BadFile{"folder", [](const std::string& p) { std::filesystem::create_directory(p); },
+                "Is a directory"},
+        BadFile{"ogg_not_vorbis", Bytes(OggFirstPage(false)), "not Ogg Vorbis", false,
+                "an Ogg Vorbis file plays only as a stream"},
+        BadFile{"ogg_without_its_last_page", Bytes(OggFirstPage(true)),
+                "the Ogg stream is cut short", false, "an Ogg Vorbis file plays only as a stream"},
+        BadFile{"ogg_header_only", Bytes({'O', 'g', 'g', 'S', 0, 2, 0, 0}), "a damaged Ogg page",
+                false, "an Ogg Vorbis file plays only as a stream"}),
     ::testing::PrintToStringParamName());
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -514,7 +515,18 @@ INSTANTIATE_TEST_SUITE_P(
                                 [](const std::filesystem::path& f) {
                                     WriteFile(f / "DejaVuSans.ttf", "this is not a font");
                                 },
-                                "Couldn't load font file"}),
+                                "Couldn't load font file"},
+                    BadFontCase{
+                        "Empty",
+                        [](const std::filesystem::path& f) { WriteFile(f / "DejaVuSans.ttf", ""); },
+                        "an empty file, not a font"},
+                    // Opened without blocking, so no writer is waited for.
+                    BadFontCase{"Fifo",
+                                [](const std::filesystem::path& f) {
+                                    std::filesystem::create_directories(f);
+                                    ASSERT_EQ(::mkfifo((f / "DejaVuSans.ttf").c_str(), 0600), 0);
+                                },
+                                "not a regular file"}),
     testing::PrintToStringParamName());
 
 TEST(Utf8Test, DecodesAndReplacesBadBytes) {
