@@ -123,11 +123,14 @@ bool WriteBlankPng(const fs::path& p, uint32_t w, uint32_t h) {
     return std::fclose(f) == 0;
 }
 
-enum class Kind { Png, Wav, Font };
+enum class Kind { Png, Wav, Ogg, Font };
 
 Kind KindOf(const fs::path& p) {
     const std::string ext = p.extension().string();
-    return ext == ".png" ? Kind::Png : ext == ".wav" ? Kind::Wav : Kind::Font;
+    return ext == ".png"   ? Kind::Png
+           : ext == ".wav" ? Kind::Wav
+           : ext == ".ogg" ? Kind::Ogg
+                           : Kind::Font;
 }
 
 // Where a file's header says how much follows, set to far more than the file holds.
@@ -151,6 +154,14 @@ Bytes HugeClaim(Kind kind, Bytes b) {
                 }
                 at += 8 + size + (size & 1);
             }
+            return b;
+        case Kind::Ogg:  // the last page's granule position: 2^62 samples
+            for (size_t at = b.size() >= 27 ? b.size() - 27 + 1 : 0; at-- > 0;)
+                if (b.compare(at, 4, "OggS") == 0) {
+                    for (int k = 0; k < 8; ++k)
+                        b[at + 6 + k] = static_cast<char>(k == 7 ? 0x40 : 0);
+                    break;
+                }
             return b;
         case Kind::Font:  // every table's length: 4 GiB
             if (b.size() < 12) return b;
@@ -203,7 +214,7 @@ const std::vector<Damage>& Damages() {
              return WriteAll(to, HugeClaim(kind, ReadAll(from)));
          }},
         // Whole and readable, but far larger than its use: a 16384-square PNG, a WAV of 60 MiB,
-        // a font of 40 MiB (sparse files where the bytes are zeros).
+        // a song or a font with 40 MiB after it (sparse files where the bytes are zeros).
         {"huge_valid",
          [](Kind kind, const fs::path& from, const fs::path& to, const fs::path& work) {
              if (kind == Kind::Png) {
