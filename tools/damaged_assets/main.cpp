@@ -473,11 +473,11 @@ int main(int argc, char** argv) {
     for (const Case& c : cases)
         if (c.ran && std::string(c.damage->name) == "missing" && c.run.lines.empty())
             unread.insert(c.asset);
-    for (Case& c : cases) {
-        if (!c.ran) continue;
+    auto judge = [&](Case& c) {
         // A valid file may be taken (a long song streams), so it may go unmentioned.
         const std::string kind = c.damage->name;
         const bool mayBeTaken = kind == "largest_taken" || kind == "huge_valid";
+        c.problem.clear();
         if (c.run.status == -1)
             c.problem = "hung";
         else if (c.run.status != 0)
@@ -489,8 +489,19 @@ int main(int argc, char** argv) {
         else if (!unread.count(c.asset) && c.run.lines.size() != 1 &&
                  !(mayBeTaken && c.run.lines.empty()))
             c.problem = std::to_string(c.run.lines.size()) + " lines";
+    };
+    for (size_t i = 0; i < cases.size(); ++i) {
+        Case& c = cases[i];
+        if (!c.ran) continue;
+        judge(c);
+        // Time is what a busy machine bends: a slow run is timed again, alone, before it counts.
+        const fs::path dir = work / ("case" + std::to_string(i));
+        if (c.problem == "slow") {
+            c.run = RunGame(o, dir, dir / "assets", c.asset.filename().string());
+            judge(c);
+        }
         std::error_code ec;
-        if (c.problem.empty()) fs::remove_all(work / ("case" + std::to_string(&c - &cases[0])), ec);
+        if (c.problem.empty()) fs::remove_all(dir, ec);
     }
 
     std::printf("%-28s %-13s %5s %9s %7s %6s %6s  %s\n", "asset", "damage", "exit", "peak MiB",
@@ -513,7 +524,11 @@ int main(int argc, char** argv) {
                     Mib(c.run.rssKiB).c_str(), (c.run.rssKiB - intact.rssKiB) / 1024.0,
                     c.run.seconds, c.run.cpuSeconds,
                     c.problem.empty() ? "" : ("FAILED (" + c.problem + ") ").c_str(), line.c_str());
-        failed += !c.problem.empty();
+        if (!c.problem.empty()) {
+            ++failed;
+            std::fprintf(stderr, "FAILED (%s): %s %s\n", c.problem.c_str(), c.asset.c_str(),
+                         c.damage->name);
+        }
     }
     std::printf("%d runs, %d failed; worst +%s MiB of peak RSS, most CPU %.2f s (intact %.2f s)\n",
                 ran, failed, Mib(worstRss).c_str(), worstSeconds, intact.cpuSeconds);
