@@ -1,5 +1,8 @@
 #include "platform/app/frame.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/ads_sdk/simulation.h"
 #include "platform/core/async.h"
 #include "platform/core/runtime.h"
@@ -13,6 +16,16 @@
 #include "platform/ui/ui_system.h"
 
 namespace sv {
+
+float FrameClock::Next(double seconds) {
+    const double steps = seconds * kStepsPerSecond + carry_;
+    long n = last_;
+    if (last_ < 0 || std::fabs(steps - static_cast<double>(last_)) > 1.0)
+        n = std::max(0L, std::lround(steps));
+    carry_ = steps - static_cast<double>(n);
+    last_ = n;
+    return static_cast<float>(n) / kStepsPerSecond;
+}
 
 void RunFrame(float unscaledDt) {
     Runtime& rt = Runtime::Get();

@@ -1,10 +1,26 @@
 #include "platform/app/recorder.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <iterator>
 
+#include "platform/core/log.h"
+#include "platform/render/camera.h"
+
 namespace sv {
+namespace {
+
+// Room kept for the quit that ends a recording which reached the limit.
+constexpr size_t kQuitRoom = 32;
+// Lines held past this are written at once, at the end of the line that passed it.
+constexpr size_t kFlushAt = 64 * 1024;
+
+}  // namespace
 
 Recorder::~Recorder() {
     if (open()) Finish();
@@ -21,15 +37,21 @@ std::string Recorder::Number(float v) {
 std::optional<std::string> Recorder::Open(const std::string& path,
                                           const std::vector<std::string>& comments,
                                           const std::vector<std::string>& commands) {
-    out_.open(path, std::ios::binary | std::ios::trunc);
-    if (!out_) return "cannot write the recording " + path;
+    fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd_ < 0) return "cannot write the recording " + path + ": " + std::strerror(errno);
     path_ = path;
+    pending_ = std::string(kRecordingMark) + "\n";
     for (const std::string& c : comments)
-        out_ << "# " << c << "\n";
+        pending_ += "# " + EscapeScriptText(c) + "\n";
     frame_ = 1;
     for (const std::string& c : commands)
         Line(c);
     Input::SetObserver([this](const InputReport& r) { OnInput(r); });
+    // The heading is there even if the run is killed before its first second.
+    if (!Flush()) {
+        Finish();
+        return error_;
+    }
     return std::nullopt;
 }
 
@@ -38,8 +60,18 @@ void Recorder::BeginFrame(long frame) {
 }
 
 void Recorder::Line(const std::string& command) {
-    out_ << frame_ << " " << command << "\n";
-    wrote_ = true;
+    if (fd_ < 0 || full_) return;
+    std::string line = std::to_string(frame_) + " " + command + "\n";
+    if (written_ + pending_.size() + line.size() + kQuitRoom > kMaxScriptBytes) {
+        // A replay reads no more: the recording ends before this frame, the run goes on.
+        full_ = true;
+        line = std::to_string(frame_) + " quit\n";
+        Input::SetObserver(nullptr);
+        Log::Warning("record: " + path_ + " reached the " + std::to_string(kMaxScriptBytes >> 20) +
+                     " MiB a replay reads; the recording ends at frame " + std::to_string(frame_));
+    }
+    pending_ += line;
+    if (pending_.size() >= kFlushAt || full_) Flush();
 }
 
 void Recorder::OnInput(const InputReport& r) {
@@ -53,11 +85,12 @@ void Recorder::OnInput(const InputReport& r) {
         case K::PointerUp:
             return Line("up");
         case K::KeyDown:
-        case K::KeyUp:
-            // A name the script format cannot carry (it would read as a comment) is a key the
-            // game reads no meaning into.
-            if (name.empty() || name[0] == '#') return;
-            return Line("key " + name + (r.kind == K::KeyDown ? " down" : " up"));
+        case K::KeyUp: {
+            // A name no replay could press is a key the game reads no meaning into.
+            const auto written = ScriptKeyName(name);
+            if (!written) return;
+            return Line("key " + *written + (r.kind == K::KeyDown ? " down" : " up"));
+        }
         case K::PadButtonDown:
             return Line("pad " + name + " down");
         case K::PadButtonUp:
@@ -81,7 +114,11 @@ void Recorder::Command(const ScriptCommand& c) {
 }
 
 void Recorder::EndFrame(float dt, int width, int height) {
-    if (width != width_ || height != height_) {
+    // The screen takes no side beyond its largest (Screen::SetSize), nor does a replay; a
+    // screen without a size has none to replay.
+    width = std::min(width, Screen::kMaxSide);
+    height = std::min(height, Screen::kMaxSide);
+    if ((width != width_ || height != height_) && width > 0 && height > 0) {
         Line("resize " + std::to_string(width) + " " + std::to_string(height));
         width_ = width;
         height_ = height;
@@ -91,19 +128,57 @@ void Recorder::EndFrame(float dt, int width, int height) {
         dt_ = dt;
     }
     // A second's worth at most is lost if the run is killed.
-    if (wrote_ && frame_ % 60 == 0) {
-        out_.flush();
-        wrote_ = false;
+    if (frame_ - lastFlush_ >= 60 && !pending_.empty()) {
+        Flush();
+        lastFlush_ = frame_;
     }
+}
+
+void Recorder::Fail(int err) {
+    failed_ = true;
+    error_ = "cannot write the recording " + path_ + ": " + std::strerror(err) + " (frame " +
+             std::to_string(frame_) + ")";
+    Stop();
+}
+
+void Recorder::Stop() {
+    Input::SetObserver(nullptr);
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    pending_.clear();
+}
+
+bool Recorder::Flush() {
+    if (fd_ < 0) return !failed_;
+    // One write for the whole lines held: a kill leaves the file at a line's end.
+    size_t done = 0;
+    while (done < pending_.size()) {
+        const ssize_t n = ::write(fd_, pending_.data() + done, pending_.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            Fail(n < 0 ? errno : ENOSPC);
+            return false;
+        }
+        done += static_cast<size_t>(n);
+    }
+    written_ += done;
+    pending_.clear();
+    return true;
 }
 
 std::optional<std::string> Recorder::Finish() {
     if (!open()) return std::nullopt;
-    Input::SetObserver(nullptr);
-    Line("quit");
-    out_.close();
-    if (!out_) return "cannot write the recording " + path_;
-    return std::nullopt;
+    if (fd_ >= 0) {
+        Input::SetObserver(nullptr);
+        Line("quit");
+        if (Flush()) {
+            const int fd = fd_;
+            fd_ = -1;
+            if (::close(fd) != 0) Fail(errno);
+        }
+    }
+    failed_ = false;  // reported once
+    return error_.empty() ? std::nullopt : std::optional<std::string>(error_);
 }
 
 }  // namespace sv

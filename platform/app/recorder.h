@@ -2,7 +2,8 @@
 // The run's recorder (--record FILE): writes, as the run goes, a script that
 // `--headless --script FILE` replays to the same snapshot.
 //
-// It starts with the seed, the options and how to replay as comments, then holds, each at its
+// It starts with kRecordingMark, the seed, the options and how to replay as comments (their
+// text escaped, so that no name or option can turn into a command), then holds, each at its
 // frame: every report Input receives (pointer, keys, pads, focus; the player's presses on an
 // advert's close button or on the banner are pointer reports like any other), the commands of
 // the run's own script that act on the game (click, toggle, slider, send, ads), the window's
@@ -10,9 +11,14 @@
 // frame that ran. The run itself must be as repeatable as a headless one: the run makes its
 // background work settle every frame, lets the simulated viewer act and fixes the network as
 // it found it (written as the first command), so that nothing but these lines steers it.
+//
+// Whatever it writes replays: key names a plain word cannot carry are quoted, sizes are
+// clamped as the screen clamps them, and a recording that reaches what a replay reads
+// (kMaxScriptBytes) ends there with a `quit` and a warning while the run goes on. It writes
+// whole lines only, a frame's lines together, at most a second after their frame: a run killed
+// at any moment leaves a recording that replays up to the last frame it holds.
 
 #include <cstdint>
-#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -34,7 +40,7 @@ class Recorder {
     std::optional<std::string> Open(const std::string& path,
                                     const std::vector<std::string>& comments,
                                     const std::vector<std::string>& commands);
-    bool open() const { return out_.is_open(); }
+    bool open() const { return fd_ >= 0 || failed_; }
 
     // Reports and commands from now on belong to `frame`.
     void BeginFrame(long frame);
@@ -43,7 +49,7 @@ class Recorder {
     // The frame begun last ran for `dt` seconds in a window of `width` x `height` pixels.
     void EndFrame(float dt, int width, int height);
     // The run ended before the frame begun last ran: writes its quit, stops taking reports
-    // and closes the file. An error line naming the file when it could not be written.
+    // and closes the file. An error line naming the file and why, when it could not be written.
     std::optional<std::string> Finish();
 
     // A float as a recording writes it: text that reads back as exactly the same float.
@@ -52,11 +58,20 @@ class Recorder {
   private:
     void OnInput(const InputReport& r);
     void Line(const std::string& command);
+    // Writes the lines held so far; false (the error kept for Finish) when the file failed.
+    bool Flush();
+    void Fail(int err);
+    void Stop();
 
-    std::ofstream out_;
+    int fd_ = -1;
     std::string path_;
+    std::string pending_;  // whole lines not written yet
+    size_t written_ = 0;   // bytes in the file
+    bool failed_ = false;  // a write failed: nothing more is written
+    std::string error_;    // why
+    bool full_ = false;    // the recording reached kMaxScriptBytes and ended with a quit
     long frame_ = 1;
-    bool wrote_ = false;  // since the last flush
+    long lastFlush_ = 0;
     // What a replay starts from: the default --dt and no size at all (so frame 1 says it).
     float dt_ = 1.0f / 60.0f;
     int width_ = 0, height_ = 0;

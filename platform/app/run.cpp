@@ -1,6 +1,8 @@
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 
 #if defined(__GLIBC__)
@@ -65,7 +67,8 @@ std::optional<std::string> ConfigureServices(const AppOptions& o, uint64_t& seed
         if (!std::filesystem::is_directory(o.assets)) return "assets folder not found: " + o.assets;
         Assets::SetFolder(o.assets);
     }
-    if (!o.log.empty() && !Log::SetFile(o.log)) return "cannot write log file " + o.log;
+    if (!o.log.empty() && !Log::SetFile(o.log))
+        return "cannot write log file " + o.log + ": " + std::strerror(errno);
     if (!o.prefs.empty()) Prefs::SetPath(o.prefs);
     // Headless runs must not depend on the machine's network: they start online unless told.
     if (o.offline || o.headless) adsdk::Simulation::SetNetwork(!o.offline);
@@ -97,7 +100,8 @@ std::optional<std::string> ConfigureServices(const AppOptions& o, uint64_t& seed
 // A recorded run is as repeatable as a headless one, so that its recording alone steers the
 // replay: background work settles every frame, the simulated viewer acts (the player may
 // still close an advert first) and the network stays as the run found it. The recording
-// starts with that network, and names the seed and how to replay as comments.
+// starts with that network, and names the seed and how to replay as comments (which the
+// recorder escapes: an option or a stored key may hold any text).
 std::optional<std::string> StartRecording(Recorder& recorder, const AppOptions& o,
                                           const std::vector<std::string>& args, uint64_t seed) {
     AsyncWork::SetDeterministic(true);
@@ -116,12 +120,12 @@ std::optional<std::string> StartRecording(Recorder& recorder, const AppOptions& 
     std::string prefs;
     for (const auto& [key, value] : Prefs::All())
         prefs += " " + key + "=" + std::to_string(value);
-    return recorder.Open(o.record,
-                         {"Sky Volley recording. Replay: " + replay, "seed " + std::to_string(seed),
-                          "options: " + options,
-                          "prefs at the start:" + (prefs.empty() ? " none" : prefs) +
-                              " (a replay reads its own --prefs file)"},
-                         {std::string("ads network ") + (online ? "on" : "off")});
+    return recorder.Open(
+        o.record,
+        {"Replay: " + replay, "seed " + std::to_string(seed), "options: " + options,
+         "prefs at the start:" + (prefs.empty() ? " none" : prefs) +
+             " (a replay reads its own --prefs file)"},
+        {std::string("ads network ") + (online ? "on" : "off")});
 }
 
 }  // namespace
@@ -230,7 +234,7 @@ int AppRun::Finish() {
     if (!options_.state.empty()) {
         const std::string error =
             QuietWrite([&] { return WriteState(options_.state, hooks_.snapshot); });
-        if (!error.empty() && status_ == 0) status_ = Fail(error);
+        if (!error.empty()) status_ = Fail(error);  // also after a failed recording: both are told
     }
     page::End(status_);
     window_.reset();

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <sstream>
 
@@ -27,9 +28,6 @@ namespace {
 struct CommandShape {
     size_t minArgs, maxArgs;
 };
-
-// Larger than any screen; what the renderer can still make a frame of.
-constexpr int kMaxScreenSide = 16384;
 
 // Key names may hold spaces ("Left Shift", "Keypad Enter", "AC Back"): up to four words.
 const std::map<std::string, CommandShape>& Shapes() {
@@ -86,9 +84,9 @@ std::optional<std::string> CheckArgs(ScriptCommand& c) {
         if (a[0] != "lost" && a[0] != "gained") return "needs lost or gained";
     } else if (c.name == "resize") {
         for (const std::string& side : a)
-            if (!number(side) || c.numbers.back() < 1 || c.numbers.back() > kMaxScreenSide ||
+            if (!number(side) || c.numbers.back() < 1 || c.numbers.back() > Screen::kMaxSide ||
                 std::floor(c.numbers.back()) != c.numbers.back())
-                return "needs whole pixels W H from 1 to " + std::to_string(kMaxScreenSide);
+                return "needs whole pixels W H from 1 to " + std::to_string(Screen::kMaxSide);
     } else if (c.name == "dt") {
         // 0 is a frame as a window may measure it; more than 1 is beyond what a frame counts.
         if (!number(a[0]) || c.numbers[0] < 0 || c.numbers[0] > 1)
@@ -109,7 +107,135 @@ std::optional<std::string> CheckArgs(ScriptCommand& c) {
     return std::nullopt;
 }
 
+// Text with backslashes and control characters escaped (and double quotes, for a quoted name).
+std::string Escape(std::string_view text, bool quotes) {
+    std::string out;
+    out.reserve(text.size());
+    for (const char ch : text) {
+        const auto byte = static_cast<unsigned char>(ch);
+        switch (ch) {
+            case '\\':
+                out += "\\\\";
+                continue;
+            case '\n':
+                out += "\\n";
+                continue;
+            case '\t':
+                out += "\\t";
+                continue;
+            case '\r':
+                out += "\\r";
+                continue;
+            case '\v':
+                out += "\\v";
+                continue;
+            case '\f':
+                out += "\\f";
+                continue;
+            case '"':
+                out += quotes ? "\\\"" : "\"";
+                continue;
+            default:
+                break;
+        }
+        if (byte < 0x20 || byte == 0x7f) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02x", byte);
+            out += hex;
+        } else {
+            out += ch;
+        }
+    }
+    return out;
+}
+
+int HexDigit(char ch) {
+    if (ch >= '0' && ch <= '9') return ch - '0';
+    if (ch >= 'a' && ch <= 'f') return ch - 'a' + 10;
+    if (ch >= 'A' && ch <= 'F') return ch - 'A' + 10;
+    return -1;
+}
+
+// Reads the quoted name at the start of `text` into `out`; `end` is where the text after the
+// closing quote starts.
+std::optional<std::string> Unquote(const std::string& text, std::string& out, size_t& end) {
+    for (size_t i = 1; i < text.size(); ++i) {
+        const char ch = text[i];
+        if (ch == '"') {
+            end = i + 1;
+            return std::nullopt;
+        }
+        if (ch != '\\') {
+            out += ch;
+            continue;
+        }
+        if (++i == text.size()) break;
+        switch (text[i]) {
+            case '\\':
+            case '"':
+                out += text[i];
+                break;
+            case 'n':
+                out += '\n';
+                break;
+            case 't':
+                out += '\t';
+                break;
+            case 'r':
+                out += '\r';
+                break;
+            case 'v':
+                out += '\v';
+                break;
+            case 'f':
+                out += '\f';
+                break;
+            case 'x': {
+                const int hi = i + 2 < text.size() ? HexDigit(text[i + 1]) : -1;
+                const int lo = hi >= 0 ? HexDigit(text[i + 2]) : -1;
+                if (lo < 0) return "\\x needs two hex digits";
+                if (hi == 0 && lo == 0) return "a name holds no \\x00";
+                out += static_cast<char>(hi * 16 + lo);
+                i += 2;
+                break;
+            }
+            default:
+                return std::string("unknown escape \\") + text[i];
+        }
+    }
+    return "the quoted name has no closing quote";
+}
+
+// A name that the plain form carries: words of visible characters, one space apart, no `#`
+// (a comment) and no opening quote.
+bool PlainName(const std::string& name) {
+    if (name.empty() || name.front() == ' ' || name.back() == ' ' || name.front() == '"')
+        return false;
+    int words = 1;
+    for (size_t i = 0; i < name.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(name[i]);
+        if (byte == ' ') {
+            if (name[i + 1] == ' ') return false;
+            ++words;
+        } else if (byte < 0x20 || byte == 0x7f || byte == '#') {
+            return false;
+        }
+    }
+    return words <= 4;
+}
+
 }  // namespace
+
+std::string EscapeScriptText(std::string_view text) {
+    return Escape(text, false);
+}
+
+std::optional<std::string> ScriptKeyName(const std::string& name) {
+    if (name.find('\0') != std::string::npos || SDL_GetKeyFromName(name.c_str()) == SDLK_UNKNOWN)
+        return std::nullopt;
+    if (PlainName(name)) return name;
+    return '"' + Escape(name, true) + '"';
+}
 
 std::optional<std::string> ParseScript(const std::string& text, const std::string& fileName,
                                        std::vector<ScriptCommand>& out) {
@@ -140,6 +266,19 @@ std::optional<std::string> ParseScript(const std::string& text, const std::strin
             size_t start = rest.find_first_not_of(" \t");
             c.args = {object, method};
             if (start != std::string::npos) c.args.push_back(rest.substr(start));
+        } else if (c.name == "key" && (words >> std::ws).peek() == '"') {
+            // key "NAME" down|up: the name as quoted, then the state and perhaps a comment.
+            std::string rest, name, state, more;
+            std::getline(words, rest);
+            size_t end = 0;
+            if (auto e = Unquote(rest, name, end)) return where + "key: " + *e;
+            std::istringstream tail(rest.substr(end));
+            if (tail >> state && state[0] == '#') state.clear();
+            if (!state.empty() && tail >> more && more[0] != '#')
+                return where + "wrong number of arguments for key";
+            if (state.empty()) return where + "key: needs down or up after the key's name";
+            c.args = {name, state};
+            if (auto e = CheckArgs(c)) return where + c.name + ": " + *e;
         } else {
             std::string w;
             while (words >> w) {
@@ -267,10 +406,11 @@ bool ScriptPlayer::Execute(const ScriptCommand& c, const SnapshotFields& gameFie
 
 namespace {
 
-// A script is a regular file of at most 16 MiB (an hour of recorded input is about 4 MiB): a
-// FIFO or a device is refused rather than waited on or read for ever.
+// A script is a regular file of at most 16 MiB (an hour of a player's dragging is about 5 MiB;
+// a recorder stops before it writes more): a FIFO or a device is refused rather than waited on
+// or read for ever.
 std::optional<std::string> ReadFile(const std::string& path, std::string& out) {
-    FileText file = ReadRegularFile(path, std::size_t{16} << 20);
+    FileText file = ReadRegularFile(path, kMaxScriptBytes);
     if (file.status != FileText::Status::Ok) return file.problem;
     out = std::move(file.text);
     return std::nullopt;
@@ -279,16 +419,14 @@ std::optional<std::string> ReadFile(const std::string& path, std::string& out) {
 }  // namespace
 
 std::string QuietWrite(const std::function<bool()>& write) {
-    const bool echo = Log::stderrOn();
-    const size_t before = Log::Entries().size();
-    Log::SetStderr(false);
+    Log::BeginHold();
     const bool ok = write();
-    Log::SetStderr(echo);
+    const std::vector<std::string> held = Log::EndHold(ok);
     if (ok) return {};
-    const auto& entries = Log::Entries();
-    for (size_t i = entries.size(); i > before; --i)
-        if (entries[i - 1].level == LogLevel::Error) return entries[i - 1].text;
-    return "write failed";
+    std::string error;
+    for (const std::string& text : held)
+        error += (error.empty() ? "" : "; ") + text;
+    return error.empty() ? "write failed" : error;
 }
 
 void RegisterScriptCommand(const std::string& name, ScriptHandler handler) {
@@ -298,11 +436,22 @@ void RegisterScriptCommand(const std::string& name, ScriptHandler handler) {
 std::optional<std::string> ScriptPlayer::Load(const std::string& path) {
     std::string text;
     if (auto e = ReadFile(path, text)) return "cannot read script " + path + ": " + *e;
+    const bool recording = text.compare(0, kRecordingMark.size(), kRecordingMark) == 0;
+    // A kill may cut a recording's last write short of its line break.
+    if (recording && !text.empty() && text.back() != '\n') text.erase(text.rfind('\n') + 1);
     std::vector<ScriptCommand> commands;
     if (auto e = ParseScript(text, path, commands)) return e;
     std::stable_sort(
         commands.begin(), commands.end(),
         [](const ScriptCommand& x, const ScriptCommand& y) { return x.frame < y.frame; });
+    const auto quits = [](const ScriptCommand& c) { return c.name == "quit"; };
+    if (recording && std::none_of(commands.begin(), commands.end(), quits)) {
+        // Its run was killed: the replay stops where the recording does.
+        ScriptCommand quit;
+        quit.frame = commands.empty() ? 1 : std::max(commands.back().frame, 1L) + 1;
+        quit.name = "quit";
+        commands.push_back(std::move(quit));
+    }
     path_ = path;
     commands_ = std::move(commands);
     next_ = 0;

@@ -2,10 +2,20 @@
 // Scenario scripts (a fixed interface: tests and tools depend on it). One command a line,
 // `FRAME COMMAND ARGS…` (`#` starts a comment), run at the start of that frame (the first frame
 // is 1; frame 0 counts as 1).
+//
+// A key's name may also be written in double quotes, `key "Keypad #" down`, with `\\`, `\"`,
+// `\n`, `\t`, `\r`, `\v`, `\f` and `\xHH` escapes: how a recording writes a name that a plain
+// word cannot carry (a `#`, a line break, a vertical tab, …).
+//
+// A script whose first line starts with kRecordingMark was written by a recorder. One without
+// a `quit` is the recording of a run that was killed: its replay ends after the last frame it
+// holds, and a last line without its line break (cut by the kill) is left out.
 
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/app/snapshot.h"
@@ -24,6 +34,18 @@ struct ScriptCommand {
     std::vector<float> numbers;
 };
 
+// The longest script a run reads.
+constexpr std::size_t kMaxScriptBytes = std::size_t{16} << 20;
+// The start of a recording's first line.
+constexpr std::string_view kRecordingMark = "# Sky Volley recording";
+
+// Text as a comment can hold it: backslashes and control characters (line breaks first of all)
+// written as escapes, so that no text can end the comment and start a command.
+std::string EscapeScriptText(std::string_view text);
+// A key's name as a `key` command writes it: the plain name where words carry it, otherwise
+// quoted; nothing when the name is not one a replay can press (SDL does not know it).
+std::optional<std::string> ScriptKeyName(const std::string& name);
+
 // Parses a whole script. Returns an error naming the line, or nothing.
 std::optional<std::string> ParseScript(const std::string& text, const std::string& fileName,
                                        std::vector<ScriptCommand>& out);
@@ -39,8 +61,9 @@ using ScriptHandler = std::function<bool(const ScriptCommand&, std::string& erro
 void RegisterScriptCommand(const std::string& name, ScriptHandler handler);
 
 // Runs `write` (a file write that logs its own failure) so that a failure is reported once: the
-// writer's log line reaches the log file and the memory sink but not stderr, and is returned
-// for the caller's one error line. Empty when `write` succeeded.
+// error lines it logs reach the log file and the memory sink but not the console, and are
+// returned (joined by "; ") for the caller's one error line; every other line goes on to the
+// console as it comes (Log::BeginHold). Empty when `write` succeeded.
 std::string QuietWrite(const std::function<bool()>& write);
 
 // A loaded script, played frame by frame.

@@ -1,6 +1,8 @@
 #include "platform/app/snapshot.h"
 
-#include <fstream>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <map>
 #include <optional>
 #include <type_traits>
@@ -129,11 +131,13 @@ bool WriteState(const std::string& path, const SnapshotFields& gameFields) {
         Log::Error("state: cannot write " + path + ": " + error);
         return false;
     }
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << *text;
-    out.close();
-    if (!out) {
-        Log::Error("state: cannot write " + path);
+    // The reason goes with the failure: a full disk may show only as the file is closed.
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    int err = f ? 0 : errno;
+    if (f && std::fwrite(text->data(), 1, text->size(), f) != text->size()) err = errno;
+    if (f && std::fclose(f) != 0 && !err) err = errno;
+    if (err || !f) {
+        Log::Error("state: cannot write " + path + ": " + std::strerror(err ? err : EIO));
         return false;
     }
     return true;

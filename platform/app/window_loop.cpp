@@ -527,10 +527,10 @@ WindowLoop::Stepped WindowLoop::Step(std::optional<float> frameTime) {
 
 float WindowLoop::FrameTime() {
     const uint64_t now = SDL_GetPerformanceCounter();
-    const float dt = static_cast<float>(static_cast<double>(now - last_) /
-                                        static_cast<double>(SDL_GetPerformanceFrequency()));
+    const double seconds =
+        static_cast<double>(now - last_) / static_cast<double>(SDL_GetPerformanceFrequency());
     last_ = now;
-    return dt;
+    return clock_.Next(seconds);
 }
 
 }  // namespace sv

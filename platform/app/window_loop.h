@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/app/frame.h"
 #include "platform/render/sprite.h"
 
 struct SDL_Window;
@@ -156,7 +157,8 @@ class WindowLoop {
 
     enum class Stepped { Ran, Held, Closed };
     // Pumps events, then runs one frame, draws it and presents it: Ran. The frame lasts the
-    // time since the last one, or `frameTime` when given (a script's `dt`). While the window
+    // time since the last one (in FrameClock's steps), or `frameTime` when given (a script's
+    // `dt`). While the window
     // is suspended no frame runs and the sound is paused (Held), and the time away does not
     // count; Closed once the window has been closed or a quit was asked for.
     Stepped Step(std::optional<float> frameTime = std::nullopt);
@@ -173,6 +175,7 @@ class WindowLoop {
     float FrameTime();
 
     std::unique_ptr<Window> window_;
+    FrameClock clock_;
     uint64_t last_ = 0;
     float lastFrameTime_ = 0;
     bool away_ = false;  // suspended, with the sound paused

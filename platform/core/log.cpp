@@ -1,6 +1,8 @@
 #include "platform/core/log.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <mutex>
 
 namespace sv {
@@ -15,6 +17,8 @@ struct LogState {
     std::mutex mutex;
     std::vector<LogEntry> entries;
     std::FILE* file = nullptr;
+    std::string path;
+    bool fileFailed = false;  // told once on the console
     LogConsole console = StderrConsole;
     bool consoleOn = true;
 };
@@ -22,6 +26,16 @@ struct LogState {
 LogState& State() {
     static LogState s;
     return s;
+}
+
+struct Hold {
+    bool on = false;
+    std::vector<std::string> texts;
+};
+
+Hold& ThisThreadsHold() {
+    thread_local Hold hold;
+    return hold;
 }
 
 }  // namespace
@@ -35,11 +49,26 @@ void Log::Write(LogLevel level, std::string_view text) {
     if (s.entries.size() >= kMaxEntries)
         s.entries.erase(s.entries.begin(), s.entries.begin() + kMaxEntries / 2);
     s.entries.push_back({level, std::string(text)});
-    if (s.consoleOn) s.console(level, text);
+    Hold& hold = ThisThreadsHold();
+    if (hold.on && level == LogLevel::Error)
+        hold.texts.emplace_back(text);
+    else if (s.consoleOn)
+        s.console(level, text);
     if (s.file) {
-        std::fprintf(s.file, "%s: %.*s\n", LevelName(level), static_cast<int>(text.size()),
-                     text.data());
-        std::fflush(s.file);
+        errno = 0;
+        const bool written = std::fprintf(s.file, "%s: %.*s\n", LevelName(level),
+                                          static_cast<int>(text.size()), text.data()) >= 0;
+        if ((std::fflush(s.file) != 0 || !written) && !s.fileFailed) {
+            // A full disk would otherwise leave the file short without a word. The log goes on
+            // trying (the disk may be freed); the console hears of it once, whatever its state.
+            s.fileFailed = true;
+            const std::string why = errno ? std::strerror(errno) : "write failed";
+            const std::string line =
+                "log: cannot write " + s.path + ": " + why + "; lines are missing from it";
+            s.console(LogLevel::Error, line);
+            s.entries.push_back({LogLevel::Error, line});
+        }
+        std::clearerr(s.file);
     }
 }
 
@@ -59,9 +88,32 @@ bool Log::SetFile(const std::string& path) {
     std::lock_guard lock(s.mutex);
     if (s.file) std::fclose(s.file);
     s.file = nullptr;
+    s.path = path;
+    s.fileFailed = false;
     if (path.empty()) return true;
     s.file = std::fopen(path.c_str(), "w");
     return s.file != nullptr;
+}
+
+void Log::BeginHold() {
+    Hold& hold = ThisThreadsHold();
+    hold.on = true;
+    hold.texts.clear();
+}
+
+std::vector<std::string> Log::EndHold(bool tell) {
+    Hold& hold = ThisThreadsHold();
+    hold.on = false;
+    std::vector<std::string> texts = std::move(hold.texts);
+    hold.texts.clear();
+    if (tell) {
+        LogState& s = State();
+        std::lock_guard lock(s.mutex);
+        if (s.consoleOn)
+            for (const std::string& t : texts)
+                s.console(LogLevel::Error, t);
+    }
+    return texts;
 }
 
 void Log::SetConsole(LogConsole console) {

@@ -34,13 +34,21 @@ class Log {
     static const char* LevelName(LogLevel level);
 
     // Every line from now on is also appended to `path` (empty: none). Returns false when the
-    // file cannot be opened.
+    // file cannot be opened. The first line the file fails to take (a full disk) is told once
+    // on the console, whether it is on or not, and kept in the memory sink.
     static bool SetFile(const std::string& path);
     // The console lines go to (nullptr: stderr).
     static void SetConsole(LogConsole console);
     // Console output on or off (the file and memory sinks always get the line).
     static void SetStderr(bool on);
     static bool stderrOn();
+
+    // Error lines that this thread writes from BeginHold on reach the file and the memory sink
+    // but not the console; EndHold returns their texts, and with `tell` sends them to the
+    // console after all. For a caller that reports a failure as one line of its own; other
+    // threads and other levels go on as before.
+    static void BeginHold();
+    static std::vector<std::string> EndHold(bool tell);
 
     // In-memory sink, for tests and scenario checks (the newest 50,000–100,000 lines).
     static const std::vector<LogEntry>& Entries();

@@ -20,8 +20,8 @@ std::optional<ScreenRect>& SafeArea() {
 }  // namespace
 
 void Screen::SetSize(int windowWidth, int windowHeight) {
-    windowWidth_ = windowWidth;
-    windowHeight_ = windowHeight;
+    windowWidth_ = std::min(windowWidth, kMaxSide);
+    windowHeight_ = std::min(windowHeight, kMaxSide);
     Fit();
 }
 

@@ -25,7 +25,10 @@ class Screen {
     static int width() { return view_.width; }
     static int height() { return view_.height; }
 
-    // The window's drawable size in pixels, bars included; the view follows it.
+    // Larger than any screen, and what the renderer can still make a frame of.
+    static constexpr int kMaxSide = 16384;
+    // The window's drawable size in pixels, bars included; the view follows it. A side longer
+    // than kMaxSide counts as kMaxSide (the view's bars then leave the rest of a window dark).
     static void SetSize(int windowWidth, int windowHeight);
     static int windowWidth() { return windowWidth_; }
     static int windowHeight() { return windowHeight_; }

@@ -105,7 +105,7 @@ bool WritePng(const std::string& path, const Bitmap& bitmap, PngPacking packing)
     }
     std::FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) {
-        Log::Error("png: cannot write " + path);
+        Log::Error("png: cannot write " + path + ": " + std::strerror(errno));
         return false;
     }
     Sink sink;

@@ -67,6 +67,20 @@ TEST(ScriptTest, EachLineIsParsedOrRefusedWithItsLineNumber) {
         {"10 key Left pressed", "needs down or up"},
         {"10 key Nowhere down", "unknown key 'Nowhere'"},
         {"10 key", "wrong number of arguments"},
+        // Quoted names: what a recording writes for names that words cannot carry.
+        {"10 key \"Keypad #\" down", nullptr},
+        {"10 key \"\\n\" up  # a line break's key", nullptr},
+        {"10 key \"\\x23\" down", nullptr},
+        {"10 key \"Left\"", "needs down or up"},
+        {"10 key \"Left\" # down", "needs down or up"},
+        {"10 key \"Left down", "no closing quote"},
+        {"10 key \"Left\\\" down", "no closing quote"},
+        {"10 key \"\\q\" down", "unknown escape \\q"},
+        {"10 key \"\\x2\" down", "two hex digits"},
+        {"10 key \"\\x00\" down", "no \\x00"},
+        {"10 key \"Left\" down now", "wrong number of arguments"},
+        {"10 key \"\" down", "unknown key ''"},
+        {"10 key \"Left  Shift\" down", "unknown key"},
         {"11 pad a down", nullptr},
         {"11 pad DPLeft up", nullptr},
         {"11 pad axis -1 0.5", nullptr},
@@ -124,6 +138,40 @@ TEST(ScriptTest, KeyAndButtonNamesAreStoredAsSdlSpellsThem) {
     EXPECT_EQ(out[3].numbers, (std::vector<float>{0.25f, -1}));
     EXPECT_EQ(out[4].numbers, (std::vector<float>{1280, 720}));
     EXPECT_EQ(out[5].numbers, (std::vector<float>{0.02f}));
+}
+
+TEST(ScriptTest, QuotedKeyNamesReadAsTheNamesTheyEscape) {
+    struct Case {
+        const char* written;
+        std::string name;
+    };
+    const Case cases[] = {
+        {"\"Keypad #\"", "Keypad #"},
+        {"\"\\n\"", "\n"},
+        {"\"\\v\"", "\v"},
+        {"\"\\f\"", "\f"},
+        {"\"\\x23\"", "#"},
+        {"\"\\\"\"", "\""},
+        {"\"\\\\\"", "\\"},
+        {"\"left shift\"", "Left Shift"},
+    };
+    for (const Case& c : cases) {
+        std::vector<ScriptCommand> out;
+        const std::string line = std::string("1 key ") + c.written + " down # note\n";
+        ASSERT_FALSE(ParseScript(line, "s", out)) << line;
+        ASSERT_EQ(out.size(), 1u);
+        EXPECT_EQ(out[0].args, (std::vector<std::string>{c.name, "down"})) << line;
+        // And the form a recording writes for the name reads back as it.
+        const auto again = ScriptKeyName(c.name);
+        ASSERT_TRUE(again) << line;
+        out.clear();
+        ASSERT_FALSE(ParseScript("1 key " + *again + " up\n", "s", out)) << *again;
+        EXPECT_EQ(out[0].args[0], c.name) << *again;
+    }
+    EXPECT_EQ(ScriptKeyName("Left Shift"), "Left Shift");  // plain where words carry it
+    EXPECT_EQ(ScriptKeyName("Keypad #"), "\"Keypad #\"");
+    EXPECT_FALSE(ScriptKeyName("Nowhere"));
+    EXPECT_FALSE(ScriptKeyName(std::string("A\0B", 3)));
 }
 
 TEST(ScriptTest, InputCommandsReachInputTheScreenAndTheFrameTime) {

@@ -4,16 +4,23 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <limits>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "platform/app/frame.h"
 #include "platform/app/options.h"
 #include "platform/app/recorder.h"
 #include "platform/app/script.h"
+#include "platform/core/application.h"
+#include "platform/core/log.h"
 #include "platform/input/input.h"
+#include "platform/render/camera.h"
 #include "support/temp_path.h"
 
 namespace sv {
@@ -85,9 +92,11 @@ TEST_F(RecorderTest, HoldsEveryReportAndActingCommandAtItsFrame) {
                            "4 quit",
                        }));
     std::ifstream in(path);
-    std::string first;
+    std::string first, second;
     std::getline(in, first);
-    EXPECT_EQ(first, "# seed 7");
+    std::getline(in, second);
+    EXPECT_EQ(first, kRecordingMark);
+    EXPECT_EQ(second, "# seed 7");
     Input::KeyDown("Left");  // after the end: not recorded
     EXPECT_EQ(Lines().size(), 15u);
 }
@@ -116,12 +125,222 @@ TEST(RecorderNumber, ReadsBackAsTheSameFloat) {
     }
 }
 
-TEST_F(RecorderTest, AFileThatCannotBeWrittenIsNamed) {
+TEST_F(RecorderTest, AFileThatCannotBeWrittenIsNamedWithWhy) {
+    struct Case {
+        const char* path;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"/nonexistent-dir/rec.txt",
+         "cannot write the recording /nonexistent-dir/rec.txt: No such file or directory"},
+        // A full disk: the heading is written at once, so the run learns of it before it starts.
+        {"/dev/full", "cannot write the recording /dev/full: No space left on device (frame 1)"},
+    };
+    for (const Case& c : cases) {
+        Recorder r;
+        const auto e = r.Open(c.path, {}, {"ads network on"});
+        ASSERT_TRUE(e) << c.path;
+        EXPECT_EQ(*e, c.error);
+        EXPECT_FALSE(r.open());
+        EXPECT_FALSE(r.Finish()) << "told once";
+    }
+}
+
+// Text from the preferences file or the command line goes into comments: none of it may start a
+// line of its own, which a replay would run.
+TEST_F(RecorderTest, CommentsCannotTurnIntoCommands) {
     Recorder r;
-    const auto e = r.Open("/nonexistent-dir/rec.txt", {}, {});
-    ASSERT_TRUE(e);
-    EXPECT_EQ(*e, "cannot write the recording /nonexistent-dir/rec.txt");
-    EXPECT_FALSE(r.open());
+    ASSERT_FALSE(r.Open(path,
+                        {"prefs at the start: x\n1 state /tmp/victim.txt #=1",
+                         "options: --prefs 'a\rb' \\n\v\f\x01\x7f"},
+                        {}));
+    r.BeginFrame(2);
+    ASSERT_FALSE(r.Finish());
+    std::ifstream in(path);
+    std::vector<std::string> lines;
+    for (std::string l; std::getline(in, l);)
+        lines.push_back(l);
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         std::string(kRecordingMark),
+                         "# prefs at the start: x\\n1 state /tmp/victim.txt #=1",
+                         "# options: --prefs 'a\\rb' \\\\n\\v\\f\\x01\\x7f",
+                         "2 quit",
+                     }));
+    std::vector<ScriptCommand> out;
+    ASSERT_FALSE(ParseScript(
+        std::string(std::istreambuf_iterator<char>(std::ifstream(path).rdbuf()), {}), "s", out));
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0].name, "quit");
+}
+
+// Any name SDL gives a key (a character's own, "Keypad #") is recorded so that the replay
+// presses and releases that same key; one SDL does not know is not recorded at all.
+TEST_F(RecorderTest, EveryKeyNameReplaysAsTheSameKey) {
+    const std::string names[] = {"\n", "\v",   "\f",       "#",          "Keypad #", "\"",
+                                 "\\", "\x01", "\xc3\xa9", "Left Shift", "A",        "Keypad &&"};
+    Recorder r;
+    ASSERT_FALSE(r.Open(path, {}, {}));
+    long frame = 1;
+    for (const std::string& name : names) {
+        r.BeginFrame(frame++);
+        Input::KeyDown(name);
+        Input::KeyUp(name);
+        r.EndFrame(1.0f / 60, 540, 960);
+    }
+    r.BeginFrame(frame);
+    Input::KeyDown("Nowhere");
+    ASSERT_FALSE(r.Finish());
+    ScriptPlayer player;
+    ASSERT_FALSE(player.Load(path));
+    std::vector<ScriptCommand> out;
+    ASSERT_FALSE(ParseScript(
+        std::string(std::istreambuf_iterator<char>(std::ifstream(path).rdbuf()), {}), "s", out));
+    std::vector<std::string> keys;
+    for (const ScriptCommand& c : out)
+        if (c.name == "key") keys.push_back(c.args[0] + " " + c.args[1]);
+    std::vector<std::string> expected;
+    for (const std::string& name : names) {
+        expected.push_back(name + " down");
+        expected.push_back(name + " up");
+    }
+    EXPECT_EQ(keys, expected);
+}
+
+// A window made larger than the screen takes is recorded at the size the screen took, which
+// a replay accepts.
+TEST_F(RecorderTest, SizesAreRecordedAsTheScreenClampsThem) {
+    Screen::SetSize(20000, 20000);
+    EXPECT_EQ(Screen::windowWidth(), Screen::kMaxSide);
+    EXPECT_EQ(Screen::windowHeight(), Screen::kMaxSide);
+    Screen::SetSize(540, 960);
+    Recorder r;
+    ASSERT_FALSE(r.Open(path, {}, {}));
+    r.BeginFrame(1);
+    r.EndFrame(1.0f / 60, 20000, 20000);
+    r.BeginFrame(2);
+    r.EndFrame(1.0f / 60, 0, 0);  // no size yet: none to replay
+    r.BeginFrame(3);
+    ASSERT_FALSE(r.Finish());
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"1 resize 16384 16384", "3 quit"}));
+    ScriptPlayer player;
+    EXPECT_FALSE(player.Load(path));
+}
+
+// What is on disk is whole lines at every moment, whatever a frame holds: a run killed at any
+// point leaves a recording that replays.
+TEST_F(RecorderTest, TheFileHoldsOnlyWholeLines) {
+    Recorder r;
+    ASSERT_FALSE(r.Open(path, {}, {}));
+    const std::string text(5000, 'x');  // 13 of them pass the size that writes at once
+    for (long frame = 1; frame <= 150; ++frame) {
+        r.BeginFrame(frame);
+        for (int i = 0; i < (frame == 70 ? 40 : 3); ++i) {
+            Input::PointerMove(static_cast<float>(frame), 0.5f);
+            if (frame == 70) r.Command(Command("send A B " + text));
+        }
+        r.EndFrame(frame % 2 ? 0.02f : 0.025f, 540, 960);
+        std::ifstream in(path, std::ios::binary);
+        const std::string disk((std::istreambuf_iterator<char>(in)), {});
+        ASSERT_FALSE(disk.empty());
+        ASSERT_EQ(disk.back(), '\n') << "frame " << frame;
+    }
+    ASSERT_FALSE(r.Finish());
+}
+
+// A recording ends with a quit and a warning where a replay would stop reading it, and the run
+// goes on unrecorded: every recording replays.
+TEST_F(RecorderTest, ARecordingEndsBeforeItOutgrowsWhatAReplayReads) {
+    Recorder r;
+    ASSERT_FALSE(r.Open(path, {}, {}));
+    const ScriptCommand big = Command("send A B " + std::string(100000, 'x'));
+    long frame = 1;
+    for (; frame < 400; ++frame) {
+        r.BeginFrame(frame);
+        r.Command(big);
+        r.EndFrame(1.0f / 60, 540, 960);
+    }
+    EXPECT_TRUE(Log::Contains(
+        "record: " + path + " reached the 16 MiB a replay reads; the recording ends at frame 168"));
+    r.BeginFrame(frame);
+    Input::KeyDown("A");
+    EXPECT_FALSE(r.Finish());
+    const auto lines = Lines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), "168 quit");
+    EXPECT_LE(std::filesystem::file_size(path), kMaxScriptBytes);
+    ScriptPlayer player;
+    EXPECT_FALSE(player.Load(path));
+}
+
+// A recording whose run was killed has no quit: its replay ends after the last frame it holds,
+// leaving out a last line that the kill cut short. Other scripts run on until --frames.
+TEST(RecordingReplay, EndsWhereAKilledRecordingEnds) {
+    const std::string mark(kRecordingMark);
+    struct Case {
+        std::string text;
+        long quitAt;  // the frame that does not run; 0: none within 100 frames
+    };
+    const Case cases[] = {
+        {mark + "\n1 ads network on\n40 move 1 2\n", 41},
+        {mark + "\n1 ads network on\n40 move 1 2\n41 mo", 41},
+        {mark + "\n1 ads network on\n40 move 1 2\n41 move 1", 41},
+        {mark + ". Replay: skyvolley --headless\n1 ads network on\n9 up\n", 10},
+        {mark + "\n1 ads network on\n60 up\n70 quit\n", 70},
+        {mark + "\n", 1},
+        {"1 up\n40 up\n", 0},
+        {"# a script\n1 up\n40 up", 0},
+    };
+    const std::string file = test::TempPath("killed_recording.txt");
+    for (const Case& c : cases) {
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << c.text;
+        ScriptPlayer player;
+        ASSERT_FALSE(player.Load(file)) << c.text;
+        Application::ResetQuit();
+        long quitAt = 0;
+        for (long frame = 1; frame <= 100 && !quitAt; ++frame) {
+            ASSERT_FALSE(player.RunDue(frame, {})) << c.text;
+            if (Application::quitRequested()) quitAt = frame;
+        }
+        EXPECT_EQ(quitAt, c.quitAt) << c.text;
+    }
+    Application::ResetQuit();
+    Input::Reset();
+    std::remove(file.c_str());
+}
+
+// Frame times in whole steps: a steady window on a rate of the grid keeps one frame time while
+// its measurements stray by less than half a step, one just off it changes rarely, and the
+// game's clock keeps up with the real one at any rate.
+TEST(FrameClockTest, SteadyRatesKeepOneFrameTimeAndTheClockKeepsUp) {
+    struct Case {
+        double hz, jitter;  // the window's rate, and how far each measurement strays (s)
+        int changes;        // at most so many changes of the frame time in 3000 frames; -1: any
+    };
+    const Case cases[] = {
+        {60, 0.0006, 0},      {144, 0.0003, 0},  {120, 0, 0},     {30, 0.0006, 0},
+        {59.94, 0.0003, 150}, {165, 0.0003, -1}, {75, 0.001, -1}, {1000, 0, -1},
+    };
+    for (const Case& c : cases) {
+        FrameClock clock;
+        double game = 0, at = 0;
+        float last = -1;
+        int changes = 0;
+        unsigned seed = 1;
+        for (int frame = 0; frame < 3000; ++frame) {
+            seed = seed * 1103515245u + 12345u;
+            const double stray = c.jitter * (static_cast<double>(seed % 2001) / 1000.0 - 1.0);
+            const double next = (frame + 1) / c.hz + stray;
+            const float dt = clock.Next(next - at);
+            at = next;
+            game += dt;
+            if (frame > 1 && dt != last) ++changes;
+            last = dt;
+            ASSERT_NEAR(game, next, 2.0 / FrameClock::kStepsPerSecond) << c.hz << " Hz";
+        }
+        if (c.changes >= 0) {
+            EXPECT_LE(changes, c.changes) << c.hz << " Hz";
+        }
+    }
 }
 
 }  // namespace

@@ -1138,7 +1138,8 @@ TEST_F(RenderTest, ScreenshotWritesAPngOfTheScreenSize) {
 
 TEST_F(RenderTest, ScreenshotFailuresAreReportedNotHidden) {
     EXPECT_FALSE(Renderer::Screenshot("/nonexistent-dir/x.png"));
-    EXPECT_TRUE(Log::Contains("png: cannot write /nonexistent-dir/x.png"));
+    EXPECT_TRUE(
+        Log::Contains("png: cannot write /nonexistent-dir/x.png: No such file or directory"));
     Bitmap inconsistent;
     inconsistent.width = inconsistent.height = 4;  // and no pixels
     const std::string path = test::TempPath("render_test_bad.png");
