@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/app/sdl_log.h"
@@ -80,6 +81,46 @@ TEST_F(LogSinksTest, AQuietConsoleStillLeavesTheFileAndMemoryComplete) {
     EXPECT_TRUE(consoleLines.empty());
     EXPECT_EQ(FileLines(), std::vector<std::string>{"ERROR: prefs: cannot save"});
     EXPECT_TRUE(Log::Contains("prefs: cannot save"));
+}
+
+// A full disk under the --log file is told once on the console, quiet or not; the lines go on
+// to the console and the memory sink.
+TEST_F(LogSinksTest, AFileThatCannotBeWrittenIsToldOnceOnTheConsole) {
+    ASSERT_TRUE(Log::SetFile("/dev/full"));
+    Log::SetStderr(false);
+    for (int i = 0; i < 3; ++i)
+        Log::Info("line " + std::to_string(i));
+    const Line told{LogLevel::Error,
+                    "log: cannot write /dev/full: No space left on device; lines are missing "
+                    "from it"};
+    EXPECT_EQ(consoleLines, std::vector<Line>{told});
+    EXPECT_TRUE(Log::Contains(told.text));
+    EXPECT_TRUE(Log::Contains("line 2"));
+    ASSERT_TRUE(Log::SetFile(file_.string()));  // a new file is told of afresh
+    Log::Info("fine");
+    EXPECT_EQ(FileLines(), std::vector<std::string>{"INFO: fine"});
+    EXPECT_EQ(consoleLines.size(), 1u);
+}
+
+// A hold keeps this thread's error lines off the console for its caller's one line; other
+// levels and other threads are not hidden meanwhile, and a hold that ends well tells its lines.
+TEST_F(LogSinksTest, AHoldKeepsOnlyThisThreadsErrorsOffTheConsole) {
+    Log::BeginHold();
+    Log::Error("state: cannot write x: No space left on device");
+    Log::Warning("render: a warning on the way");
+    std::thread([] { Log::Error("loader: an error elsewhere"); }).join();
+    const auto held = Log::EndHold(false);
+    EXPECT_EQ(held, std::vector<std::string>{"state: cannot write x: No space left on device"});
+    EXPECT_EQ(consoleLines, (std::vector<Line>{{LogLevel::Warning, "render: a warning on the way"},
+                                               {LogLevel::Error, "loader: an error elsewhere"}}));
+    EXPECT_EQ(FileLines().size(), 3u);
+    consoleLines.clear();
+    Log::BeginHold();
+    Log::Error("told after all");
+    Log::EndHold(true);
+    Log::Error("not held");
+    EXPECT_EQ(consoleLines, (std::vector<Line>{{LogLevel::Error, "told after all"},
+                                               {LogLevel::Error, "not held"}}));
 }
 
 // What SDL's log receives from the app's console: one message a line, in the application
