@@ -18,12 +18,23 @@
 namespace sv {
 
 float FrameClock::Next(double seconds) {
-    const double steps = seconds * kStepsPerSecond + carry_;
-    long n = last_;
-    if (last_ < 0 || std::fabs(steps - static_cast<double>(last_)) > 1.0)
-        n = std::max(0L, std::lround(steps));
-    carry_ = steps - static_cast<double>(n);
-    last_ = n;
+    constexpr double kPayBack = 4, kRetake = 8;
+    const double steps = seconds * kStepsPerSecond;
+    const double carry = carry_ + steps - static_cast<double>(rate_ + correction_);
+    long n = 0;
+    if (rate_ < 0 || std::fabs(steps - static_cast<double>(rate_)) > kRetake ||
+        std::fabs(carry) > kRetake) {
+        rate_ = std::max(0L, std::lround(steps));
+        correction_ = 0;
+        n = std::max(0L, std::lround(steps + carry_));
+    } else {
+        if (correction_ == 0 && std::fabs(carry) > kPayBack)
+            correction_ = carry > 0 ? 1 : -1;
+        else if (correction_ != 0 && (carry > 0) != (correction_ > 0))
+            correction_ = 0;
+        n = std::max(0L, rate_ + correction_);
+    }
+    carry_ += steps - static_cast<double>(n);
     return static_cast<float>(n) / kStepsPerSecond;
 }
 

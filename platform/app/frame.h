@@ -4,12 +4,14 @@
 
 namespace sv {
 
-// A window's measured frame times as whole 1/720 s. The period of every common refresh rate
-// (30, 60, 72, 90, 120, 144, 240 Hz) is a whole number of them, so a steady window runs its
-// frames at one frame time, which a recording then writes once instead of every frame. What
-// rounding leaves over is carried to the next frame, so the game's clock keeps up with the
-// real one, and a frame keeps the time of the one before while the carry stays within one
-// step, so the jitter of a measured frame does not show.
+// A window's measured frame times as whole 1/720 s steps, for a recording to hold few `dt` lines.
+// The period of every common refresh rate (30, 60, 72, 90, 120, 144, 240 Hz) is a whole number
+// of steps, so a steady window keeps one frame time however its measurements stray; what the
+// steps leave over is carried, so the game's clock stays within 12 ms of the real one. When the
+// carry passes 4 steps the frame time moves one step until the carry is back to nothing (a
+// rate off the grid, such as 165 Hz, alternates two frame times every dozen frames or so); a
+// frame 8 steps away from the rate (a stall, a new rate), or a carry past 8 steps, is taken at
+// once with the carry.
 class FrameClock {
   public:
     static constexpr int kStepsPerSecond = 720;
@@ -17,8 +19,9 @@ class FrameClock {
     float Next(double seconds);
 
   private:
-    double carry_ = 0;  // in steps
-    long last_ = -1;    // steps of the frame before; none yet
+    double carry_ = 0;    // real time not yet given to the game, in steps
+    long rate_ = -1;      // the steps of a frame at the rate the window runs at; none yet
+    int correction_ = 0;  // -1, 0 or 1 step, while the carry is being paid back
 };
 
 // Runs one frame that follows `unscaledDt` seconds after the previous one.

@@ -308,17 +308,17 @@ TEST(RecordingReplay, EndsWhereAKilledRecordingEnds) {
     std::remove(file.c_str());
 }
 
-// Frame times in whole steps: a steady window on a rate of the grid keeps one frame time while
-// its measurements stray by less than half a step, one just off it changes rarely, and the
-// game's clock keeps up with the real one at any rate.
+// Frame times in whole steps: a window on a rate of the grid keeps one frame time while its
+// measurements stray by a few milliseconds, one off the grid changes it every dozen frames or
+// so, a stall is taken at once, and the game's clock keeps up with the real one at any rate.
 TEST(FrameClockTest, SteadyRatesKeepOneFrameTimeAndTheClockKeepsUp) {
     struct Case {
         double hz, jitter;  // the window's rate, and how far each measurement strays (s)
-        int changes;        // at most so many changes of the frame time in 3000 frames; -1: any
+        int changes;        // at most so many changes of the frame time in 3000 frames
     };
     const Case cases[] = {
-        {60, 0.0006, 0},      {144, 0.0003, 0},  {120, 0, 0},     {30, 0.0006, 0},
-        {59.94, 0.0003, 150}, {165, 0.0003, -1}, {75, 0.001, -1}, {1000, 0, -1},
+        {60, 0.0006, 0},     {60, 0.003, 20},    {144, 0.0003, 0}, {120, 0, 0},    {30, 0.001, 2},
+        {59.94, 0.0004, 40}, {165, 0.0003, 500}, {75, 0.001, 500}, {1000, 0, 500},
     };
     for (const Case& c : cases) {
         FrameClock clock;
@@ -329,17 +329,19 @@ TEST(FrameClockTest, SteadyRatesKeepOneFrameTimeAndTheClockKeepsUp) {
         for (int frame = 0; frame < 3000; ++frame) {
             seed = seed * 1103515245u + 12345u;
             const double stray = c.jitter * (static_cast<double>(seed % 2001) / 1000.0 - 1.0);
-            const double next = (frame + 1) / c.hz + stray;
+            // A stall of a quarter second at frame 1500, which the clock takes at once.
+            const double next = (frame + 1) / c.hz + stray + (frame >= 1500 ? 0.25 : 0);
             const float dt = clock.Next(next - at);
             at = next;
             game += dt;
-            if (frame > 1 && dt != last) ++changes;
+            if (frame == 1500) {
+                EXPECT_GT(dt, 0.2f) << c.hz << " Hz";
+            }
+            if (frame > 1 && dt != last && frame != 1500 && frame != 1501) ++changes;
             last = dt;
-            ASSERT_NEAR(game, next, 2.0 / FrameClock::kStepsPerSecond) << c.hz << " Hz";
+            ASSERT_NEAR(game, next, 0.012) << c.hz << " Hz";
         }
-        if (c.changes >= 0) {
-            EXPECT_LE(changes, c.changes) << c.hz << " Hz";
-        }
+        EXPECT_LE(changes, c.changes) << c.hz << " Hz";
     }
 }
 
