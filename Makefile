@@ -17,18 +17,21 @@ PACKAGE_BUILD ?= build-package
 # What CPack needs for the .deb: dpkg-shlibdeps (and `file`) to find its runtime dependencies.
 PACKAGE_PACKAGES := dpkg-dev file
 FUZZ_BUILD ?= build-fuzz
-# The web build (`make web`): emscripten, the tools it runs (dpkg-source unpacks the libraries'
-# Debian sources), the browser the tests drive and npm for their driver. npm only where no npm
-# is installed: a Node.js from outside Debian ships its own, and Debian's npm package would
+# The web build (`make web`): emscripten, dpkg-source (it unpacks the libraries' Debian
+# sources), the browser the tests drive and npm for their driver; npm only where none is
+# installed: a Node.js from outside Debian ships its own, and Debian's npm package would
 # replace that Node.js.
 WEB_PACKAGES := emscripten dpkg-dev chromium python3 $(if $(shell command -v npm),,npm)
 WEB_BUILD ?= build-web
-# The host build whose asset baker and icon tool the web build runs.
+# The host build whose asset baker and icon tool the web build runs (configured here unless it
+# already is: `make test` hands it $(BUILD)).
 WEB_HOST_BUILD ?= build-web-host
 # `make web` serves the site here; WEB_HOST=0.0.0.0 serves it on every interface (a phone on
 # the same network opens the printed address).
 WEB_HOST ?= 127.0.0.1
 WEB_PORT ?= 8080
+# Warnings stop the web build in `make test`, not a player's `make web`.
+WEB_WERROR ?= OFF
 # `make fuzz`: seconds per target, targets run at once, and which targets.
 FUZZ_SECONDS ?= 60
 FUZZ_PARALLEL ?= 1
@@ -38,7 +41,7 @@ FUZZ_TARGETS ?= json_reader command_line colour prefs_reader social_answers ad_u
 .PHONY: play test deps build build-asan build-tsan build-play build-fuzz fuzz package bench \
         format clean web web-build web-test
 
-PACKAGES ?= $(PLAY_PACKAGES) $(TEST_PACKAGES)
+PACKAGES ?= $(PLAY_PACKAGES) $(TEST_PACKAGES) $(WEB_PACKAGES)
 
 deps:
 	@missing=""; for p in $(PACKAGES); do \
@@ -92,22 +95,25 @@ package:
 web-build: export NODE_PATH := /usr/share/nodejs
 web-build:
 	@$(MAKE) --no-print-directory deps PACKAGES="$(PLAY_PACKAGES) $(WEB_PACKAGES)"
-	cmake -S . -B $(WEB_HOST_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	@[ -f $(WEB_HOST_BUILD)/CMakeCache.txt ] || \
+	  cmake -S . -B $(WEB_HOST_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DSKYVOLLEY_WERROR=OFF -DSKYVOLLEY_TESTS=OFF -DSKYVOLLEY_BENCH=OFF -DSKYVOLLEY_TOOLS=OFF
 	cmake --build $(WEB_HOST_BUILD) -j $(JOBS) --target sv_bake_assets sv_app_icon
-	@sysroot=$$(SV_WEB_JOBS=$(JOBS) tools/web/build_sysroot.sh | tail -n 1) && \
+	@sysroot=$$(SV_WEB_JOBS=$(JOBS) tools/web/build_sysroot.sh) && \
 	echo "emcmake cmake -S . -B $(WEB_BUILD) ... -DSKYVOLLEY_WEB_SYSROOT=$$sysroot" && \
 	emcmake cmake -S . -B $(WEB_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release \
-	  -DSKYVOLLEY_WERROR=OFF -DSKYVOLLEY_WEB_SYSROOT=$$sysroot \
+	  -DSKYVOLLEY_WERROR=$(WEB_WERROR) -DSKYVOLLEY_WEB_SYSROOT=$$sysroot \
 	  -DSKYVOLLEY_HOST_TOOLS=$(abspath $(WEB_HOST_BUILD))/SkyVolleyHostTools.cmake >/dev/null
 	cmake --build $(WEB_BUILD) -j $(JOBS)
 
 web: web-build
 	python3 tools/web/serve.py --host $(WEB_HOST) --port $(WEB_PORT) $(WEB_BUILD)
 
-# The browser tests (tests/web/run.sh: Chromium headless against the built site).
+# The browser tests (tests/web/run.sh: Chromium headless against the built site); `make test`
+# adds --native with its build's game, which the seeded run in the page is compared with.
+WEB_TEST_ARGS ?=
 web-test: web-build
-	@if [ -x tests/web/run.sh ]; then tests/web/run.sh $(WEB_BUILD); \
+	@if [ -x tests/web/run.sh ]; then tests/web/run.sh $(WEB_BUILD) $(WEB_TEST_ARGS); \
 	else echo "web-test: no tests/web/run.sh yet; the site built"; fi
 
 test: build build-asan build-tsan
@@ -116,6 +122,8 @@ test: build build-asan build-tsan
 	  ctest --output-on-failure -j $(JOBS)
 	cd $(TSAN_BUILD) && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
 	  ctest --output-on-failure -j $(JOBS)
+	@$(MAKE) --no-print-directory web-test WEB_HOST_BUILD=$(BUILD) WEB_WERROR=ON \
+	  WEB_TEST_ARGS="--native $(abspath $(BUILD))/skyvolley"
 
 # libFuzzer targets (fuzz/): clang, ASan+UBSan, the whole engine instrumented for coverage.
 build-fuzz: deps

@@ -1,6 +1,6 @@
 #!/bin/bash
 # Builds the web build's libraries with emscripten from Debian's source packages into a sysroot
-# cached outside the clone, and prints the sysroot's path as its last line.
+# cached outside the clone, and prints the sysroot's path (alone on stdout; the log on stderr).
 #
 #   tools/web/build_sysroot.sh            # build if missing, print the path
 #   tools/web/build_sysroot.sh --path     # print the path the current recipe keys to, build nothing
@@ -19,7 +19,7 @@ jobs=${SV_WEB_JOBS:-$(nproc)}
 # emcc runs its JS tools with the machine's Node, which does not search Debian's module folder.
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 
-# Debian source package of each library, in build order (a library after what it links).
+# Debian source package of each library (its recipe: build_<name> below).
 packages=(zlib libpng1.6 freetype libsdl2 libsdl2-ttf libsdl2-mixer libsdl2-image box2d
           nlohmann-json3)
 
@@ -63,7 +63,7 @@ ensure_deb_src() {
         fi
         echo "build_sysroot: added $src_list" >&2
     fi
-    apt-get update -qq || die "apt-get update failed"
+    apt-get update -qq >&2 || die "apt-get update failed"
     apt-get source --print-uris -qq zlib >/dev/null 2>&1 || die "apt-get source still finds no sources"
 }
 
@@ -147,59 +147,98 @@ cmake_build() {
     echo "build_sysroot: built $name in $(($(date +%s) - t0)) s" >&2
 }
 
+# Each library's recipe; src_<package> is its unpacked source.
+build_zlib() {
+    # Its own small configure (Debian's source lacks a file its CMake build names).
+    local t0
+    t0=$(date +%s)
+    cp -r "$src_zlib" "$scratch/zlib"
+    (cd "$scratch/zlib" && CFLAGS="$flags" emconfigure ./configure --static --prefix="$stage" &&
+        emmake make -j "$jobs" libz.a && emmake make install) >"$scratch/zlib.log" 2>&1 ||
+        { tail -30 "$scratch/zlib.log" >&2; die "building zlib failed"; }
+    echo "build_sysroot: built zlib in $(($(date +%s) - t0)) s" >&2
+}
+build_libpng() {
+    cmake_build libpng "$src_libpng1_6" -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF \
+        -DPNG_EXECUTABLES=OFF -DPNG_HARDWARE_OPTIMIZATIONS=OFF -Dld-version-script=OFF
+}
+build_freetype() {
+    # The sysroot's zlib: without it FreeType builds its own copy, whose symbols clash with it.
+    cmake_build freetype "$src_freetype" -DFT_REQUIRE_ZLIB=ON -DFT_DISABLE_BZIP2=ON \
+        -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
+}
+build_sdl2() {
+    # SDL's own CMake build: its autoconf configure spends minutes more on checks under emcc.
+    cmake_build sdl2 "$src_libsdl2" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF \
+        -DSDL_THREADS=OFF -DSDL_PTHREADS=OFF
+}
+build_sdl2_ttf() {
+    cmake_build sdl2_ttf "$src_libsdl2_ttf" -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF \
+        -DSDL2TTF_SAMPLES=OFF
+}
+build_sdl2_mixer() {
+    # WAV and Ogg Vorbis (its built-in decoder) only.
+    cmake_build sdl2_mixer "$src_libsdl2_mixer" -DSDL2MIXER_VENDORED=OFF \
+        -DSDL2MIXER_DEPS_SHARED=OFF -DSDL2MIXER_SAMPLES=OFF -DSDL2MIXER_CMD=OFF \
+        -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MP3=OFF -DSDL2MIXER_MIDI=OFF \
+        -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_VORBIS=STB -DSDL2MIXER_WAVE=ON
+}
+build_sdl2_image() {
+    # The game reads its own PNGs with libpng; SDL_image is for any other file, through its
+    # built-in decoders alone.
+    cmake_build sdl2_image "$src_libsdl2_image" -DSDL2IMAGE_VENDORED=OFF \
+        -DSDL2IMAGE_DEPS_SHARED=OFF -DSDL2IMAGE_SAMPLES=OFF -DSDL2IMAGE_TESTS=OFF \
+        -DSDL2IMAGE_BACKEND_STB=ON -DSDL2IMAGE_AVIF=OFF -DSDL2IMAGE_JXL=OFF -DSDL2IMAGE_TIF=OFF \
+        -DSDL2IMAGE_WEBP=OFF -DSDL2IMAGE_SVG=OFF -DSDL2IMAGE_XCF=OFF -DSDL2IMAGE_XPM=OFF \
+        -DSDL2IMAGE_XV=OFF -DSDL2IMAGE_LBM=OFF -DSDL2IMAGE_PCX=OFF -DSDL2IMAGE_PNM=OFF
+}
+build_box2d() {
+    cmake_build box2d "$src_box2d" -DBOX2D_BUILD_UNIT_TESTS=OFF -DBOX2D_BUILD_TESTBED=OFF \
+        -DBOX2D_BUILD_DOCS=OFF
+}
+build_nlohmann_json() {
+    cmake_build nlohmann_json "$src_nlohmann_json3" -DJSON_BuildTests=OFF -DJSON_Install=ON
+}
+
 n=0
 for p in "${packages[@]}"; do
     n=$((n + 1))
-    src=$(unpack "$p" "$n")
-    case $p in
-    zlib)
-        # Its own small configure (Debian's source lacks a file its CMake build names).
-        t0=$(date +%s)
-        cp -r "$src" "$scratch/zlib"
-        (cd "$scratch/zlib" && CFLAGS="$flags" emconfigure ./configure --static --prefix="$stage" &&
-            emmake make -j "$jobs" libz.a && emmake make install) >"$scratch/zlib.log" 2>&1 ||
-            { tail -30 "$scratch/zlib.log" >&2; die "building zlib failed"; }
-        echo "build_sysroot: built zlib in $(($(date +%s) - t0)) s" >&2 ;;
-    libpng1.6)
-        cmake_build libpng "$src" -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF \
-            -DPNG_EXECUTABLES=OFF -DPNG_HARDWARE_OPTIMIZATIONS=OFF -Dld-version-script=OFF ;;
-    freetype)
-        cmake_build freetype "$src" -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON \
-            -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON ;;
-    libsdl2)
-        # SDL's own CMake build: its autoconf configure spends minutes on checks under emcc.
-        cmake_build sdl2 "$src" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF \
-            -DSDL_THREADS=OFF -DSDL_PTHREADS=OFF ;;
-    libsdl2-ttf)
-        cmake_build sdl2_ttf "$src" -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF \
-            -DSDL2TTF_SAMPLES=OFF ;;
-    libsdl2-mixer)
-        # WAV and Ogg Vorbis (its built-in decoder) only.
-        cmake_build sdl2_mixer "$src" -DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_DEPS_SHARED=OFF \
-            -DSDL2MIXER_SAMPLES=OFF -DSDL2MIXER_CMD=OFF -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF \
-            -DSDL2MIXER_MP3=OFF -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_OPUS=OFF \
-            -DSDL2MIXER_VORBIS=STB -DSDL2MIXER_WAVE=ON ;;
-    libsdl2-image)
-        # The game reads its own PNGs with libpng; SDL_image is for any other file, through
-        # its built-in decoders alone.
-        cmake_build sdl2_image "$src" -DSDL2IMAGE_VENDORED=OFF -DSDL2IMAGE_DEPS_SHARED=OFF \
-            -DSDL2IMAGE_SAMPLES=OFF -DSDL2IMAGE_TESTS=OFF -DSDL2IMAGE_BACKEND_STB=ON \
-            -DSDL2IMAGE_AVIF=OFF -DSDL2IMAGE_JXL=OFF -DSDL2IMAGE_TIF=OFF -DSDL2IMAGE_WEBP=OFF \
-            -DSDL2IMAGE_SVG=OFF -DSDL2IMAGE_XCF=OFF -DSDL2IMAGE_XPM=OFF -DSDL2IMAGE_XV=OFF \
-            -DSDL2IMAGE_LBM=OFF -DSDL2IMAGE_PCX=OFF -DSDL2IMAGE_PNM=OFF ;;
-    box2d)
-        cmake_build box2d "$src" -DBOX2D_BUILD_UNIT_TESTS=OFF -DBOX2D_BUILD_TESTBED=OFF \
-            -DBOX2D_BUILD_DOCS=OFF ;;
-    nlohmann-json3)
-        cmake_build nlohmann_json "$src" -DJSON_BuildTests=OFF -DJSON_Install=ON ;;
-    *) die "no recipe for $p" ;;
-    esac
+    dir=$(unpack "$p" "$n") || exit 1
+    declare "src_${p//[-.]/_}=$dir"
 done
+
+# Most of the time goes to CMake's configure checks, one emcc run at a time, so the libraries
+# that do not need each other are built side by side: SDL2 (the longest) beside zlib, libpng
+# and FreeType and beside Box2D and nlohmann-json; then SDL2_ttf, SDL2_mixer and SDL2_image.
+(build_zlib && build_libpng && build_freetype) & chain_png=$!
+(build_box2d && build_nlohmann_json) & chain_box2d=$!
+failed=0
+build_sdl2 || failed=1
+if [ $failed = 0 ]; then
+    build_sdl2_mixer & chain_mixer=$!
+    build_sdl2_image & chain_image=$!
+    wait $chain_png || failed=1
+    [ $failed = 0 ] && { build_sdl2_ttf || failed=1; }
+    wait $chain_mixer || failed=1
+    wait $chain_image || failed=1
+fi
+wait || true
+[ $failed = 0 ] || die "the sysroot was not built (the log above names the library)"
 
 echo "$dscs" >"$stage/.sources"
 touch "$stage/.complete"
 rm -rf "$sysroot"
 mv "$stage" "$sysroot"
 rm -rf "$scratch"
+# What an interrupted build of another recipe left, unless that build is still going.
+for left in "$cache"/build-* "$cache"/sysroot-*.partial; do
+    [ -e "$left" ] || continue
+    other=${left##*/}
+    other=${other#build-}
+    other=${other#sysroot-}
+    other=${other%.partial}
+    [ "$other" = "$key" ] && continue
+    (flock -n 8 && rm -rf "$left") 8>"$cache/.lock-$other" || true
+done
 echo "build_sysroot: built $sysroot in $(($(date +%s) - start)) s" >&2
 echo "$sysroot"
