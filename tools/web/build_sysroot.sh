@@ -81,7 +81,7 @@ dsc_lines() {
 command -v emcc >/dev/null || die "emcc not found: install Debian's emscripten package"
 ensure_deb_src
 dscs=$(dsc_lines)
-key=$( { cat "$here/build_sysroot.sh"; emcc --version | head -1;
+key=$( { cat "$here/build_sysroot.sh"; emcc --version | sed -n 1p;
          echo "$dscs"; } | sha256sum | cut -c1-16)
 sysroot=$cache/sysroot-$key
 
