@@ -91,8 +91,27 @@ def main():
         xvfb, display = start_xvfb()
         if display:
             env["DISPLAY"] = display
+    frames = {}
     try:
         text = run([str(bench / "bench_startup"), "--json"], env=env)
+        if env.get("DISPLAY"):
+            # The main thread's CPU a frame in a window (software renderer, 60 fps), the bare
+            # program measured before and after the game's phases, in the same server.
+            soft = dict(env, SDL_RENDER_DRIVER="software", SDL_FRAMEBUFFER_ACCELERATION="0",
+                        SDL_AUDIODRIVER="dummy")
+            bare = []
+            for step in ("bare", "live", "paused", "menu", "bare"):
+                cmd = ([str(bench / "sv_bare_frames")] if step == "bare" else
+                       [str(bench / "sv_frame_cpu"), "--phase", step])
+                out = run(cmd, env=soft)
+                if out:
+                    got = json.loads(out.strip().splitlines()[-1])
+                    if step == "bare":
+                        bare.append(got["cpuMsMedian"])
+                    else:
+                        frames[step] = got
+            if bare:
+                frames["bare"] = sorted(bare)[len(bare) // 2]
     finally:
         if xvfb:
             xvfb.terminate()
@@ -117,6 +136,21 @@ def main():
                 "%.1f" % g["peakMiB"], met=g["ok"] and g["peakMiB"] <= limit)
         if not s["display"]:
             row("windowed rows", "", "skipped: no X display")
+
+    if frames.get("live"):
+        live, bare = frames["live"]["cpuMsMedian"], frames.get("bare", 0)
+        row("windowed CPU a frame, live play (ms, software renderer)", "<= 1.0 ms",
+            "%.2f" % live, "%.2f" % bare if bare else "", "%.2fx" % (live / bare) if bare else "",
+            live <= 1.0)
+        for phase, what in (("paused", "a paused game"), ("menu", "the still menu")):
+            if frames.get(phase):
+                ms = frames[phase]["cpuMsMedian"]
+                row("windowed CPU a frame, %s (ms)" % what, "<= 25% of live play",
+                    "%.2f (%.0f%%)" % (ms, 100 * ms / live), met=ms <= 0.25 * live)
+        worst = frames["live"]
+        row("worst frame after the first menu frame (ms CPU)", "<= 16 ms",
+            "%.1f (frame %d, %s)" % (worst["worstMs"], worst["worstFrame"], worst["worstScene"]),
+            met=worst["worstMs"] <= 16)
 
     # --- play: allocations and speed ---
     text = run([str(bench / "bench_play"), "--json"])

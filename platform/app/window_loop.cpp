@@ -382,6 +382,10 @@ void Window::HandleEvent(const SDL_Event& e) {
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
                 case SDL_WINDOWEVENT_RESIZED:
                     UpdateSize();
+                    Renderer::Redraw();
+                    break;
+                case SDL_WINDOWEVENT_EXPOSED:
+                    Renderer::Redraw();  // what the window showed may be gone
                     break;
                 case SDL_WINDOWEVENT_MINIMIZED:
                 case SDL_WINDOWEVENT_HIDDEN:
@@ -393,6 +397,7 @@ void Window::HandleEvent(const SDL_Event& e) {
                 case SDL_WINDOWEVENT_SHOWN:
                     minimised_ = false;
                     UpdateSize();
+                    Renderer::Redraw();
                     break;
                 case SDL_WINDOWEVENT_LEAVE:
                     Input::PointerLeft();  // the mouse went elsewhere: nothing hovers
@@ -520,8 +525,8 @@ WindowLoop::Stepped WindowLoop::Step(std::optional<float> frameTime) {
     const float measured = FrameTime();
     lastFrameTime_ = frameTime.value_or(measured);
     RunFrame(lastFrameTime_);
-    Renderer::RenderFrame();
-    window_->Present();
+    // A frame that shows what the window already shows is neither drawn nor presented.
+    if (Renderer::RenderFrameIfChanged()) window_->Present();
     return Stepped::Ran;
 }
 

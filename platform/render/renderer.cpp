@@ -34,6 +34,17 @@ struct State {
     std::vector<std::pair<int, Renderer::OverlayPass>> passes;
     int nextPassId = 1;
     DrawList frame;
+    // The list built before `frame` (its storage reused; it holds the images it drew, so none
+    // of them can be freed and its address taken by another while they are compared).
+    DrawList previous;
+    // What else the last frame drawn was drawn with; `shown` false when it must be drawn again
+    // whatever the list (nothing drawn yet, an image changed in place, the window exposed).
+    struct Shown {
+        bool valid = false;
+        Color32 clear;
+        ScreenRect view;
+        int width = 0, height = 0;
+    } shown;
     // Reused every frame so drawing allocates nothing once warmed up.
     std::vector<uint32_t> order;
     RunBatcher runs;
@@ -215,6 +226,8 @@ void Renderer::Attach(SDL_Renderer* target) {
     st.posed.reset();
     st.cache.reset();
     st.frame.Clear();
+    st.previous.Clear();
+    st.shown.valid = false;
     st.target = target;
     if (target) {
         SDL_RendererInfo info;
@@ -250,10 +263,56 @@ void Renderer::BuildDrawList(DrawList& out) {
     }
 }
 
+namespace {
+
+bool SameVertices(const std::vector<DrawVertex>& a, const std::vector<DrawVertex>& b) {
+    return a.size() == b.size() &&
+           (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(DrawVertex)) == 0);
+}
+
+bool SameList(const DrawList& a, const DrawList& b) {
+    if (a.coveredBelow != b.coveredBelow || a.batches.size() != b.batches.size() ||
+        a.indices != b.indices || !SameVertices(a.vertices, b.vertices))
+        return false;
+    for (size_t i = 0; i < a.batches.size(); ++i) {
+        const DrawBatch &x = a.batches[i], &y = b.batches[i];
+        if (x.image != y.image || x.layer != y.layer || x.order != y.order ||
+            x.firstIndex != y.firstIndex || x.indexCount != y.indexCount)
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 void Renderer::RenderFrame() {
+    Render(false);
+}
+
+bool Renderer::RenderFrameIfChanged() {
+    return Render(true);
+}
+
+void Renderer::Redraw() {
+    S().shown.valid = false;
+}
+
+bool Renderer::Render(bool onlyIfChanged) {
     State& st = S();
-    if (!st.target) return;
+    if (!st.target) return false;
+    std::swap(st.frame, st.previous);
     BuildDrawList(st.frame);
+    const State::Shown shown{true, ClearColor().ToColor32(), Screen::view(), Screen::windowWidth(),
+                             Screen::windowHeight()};
+    const bool same = st.shown.valid && shown.clear == st.shown.clear &&
+                      shown.view.x == st.shown.view.x && shown.view.y == st.shown.view.y &&
+                      shown.view.width == st.shown.view.width &&
+                      shown.view.height == st.shown.view.height && shown.width == st.shown.width &&
+                      shown.height == st.shown.height && SameList(st.frame, st.previous);
+    // The target still holds that frame: nothing to draw, and no frame passes for the caches'
+    // idle counts (a still picture keeps what it draws).
+    if (onlyIfChanged && same) return false;
+    st.shown = shown;
     // A new scene, or a full-screen advert coming (it hides the game) or going, draws other
     // images from this frame on: what the last frame drew goes first, rather than kIdleFrames
     // later beside the new images, which this frame uploads and poses. (A new scene is made
@@ -265,6 +324,7 @@ void Renderer::RenderFrame() {
     Draw(st.target, *st.cache, st.frame, ClearColor(), st.posed.get());
     st.cache->EndFrame();
     if (st.posed) st.posed->EndFrame();
+    return true;
 }
 
 bool Renderer::RenderToBitmap(Bitmap& out) {
@@ -309,6 +369,7 @@ bool Renderer::Screenshot(const std::string& path) {
 }
 
 void Renderer::InvalidateTexture(const Bitmap* image) {
+    S().shown.valid = false;
     if (S().cache) S().cache->Invalidate(image);
     if (S().posed) S().posed->Invalidate(image);
 }

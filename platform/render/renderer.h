@@ -37,6 +37,14 @@ class Renderer {
     static void BuildDrawList(DrawList& out);
     // Builds the draw list and draws it to the attached target; nothing without one.
     static void RenderFrame();
+    // The same, unless the frame would show what the last one drawn shows (the same list, view
+    // and clear colour, no image changed in place since): then nothing is drawn and the target
+    // keeps that frame. True when it drew (the frame is to be presented). A paused game or a
+    // still menu costs building its list.
+    static bool RenderFrameIfChanged();
+    // The next frame is drawn whatever it shows (the window's pixels were lost: exposed,
+    // resized, restored).
+    static void Redraw();
     // Renders the frame off-screen at the window's size (the view and its bars). False (logged)
     // when it cannot.
     static bool RenderToBitmap(Bitmap& out);
@@ -49,6 +57,9 @@ class Renderer {
     static size_t textureCount();
     // The draw list of the last frame drawn (tests, diagnostics).
     static const DrawList& lastDrawList();
+
+  private:
+    static bool Render(bool onlyIfChanged);
 };
 
 }  // namespace sv

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -1197,6 +1198,47 @@ TEST_F(AttachedRenderTest, OnlyRenderFrameDrawsAndOnlyWhileAttached) {
     Renderer::Attach(nullptr);
     Renderer::RenderFrame();
     EXPECT_EQ(Renderer::lastDrawList().vertices.size(), 0u);
+}
+
+// A frame that would show what the target already shows is not drawn again (the window loop
+// then presents nothing): every change of the picture draws, and so does a redraw asked for.
+TEST_F(AttachedRenderTest, AnUnchangedFrameIsNotDrawnAgain) {
+    auto image = Solid(8, 8);
+    SpriteRenderer& sr = AddSprite("s", {0, 0, 0}, kRed, 0, image);
+    RunFrame(1.0f / 60);
+    EXPECT_TRUE(Renderer::RenderFrameIfChanged());  // the first
+    EXPECT_FALSE(Renderer::RenderFrameIfChanged());
+    struct Change {
+        const char* name;
+        std::function<void()> apply;
+    };
+    const Change changes[] = {
+        {"moved",
+         [&] {
+             sr.transform().setPosition({0.5f, 0, 0});
+         }},
+        {"tinted",
+         [&] {
+             sr.color = {1, 1, 1, 0.5f};
+         }},
+        {"another image", [&] { sr.sprite.image = Solid(8, 8, kRed); }},
+        {"changed in place", [&] { Renderer::InvalidateTexture(sr.sprite.image.get()); }},
+        {"camera colour",
+         [&] {
+             camera->backgroundColor = {0, 1, 0, 1};
+         }},
+        {"window size", [&] { Screen::SetSize(600, 960); }},
+        {"hidden", [&] { sr.setEnabled(false); }},
+        {"asked for", [] { Renderer::Redraw(); }},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.name);
+        c.apply();
+        EXPECT_TRUE(Renderer::RenderFrameIfChanged());
+        EXPECT_FALSE(Renderer::RenderFrameIfChanged());
+    }
+    Renderer::RenderFrame();  // always draws
+    EXPECT_FALSE(Renderer::RenderFrameIfChanged());
 }
 
 TEST_F(AttachedRenderTest, ImagesUploadOnceAndTheirTexturesGoWithThem) {
