@@ -36,7 +36,7 @@ WEB_WERROR ?= OFF
 FUZZ_SECONDS ?= 60
 FUZZ_PARALLEL ?= 1
 FUZZ_TARGETS ?= json_reader command_line colour prefs_reader social_answers ad_unit_file \
-                script_runner
+                script_runner image_file sound_file
 
 .PHONY: play test deps build build-asan build-tsan build-play build-fuzz fuzz package bench \
         format clean web web-build web-test
