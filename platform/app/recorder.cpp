@@ -156,7 +156,14 @@ bool Recorder::Flush() {
         const ssize_t n = ::write(fd_, pending_.data() + done, pending_.size() - done);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
-            Fail(n < 0 ? errno : ENOSPC);
+            const int err = n < 0 ? errno : ENOSPC;
+            // A disk that filled part of the way through: what it took of a line goes again.
+            const size_t whole = pending_.rfind('\n', done == 0 ? 0 : done - 1);
+            const size_t keep = done == 0 || whole == std::string::npos ? 0 : whole + 1;
+            if (::ftruncate(fd_, static_cast<off_t>(written_ + keep)) != 0) {
+                // Nothing more to do: the replay leaves out a last line without its break.
+            }
+            Fail(err);
             return false;
         }
         done += static_cast<size_t>(n);

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -144,6 +147,42 @@ TEST_F(RecorderTest, AFileThatCannotBeWrittenIsNamedWithWhy) {
         EXPECT_FALSE(r.open());
         EXPECT_FALSE(r.Finish()) << "told once";
     }
+}
+
+// A disk that fills during the run (here a file size limit) ends the recording; the end of
+// the run names the file, the reason and the frame.
+TEST_F(RecorderTest, AWriteThatFailsLaterIsToldAtTheEndWithWhy) {
+    rlimit before{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+    const auto xfsz = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = before;
+    small.rlim_cur = 4096;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    Recorder r;
+    const auto opened = r.Open(path, {}, {});
+    for (long frame = 1; frame <= 600 && !opened; ++frame) {
+        r.BeginFrame(frame);
+        Input::PointerMove(static_cast<float>(frame), 1);
+        r.EndFrame(1.0f / 60, 540, 960);
+    }
+    r.BeginFrame(601);
+    const auto error = r.Finish();
+    ::setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, xfsz);
+    ASSERT_FALSE(opened);
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->rfind("cannot write the recording " + path + ": File too large (frame ", 0),
+              0u)
+        << *error;
+    EXPECT_FALSE(r.open());
+    // What the disk took is whole lines, and replays.
+    std::ifstream in(path, std::ios::binary);
+    const std::string disk((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_LE(disk.size(), 4096u);
+    ASSERT_FALSE(disk.empty());
+    EXPECT_EQ(disk.back(), '\n');
+    ScriptPlayer player;
+    EXPECT_FALSE(player.Load(path));
 }
 
 // Text from the preferences file or the command line goes into comments: none of it may start a
