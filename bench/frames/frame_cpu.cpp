@@ -76,8 +76,16 @@ int main(int argc, char** argv) {
     }
     static std::string scriptArg;
     scriptArg = script.string();
-    static char autoplay[] = "--autoplay", scriptOpt[] = "--script", seed[] = "--seed", one[] = "1";
+    static char autoplay[] = "--autoplay", scriptOpt[] = "--script", seed[] = "--seed", one[] = "1",
+                assetsOpt[] = "--assets";
     args.insert(args.end(), {autoplay, scriptOpt, scriptArg.data(), seed, one});
+    // The build's assets folder (the baked art, sounds and font), unless one is given.
+    static std::string assets;
+    assets = (std::filesystem::canonical("/proc/self/exe").parent_path().parent_path() / "assets")
+                 .string();
+    if (std::none_of(args.begin(), args.end(),
+                     [](const char* a) { return std::strcmp(a, "--assets") == 0; }))
+        args.insert(args.end(), {assetsOpt, assets.data()});
 
     sv::AppHooks hooks = sv::content::Setup();
     const auto bot = hooks.autoplay;
