@@ -173,6 +173,15 @@ def main():
         row("game length of the autoplay bot, median of 5 seeds (s)", "180-300 s", "%.0f" % bot,
             met=180 <= bot <= 300)
 
+    # --- sound: the loudest stretch of play through the real mixer (about 25 s) ---
+    text = run([str(bench / "bench_mix"), "--json"])
+    if text:
+        m = json.loads(text)
+        row("boss fight mix, clipped samples (20 s, disk audio)", "0", "%d" % m["clipped"],
+            met=m["clipped"] == 0)
+        row("boss fight mix, peak (dBFS)", "<= -1 dBFS", "%.2f (RMS %.1f)" % (m["peakDb"], m["rmsDb"]),
+            met=m["peakDb"] <= -0.99)
+
     # --- physics: the engine's frame against the bare Box2D step ---
     # The paired runs: both worlds in one process, in alternating turns, so the ratio is taken
     # on the same machine state (separate runs of each swing more than the margin measured);

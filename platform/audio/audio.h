@@ -85,6 +85,10 @@ class Audio {
     // it back. A headless run, or one without a device, keeps the flag only.
     static void SetMuted(bool muted);
     static bool isMuted();
+    // Samples of the mix that reached full scale before the master bus's limiter since the
+    // device opened (the mixer clamps them there, so they are clipped): none in a mix with
+    // headroom enough.
+    static long clippedSamples();
     // Stops every sound, unmutes and forgets the one-shot counts (a runtime reset hook).
     static void Reset();
 };

@@ -4,6 +4,7 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <iterator>
 #include <mutex>
@@ -23,6 +24,19 @@ namespace audio_detail {
 namespace {
 
 constexpr int kChannels = 32;
+// At most this many voices of one clip sound at once: a hit sound for every shot that lands
+// only piles up loudness past it, so the newest takes over the oldest voice.
+constexpr int kVoicesPerClip = 4;
+// Voices of one clip begun this close together sound as one, only louder (their waves add in
+// step): the newer takes over the older.
+constexpr double kSameMoment = 0.03;
+// The buses' headroom: effects and music sum below full scale in all but the densest moments,
+// and the limiter after the mix takes those (so every sound keeps its place, none clips).
+constexpr float kEffectsBus = 0.6f;
+constexpr float kMusicBus = 0.75f;
+// The limiter's ceiling (-1 dBFS) and how fast its gain comes back after a peak.
+constexpr float kCeiling = 0.891f * 32767.0f;
+constexpr float kReleaseSeconds = 0.08f;
 // The music line's number, after the mixer's channels.
 constexpr int kMusicLine = kChannels;
 // A loop at least this long is music: it plays on the line when it can.
@@ -91,6 +105,9 @@ struct MixerState {
     double pauseStartedAt = 0;
     double pausedTotal = 0;
     std::vector<const void*> owners;
+    std::vector<uint64_t> startedAt;  // per channel: when its voice began, in voices started
+    std::vector<double> startedTime;  // and on the mixer's clock
+    uint64_t voices = 0;
     std::unordered_map<const AudioClip*, CachedChunk> chunks;
     std::unordered_map<std::string, int> oneShots;
     bool hookInstalled = false;
@@ -111,6 +128,35 @@ MixerState& M() {
 
 int ToMixVolume(float v) {
     return static_cast<int>(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f);
+}
+
+// A peak limiter on the master bus, after every channel and the music are mixed: the gain
+// follows the loudest sample at once and recovers over kReleaseSeconds, so the output never
+// passes kCeiling and a loud moment is turned down whole rather than clipped.
+// The limiter's envelope: the audio thread's alone while the device is open.
+struct Limiter {
+    float peak = 0;
+    std::atomic<long> railed{0};  // samples that came in at full scale
+};
+
+Limiter& TheLimiter() {
+    static Limiter limiter;
+    return limiter;
+}
+
+void SDLCALL Limit(void* state, Uint8* stream, int len) {
+    Limiter& limiter = *static_cast<Limiter*>(state);
+    auto* s = reinterpret_cast<int16_t*>(stream);
+    const size_t n = static_cast<size_t>(len) / sizeof(int16_t);
+    static const float release = std::exp(-1.0f / (kReleaseSeconds * 44100.0f * 2));
+    float peak = limiter.peak;
+    for (size_t i = 0; i < n; ++i) {
+        const float v = s[i];
+        if (s[i] >= 32767 || s[i] <= -32767) limiter.railed.fetch_add(1, std::memory_order_relaxed);
+        peak = std::max(std::fabs(v), peak * release);
+        if (peak > kCeiling) s[i] = static_cast<int16_t>(std::lround(v * (kCeiling / peak)));
+    }
+    limiter.peak = peak;
 }
 
 // Frees the chunks of clips that nothing but this cache holds any more and that no channel
@@ -235,7 +281,7 @@ bool StartMusicLine(const AudioClipRef& clip, float volume, const void* owner) {
         Mix_Music* music = file ? Mix_LoadMUS_RW(file, 1) : nullptr;
         if (!music) return false;         // a channel tries, and says why
         Mix_HookMusic(nullptr, nullptr);  // the mixer's own player takes the music line
-        m.musicVolume = ToMixVolume(volume);
+        m.musicVolume = ToMixVolume(volume * kMusicBus);
         Mix_VolumeMusic(m.muted ? 0 : m.musicVolume);
         if (Mix_PlayMusic(music, -1) != 0) {
             Mix_FreeMusic(music);
@@ -259,7 +305,7 @@ bool StartMusicLine(const AudioClipRef& clip, float volume, const void* owner) {
     std::lock_guard lock(line.lock);
     line.reader = std::move(reader);
     line.block.swap(block);
-    line.volume = ToMixVolume(volume);
+    line.volume = ToMixVolume(volume * kMusicBus);
     line.channels = channels;
     m.owners[kMusicLine] = owner;
     return true;
@@ -360,15 +406,31 @@ int StartChannel(const AudioClipRef& clip, bool loop, float volume, float pan, c
     if (loop && StartMusicLine(clip, volume, owner)) return kMusicLine;
     Mix_Chunk* chunk = ChunkFor(clip);
     if (!chunk) return -1;
-    int channel = -1;
+    const double now = Clock();
+    int channel = -1, oldest = -1, voices = 0;
+    bool sameMoment = false;
     for (int i = 0; i < kChannels; ++i) {
         if (!Mix_Playing(i)) {
-            channel = i;
-            break;
+            if (channel < 0) channel = i;
+        } else if (Mix_GetChunk(i) == chunk && !loop) {
+            ++voices;
+            if (now - m.startedTime[i] < kSameMoment) {
+                oldest = i;
+                sameMoment = true;
+            } else if (!sameMoment && (oldest < 0 || m.startedAt[i] < m.startedAt[oldest])) {
+                oldest = i;
+            }
         }
     }
+    if (voices >= kVoicesPerClip || sameMoment) {
+        Mix_HaltChannel(oldest);
+        m.owners[oldest] = nullptr;
+        channel = oldest;
+    }
     if (channel < 0) return -1;  // a crowded moment drops the newest sound rather than cut one
-    Mix_Volume(channel, ToMixVolume(volume));
+    m.startedAt[channel] = ++m.voices;
+    m.startedTime[channel] = now;
+    Mix_Volume(channel, ToMixVolume(volume * kEffectsBus));
     const float p = std::clamp(pan, -1.0f, 1.0f);
     Mix_SetPanning(channel, static_cast<Uint8>(255 * std::min(1.0f, 1 - p)),
                    static_cast<Uint8>(255 * std::min(1.0f, 1 + p)));
@@ -396,12 +458,12 @@ void SetChannelVolume(int channel, const void* owner, float volume) {
     if (!ChannelPlaying(channel, owner)) return;
     MixerState& m = M();
     if (channel == kMusicLine && m.music) {
-        m.musicVolume = ToMixVolume(volume);
+        m.musicVolume = ToMixVolume(volume * kMusicBus);
         if (!m.muted) Mix_VolumeMusic(m.musicVolume);
     } else if (channel == kMusicLine)
-        SetMusicLine([v = ToMixVolume(volume)](MusicLine& line) { line.volume = v; });
+        SetMusicLine([v = ToMixVolume(volume * kMusicBus)](MusicLine& line) { line.volume = v; });
     else
-        Mix_Volume(channel, ToMixVolume(volume));
+        Mix_Volume(channel, ToMixVolume(volume * kEffectsBus));
 }
 
 void CountOneShot(const std::string& clipName) {
@@ -446,6 +508,11 @@ bool Audio::Open() {
     });
     Mix_HookMusic(audio_detail::FillMusicLine, nullptr);
     m.owners.assign(audio_detail::kMusicLine + 1, nullptr);
+    m.startedAt.assign(audio_detail::kMusicLine + 1, 0);
+    m.startedTime.assign(audio_detail::kMusicLine + 1, -1e9);
+    audio_detail::TheLimiter().peak = 0;  // the device is not mixing into it yet
+    audio_detail::TheLimiter().railed = 0;
+    Mix_SetPostMix(audio_detail::Limit, &audio_detail::TheLimiter());
     m.open = true;
     return true;
 }
@@ -500,6 +567,10 @@ void Audio::SetMuted(bool muted) {
 
 bool Audio::isMuted() {
     return M().muted;
+}
+
+long Audio::clippedSamples() {
+    return audio_detail::TheLimiter().railed.load(std::memory_order_relaxed);
 }
 
 void Audio::Reset() {

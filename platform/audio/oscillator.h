@@ -36,8 +36,11 @@ class Oscillator {
         float v = 0.0f;
         switch (wave_) {
             case Waveform::Square:
+                // Centred on zero whatever the duty: a pulse high for `duty` of its period
+                // averages 2 × duty − 1, an offset that wastes the mix's headroom and thumps
+                // where the sound starts and stops.
                 v = (phase_ < duty ? 1.0f : -1.0f) + PolyBlep(phase_, step) -
-                    PolyBlep(std::fmod(phase_ + 1.0f - duty, 1.0f), step);
+                    PolyBlep(std::fmod(phase_ + 1.0f - duty, 1.0f), step) - (2.0f * duty - 1.0f);
                 break;
             case Waveform::Saw:
                 v = 2.0f * phase_ - 1.0f - PolyBlep(phase_, step);

@@ -72,6 +72,11 @@ TEST(SoundsTest, EveryClipIsAudibleUnclippedAndOfItsLength) {
         const auto [lo, hi] = std::minmax_element(clip->samples.begin(), clip->samples.end());
         EXPECT_GT(*lo, -32767) << c.name << " clips";
         EXPECT_LT(*hi, 32767) << c.name << " clips";
+        // Centred on zero: an offset wastes headroom in the mix and thumps at start and end.
+        double sum = 0;
+        for (int16_t v : clip->samples)
+            sum += v;
+        EXPECT_LT(std::fabs(sum / clip->samples.size() / 32768.0), 0.01) << c.name << " DC";
         const double rms = Rms(*clip);
         EXPECT_GT(rms, 0.03) << c.name << " is too quiet";
         EXPECT_LT(rms, 0.4) << c.name << " is too loud";

@@ -252,6 +252,38 @@ TEST_F(AudioDeviceTest, ClipReachesTheMixerInTheDeviceFormatAtItsExactSize) {
     }
 }
 
+// A clip played again and again (a hit sound for every shot that lands) holds at most four
+// voices: each new one takes over the oldest, and other clips keep theirs. Two begun at the
+// same moment would only sound louder: the newer takes over the other at once.
+TEST_F(AudioDeviceTest, OneClipTakesAtMostFourVoicesTheNewestOverTheOldest) {
+    const AudioClipRef hit = Beep(1.0f), other = Beep(1.0f);
+    std::vector<AudioSource*> hits;
+    for (int i = 0; i < 6; ++i) {
+        Time::BeginFrame(0.05f);
+        hits.push_back(&Source(hit));
+        hits.back()->Play();
+    }
+    AudioSource& o = Source(other);
+    o.Play();
+    auto playing = [&] {
+        int n = 0;
+        for (AudioSource* h : hits)
+            n += h->isPlaying();
+        return n;
+    };
+    EXPECT_EQ(playing(), 4);
+    EXPECT_FALSE(hits[0]->isPlaying());
+    EXPECT_FALSE(hits[1]->isPlaying());
+    EXPECT_TRUE(hits[5]->isPlaying());
+    EXPECT_TRUE(o.isPlaying());
+
+    AudioSource& again = Source(hit);
+    again.Play();  // in the same frame as hits[5]
+    EXPECT_EQ(playing(), 3);
+    EXPECT_FALSE(hits[5]->isPlaying());
+    EXPECT_TRUE(again.isPlaying());
+}
+
 TEST_F(AudioDeviceTest, MuteSetsTheMixersMasterVolumeAndSurvivesReopening) {
     Audio::SetMuted(true);
     EXPECT_EQ(Mix_MasterVolume(-1), 0);
@@ -414,13 +446,16 @@ TEST_F(AudioDeviceTest, AnOggVorbisSongPlaysThroughTheMusicPlayer) {
     first.Play();
     EXPECT_TRUE(first.isPlaying());
     EXPECT_TRUE(Mix_PlayingMusic());
-    EXPECT_EQ(Mix_VolumeMusic(-1), MIX_MAX_VOLUME / 2);
+    // The source's volume, under the music bus's headroom.
+    const int volume = Mix_VolumeMusic(-1);
+    EXPECT_GT(volume, MIX_MAX_VOLUME / 4);
+    EXPECT_LE(volume, MIX_MAX_VOLUME / 2);
     for (int i = 0; i < 32; ++i)
         EXPECT_FALSE(Mix_Playing(i)) << i;
     Audio::SetMuted(true);
     EXPECT_EQ(Mix_VolumeMusic(-1), 0);
     Audio::SetMuted(false);
-    EXPECT_EQ(Mix_VolumeMusic(-1), MIX_MAX_VOLUME / 2);
+    EXPECT_EQ(Mix_VolumeMusic(-1), volume);
     Audio::PauseAll(true);
     EXPECT_TRUE(Mix_PausedMusic());
     Audio::PauseAll(false);
