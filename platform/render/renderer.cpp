@@ -206,6 +206,12 @@ void Draw(SDL_Renderer* r, TextureCache& cache, const DrawList& list, Color clea
         }
     }
     st.runs.Flush();
+    // SDL maps each finger's position into the renderer's viewport as the event is queued
+    // (its renderer event watch), which is between frames: a browser queues touches as they
+    // come, a desktop at the next pump. Left on the view, the viewport would shift and stretch
+    // every touch on a letterboxed screen by its bars; between frames it is the whole window,
+    // as PointerEvents reads fingers.
+    SDL_RenderSetViewport(r, nullptr);
 }
 
 }  // namespace

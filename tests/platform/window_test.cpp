@@ -318,6 +318,35 @@ TEST_F(WindowLoopTest, StepRunsTheFrameThenDrawsItAndStopsOnQuit) {
     EXPECT_EQ(Time::frameCount(), before + 1);  // no frame after the quit
 }
 
+// SDL maps a finger into the renderer's viewport as it queues the event; after a drawn frame
+// that is the whole window again, so a finger lands where it touched the letterboxed window.
+TEST_F(WindowLoopTest, AFingerLandsWhereItTouchedAWindowWithBars) {
+    Screen::SetDesignSize(720, 1280);
+    SDL_SetWindowSize(SDL_GetWindowFromID(loop->window().id()), 600, 600);  // bars at the sides
+    ASSERT_EQ(loop->Step(), WindowLoop::Stepped::Ran);
+    const ScreenRect view = Screen::view();
+    ASSERT_LT(view.width, Screen::windowWidth());
+    auto finger = [this](Uint32 type) {
+        SDL_Event e{};
+        e.type = type;
+        e.tfinger.touchId = 1;
+        e.tfinger.fingerId = 7;
+        e.tfinger.x = 0.3f;
+        e.tfinger.y = 0.25f;
+        e.tfinger.windowID = loop->window().id();
+        SDL_PushEvent(&e);  // through SDL's event watches, as a real touch is queued
+    };
+    finger(SDL_FINGERDOWN);
+    ASSERT_EQ(loop->Step(), WindowLoop::Stepped::Ran);
+    // 0.3 of the window across, a quarter down: in the view's own pixels, y up.
+    const Vec2 at = Input::pointerPosition();
+    EXPECT_NEAR(at.x, 0.3f * Screen::windowWidth() - view.x, 2);
+    EXPECT_NEAR(at.y, view.height * 0.75f, 2);
+    finger(SDL_FINGERUP);
+    loop->Step();
+    Screen::SetDesignSize(0, 0);
+}
+
 // A suspended window holds its frames without waiting (the browser's loop cannot block; the
 // desktop's sleeps in WaitUntilResumed), and the time away does not count once it is back.
 TEST_F(WindowLoopTest, ASuspendedWindowHoldsItsFramesUntilItIsBack) {
