@@ -256,14 +256,15 @@ def main():
                 "%.0f" % f["ms"], "%.0f" % f["bareMs"], "%.2fx" % f["ratio"], f["ratio"] <= 2)
         else:
             row("web: first menu frame after navigation (ms)", "(no bare page)", "%.0f" % f["ms"])
-        p = w["play"]
-        row("web: main-thread time per live frame, median (ms)", "<= 2 ms",
-            "%.2f (p95 %.2f, %d fps)" % (p["medianMs"], p["p95Ms"], p["fps"]),
-            met=p["medianMs"] <= 2)
-        row("web: long tasks (> 50 ms) after the first menu frame", "0",
-            "%d" % p["longTasksAfterMenu"] +
-            (" (longest %.0f ms)" % p["longestTaskMs"] if p["longTasksAfterMenu"] else ""),
-            met=p["longTasksAfterMenu"] == 0)
+        for p in (w["play"], w["play1x"]):
+            at = "%gx" % p["deviceScaleFactor"]
+            row("web: main-thread time per live frame at %s, median (ms)" % at, "<= 2 ms",
+                "%.2f (p95 %.2f, %d fps)" % (p["medianMs"], p["p95Ms"], p["fps"]),
+                met=p["medianMs"] <= 2)
+            row("web: long tasks (> 50 ms) after the first menu frame at %s" % at, "0",
+                "%d" % p["longTasksAfterMenu"] +
+                (" (longest %.0f ms)" % p["longestTaskMs"] if p["longTasksAfterMenu"] else ""),
+                met=p["longTasksAfterMenu"] == 0)
     elif not (site / "index.html").exists():
         row("web rows", "", "skipped: no site at %s (make web-build)" % site)
 

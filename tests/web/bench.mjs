@@ -8,9 +8,9 @@
 // - first menu frame after navigation, against the bare SDL page of the same sysroot
 //   (SITE_DIR/bare/) that presents one frame: each run in a fresh browser context (nothing
 //   cached), game and bare alternating; medians and the median of the paired ratios;
-// - live play under the autoplay bot: main-thread time per frame (performance.now() around the
-//   module's animation-frame callback) and the browser's long tasks (> 50 ms) after the first
-//   menu frame.
+// - live play under the autoplay bot, at the phone's 3x and at 1x: main-thread time per frame
+//   (performance.now() around the module's animation-frame callback) and the browser's long
+//   tasks (> 50 ms) after the first menu frame.
 
 import fs from 'node:fs';
 import path from 'node:path';
@@ -48,10 +48,10 @@ function watchLongTasks() {
   } catch {}
 }
 
-async function fresh(browser) {
+async function fresh(browser, deviceScaleFactor = PHONE.deviceScaleFactor) {
   const context = await browser.createBrowserContext();
   const page = await context.newPage();
-  await page.setViewport(PHONE);
+  await page.setViewport({ ...PHONE, deviceScaleFactor });
   await page.evaluateOnNewDocument(watchLongTasks);
   return { context, page };
 }
@@ -98,8 +98,8 @@ async function firstFrame(browser, url) {
   return t;
 }
 
-async function livePlay(browser, server, seconds) {
-  const { context, page } = await fresh(browser);
+async function livePlay(browser, server, seconds, deviceScaleFactor) {
+  const { context, page } = await fresh(browser, deviceScaleFactor);
   await page.goto(server.url + '?autoplay', { waitUntil: 'load' });
   await ready(page);
   const menuAt = await page.evaluate(() => window.skyvolley.timing().firstMenuFrame);
@@ -126,6 +126,7 @@ async function livePlay(browser, server, seconds) {
     longTasksAfterMenu: after.length,
     longestTaskMs: after.reduce((m, t) => Math.max(m, t.ms), 0),
     scene: s.scene,
+    deviceScaleFactor,
   };
 }
 
@@ -151,7 +152,11 @@ try {
     ms: median(game), bareMs: median(reference), ratio: median(ratios), samples: game,
     bareSamples: reference,
   };
-  result.play = await livePlay(browser, server, o.seconds);
+  // At the phone's 3x and at 1x: Chromium headless here draws WebGL with SwiftShader on the
+  // CPU, whose cost grows with the canvas's pixels (9x at 3x) and lands outside the game's
+  // frame; 1x shows what the game itself leaves to the browser.
+  result.play = await livePlay(browser, server, o.seconds, PHONE.deviceScaleFactor);
+  result.play1x = await livePlay(browser, server, o.seconds, 1);
 } finally {
   await close();
   await server.close();
@@ -168,9 +173,10 @@ if (o.json) {
   const f = result.firstMenuFrame;
   console.log(`first menu frame after navigation: ${f.ms?.toFixed(0)} ms; bare SDL page ${f.bareMs?.toFixed(0) ?? '-'} ms;` +
     ` ratio ${f.ratio?.toFixed(2) ?? '-'} (goal <= 2x; median of ${o.runs} pairs)`);
-  const p = result.play;
-  console.log(`live play, ${p.frames} frames (${p.fps.toFixed(0)} fps): main thread per frame median ` +
-    `${p.medianMs?.toFixed(2)} ms, p95 ${p.p95Ms?.toFixed(2)} ms, max ${p.maxMs?.toFixed(1)} ms (goal median <= 2 ms)`);
-  console.log(`long tasks (> 50 ms) after the first menu frame: ${p.longTasksAfterMenu}` +
-    (p.longTasksAfterMenu ? `, longest ${p.longestTaskMs.toFixed(0)} ms` : '') + ' (goal none)');
+  for (const p of [result.play, result.play1x]) {
+    console.log(`live play at ${p.deviceScaleFactor}x, ${p.frames} frames (${p.fps.toFixed(0)} fps): main thread per frame median ` +
+      `${p.medianMs?.toFixed(2)} ms, p95 ${p.p95Ms?.toFixed(2)} ms, max ${p.maxMs?.toFixed(1)} ms (goal median <= 2 ms)`);
+    console.log(`  long tasks (> 50 ms) after the first menu frame: ${p.longTasksAfterMenu}` +
+      (p.longTasksAfterMenu ? `, longest ${p.longestTaskMs.toFixed(0)} ms` : '') + ' (goal none)');
+  }
 }
