@@ -123,7 +123,7 @@ def main():
             ratio = f["ms"] / f["bareMs"]
             if f["until"] == "menu":
                 limit = 1.25 if f["windowed"] else 1.5
-                row("first menu frame on screen, %s (ms)" % where, "<= %.2gx bare" % limit,
+                row("first menu frame on screen, %s (ms)" % where, "<= %gx bare" % limit,
                     "%.1f" % f["ms"], "%.1f" % f["bareMs"], "%.2fx" % ratio,
                     f["ok"] and ratio <= limit)
             else:
