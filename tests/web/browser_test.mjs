@@ -119,7 +119,7 @@ try {
       `ship went from ${before} to ${after} after a drag right and up`);
   });
 
-  await step('a hidden page opens the pause panel', async () => {
+  await step('a hidden or blurred page opens the pause panel', async () => {
     const other = await browser.newPage();
     await other.bringToFront();
     const hidden = await page.evaluate(() => document.visibilityState);
@@ -129,6 +129,12 @@ try {
     check(hidden === 'hidden', `the page stayed ${hidden} behind another tab`);
     const s = await until(page, 'the pause panel', (s) => s.panels.mainSettingManager);
     check(s.timeScale === 0, `time scale ${s.timeScale} while paused`);
+    await tap(page, 'ResumeBtn');
+    await until(page, 'the game again', (s) => !s.panels.mainSettingManager && s.timeScale === 1);
+    // A page that loses the focus but stays in view (another window over it) pauses too.
+    await page.evaluate(() => window.dispatchEvent(new Event('blur')));
+    await until(page, 'the pause panel after a blur', (s) => s.panels.mainSettingManager);
+    await page.evaluate(() => window.dispatchEvent(new Event('focus')));
     await tap(page, 'ResumeBtn');
     await until(page, 'the game again', (s) => !s.panels.mainSettingManager && s.timeScale === 1);
   });
