@@ -19,18 +19,13 @@
 #include <thread>
 #include <vector>
 
+#include "bench/support/game_setup.h"
 #include "content/autoplay.h"
-#include "content/game_setup.h"
 #include "platform/app/frame.h"
 #include "platform/audio/audio.h"
-#include "platform/core/application.h"
-#include "platform/core/async.h"
-#include "platform/core/log.h"
 #include "platform/core/random.h"
 #include "platform/core/runtime.h"
 #include "platform/core/scene_manager.h"
-#include "platform/io/assets.h"
-#include "platform/io/prefs.h"
 
 namespace {
 
@@ -79,15 +74,7 @@ int main(int argc, char** argv) {
     std::filesystem::remove(out);
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", out.c_str(), 1);
-    sv::Log::SetStderr(false);
-    sv::Application::setHeadless(false);  // a sound device, no window
-    sv::AsyncWork::SetDeterministic(true);
-    sv::Prefs::SetPath("/tmp/skyvolley-bench-mix-prefs.json");
-    sv::content::Setup();
-    sv::Assets::SetFolder(
-        (std::filesystem::canonical("/proc/self/exe").parent_path().parent_path() / "assets")
-            .string());
-    sv::content::UseBakedAssets();
+    sv::bench::SetUpGame("/tmp/skyvolley-bench-mix-prefs.json", false);
     if (!sv::Audio::Open()) {
         std::fprintf(stderr, "bench_mix: no disk audio device\n");
         return 1;

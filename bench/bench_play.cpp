@@ -16,18 +16,13 @@
 #include <vector>
 
 #include "bench/support/alloc_counter.h"
+#include "bench/support/game_setup.h"
 #include "content/autoplay.h"
-#include "content/game_setup.h"
 #include "game/game_manager.h"
 #include "platform/app/frame.h"
-#include "platform/core/application.h"
-#include "platform/core/async.h"
-#include "platform/core/log.h"
 #include "platform/core/random.h"
 #include "platform/core/runtime.h"
 #include "platform/core/scene_manager.h"
-#include "platform/io/assets.h"
-#include "platform/io/prefs.h"
 
 namespace {
 
@@ -74,16 +69,7 @@ int main(int argc, char** argv) {
         else if (std::strcmp(argv[i], "--json") == 0)
             json = true;
     }
-    sv::Log::SetStderr(false);
-    sv::Application::setHeadless(true);
-    sv::AsyncWork::SetDeterministic(true);
-    sv::Prefs::SetPath("/tmp/skyvolley-bench-play-prefs.json");
-    sv::content::Setup();
-    // The build's assets folder (the baked sprites and sounds) sits beside bench/.
-    sv::Assets::SetFolder(
-        (std::filesystem::canonical("/proc/self/exe").parent_path().parent_path() / "assets")
-            .string());
-    sv::content::UseBakedAssets();
+    sv::bench::SetUpGame("/tmp/skyvolley-bench-play-prefs.json");
 
     std::vector<double> speeds;
     double worstAllocs = 0;

@@ -18,20 +18,15 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/game_setup.h"
 #include "content/autoplay.h"
-#include "content/game_setup.h"
 #include "game/game_manager.h"
 #include "platform/app/frame.h"
-#include "platform/core/application.h"
-#include "platform/core/async.h"
 #include "platform/core/game_object.h"
-#include "platform/core/log.h"
 #include "platform/core/random.h"
 #include "platform/core/runtime.h"
 #include "platform/core/scene_manager.h"
 #include "platform/core/time.h"
-#include "platform/io/assets.h"
-#include "platform/io/prefs.h"
 
 namespace {
 std::atomic<long> g_allocations{0};
@@ -103,16 +98,7 @@ void Soak(const char* title, int minutes, bool keepAlive) {
 
 int main(int argc, char** argv) {
     int minutes = argc > 1 ? std::atoi(argv[1]) : 30;
-    sv::Log::SetStderr(false);
-    sv::Application::setHeadless(true);
-    sv::AsyncWork::SetDeterministic(true);
-    sv::Prefs::SetPath("/tmp/skyvolley-soak-prefs.json");
-    sv::content::Setup();
-    // The build's assets folder (the baked sprites and sounds) sits beside bench/.
-    sv::Assets::SetFolder(
-        (std::filesystem::canonical("/proc/self/exe").parent_path().parent_path() / "assets")
-            .string());
-    sv::content::UseBakedAssets();
+    sv::bench::SetUpGame("/tmp/skyvolley-soak-prefs.json");
     Soak("autoplay, a new game after each game over", minutes, false);
     Soak("autoplay, the ship kept alive: one game into the flood", minutes, true);
     sv::Runtime::Reset();
