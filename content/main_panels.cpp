@@ -49,6 +49,10 @@ GameObject& BuildButtonBar(GameObject& canvas) {
     // What they trade for is an advert, and says so (as advert policies ask of rewarded ones).
     for (Button* b : {&doubleScore, &shield})
         AdvertBadge(b->gameObject());
+    // The arrows and the d-pad steer the ship here, so the bar is the pointer's alone; keys and
+    // pads pause with Back.
+    for (Button* b : {mm.settingBtn.get(), &doubleScore, &shield})
+        b->navigable = false;
     // Beside the score, shown once double score is on for the rest of the game.
     GameObject& doublePre = Node(bar, "DoublePre", Anchor::TopRight, {-240, -118}, {150, 44});
     GradientLabel(doublePre, "Label", "SCORE x2", 28, Anchor::Center, {0, 0}, {150, 44},

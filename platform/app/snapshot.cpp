@@ -15,6 +15,8 @@
 #include "platform/core/scene_manager.h"
 #include "platform/core/time.h"
 #include "platform/io/prefs.h"
+#include "platform/ui/selectable.h"
+#include "platform/ui/ui_system.h"
 
 namespace sv {
 
@@ -88,6 +90,11 @@ std::optional<std::string> StateText(const SnapshotFields& gameFields, std::stri
     w.Set("scene", SceneManager::activeSceneName());
     w.Set("timeScale", static_cast<double>(Time::timeScale()));
     w.Set("targetFrameRate", Time::targetFrameRate());
+    // Where the keyboard's and pads' focus is, while its ring shows: the widget's object.
+    if (const Selectable* f = UI::focusShown() ? UI::focused() : nullptr)
+        w.Set("focus", f->gameObject().name());
+    else
+        w.SetNull("focus");
     if (gameFields) gameFields(w);
     std::map<std::string, long> counts;
     detail::ForEachLoadedRoot([&](GameObject& root) {

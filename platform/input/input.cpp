@@ -131,7 +131,26 @@ bool Input::GetBackDown() {
 }
 
 bool Input::GetSubmitDown() {
-    return GetPadButtonDown("a") || GetKeyDown("Return");
+    return GetPadButtonDown("a") || GetKeyDown("Return") || GetKeyDown("Keypad Enter") ||
+           GetKeyDown("Space");
+}
+
+Input::NavStep Input::GetNavigateDown() {
+    struct Step {
+        std::string_view key, padButton;
+        NavStep step;
+    };
+    static constexpr Step kSteps[] = {
+        {"Up", "dpup", NavStep::Up},
+        {"Down", "dpdown", NavStep::Down},
+        {"Left", "dpleft", NavStep::Left},
+        {"Right", "dpright", NavStep::Right},
+    };
+    for (const Step& s : kSteps)
+        if (GetKeyDown(s.key) || GetPadButtonDown(s.padButton)) return s.step;
+    if (GetKeyDown("Tab"))
+        return GetKey("Left Shift") || GetKey("Right Shift") ? NavStep::Previous : NavStep::Next;
+    return NavStep::None;
 }
 
 void Input::PointerDown(float windowX, float windowY) {

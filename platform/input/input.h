@@ -105,8 +105,12 @@ class Input {
     static Vec2 SteeringAxis(float deadZone);
     // One step back went down this frame: Escape, the Android Back key, a pad's b or back.
     static bool GetBackDown();
-    // Submit went down this frame: a pad's a, or Return.
+    // Submit went down this frame: a pad's a, Return (also the keypad's) or Space.
     static bool GetSubmitDown();
+    // A step of the UI's focus went down this frame: an arrow key or the d-pad (the first of
+    // them in that order when several did), Tab (Next) or Shift+Tab (Previous).
+    enum class NavStep { None, Up, Down, Left, Right, Next, Previous };
+    static NavStep GetNavigateDown();
 
     // The window (or app) lost or regained the player's focus: another window took it, the app
     // went to the background, the window was minimised. Losing it releases everything held.

@@ -12,6 +12,9 @@ namespace sv {
 class Selectable : public Behaviour {
   public:
     bool interactable = true;
+    // Reached by the keyboard's and pads' focus (UI::focused); false keeps it to the pointer
+    // (buttons beside a game that the arrows steer).
+    bool navigable = true;
     // The image tinted by the widget's state; empty: the Image on the widget's own object.
     Ref<Image> targetGraphic;
     Color normalColor = Color::White();

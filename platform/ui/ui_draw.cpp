@@ -61,19 +61,56 @@ void DrawText(Text& text, const UIFrame& frame, const Canvas& canvas, int order,
     }
 }
 
+// The focus ring: a bright band around the widget's rect, set off from it by a gap and edged in
+// ink so that it reads over light and dark art alike, and unlike any state tint.
+void DrawFocusRing(const UIRect& r, const Canvas& canvas, int order, DrawList& out) {
+    constexpr float kGap = 7, kBand = 6, kEdge = 2;
+    const Color32 kRing{255, 214, 64, 255}, kInk{6, 10, 30, 230};
+    auto frame = [&](float inset, float width, Color32 colour) {
+        const float x0 = r.x - inset, y0 = r.y - inset;
+        const float x1 = r.x + r.width + inset, y1 = r.y + r.height + inset;
+        const UIRect bars[4] = {{x0, y1 - width, x1 - x0, width},
+                                {x0, y0, x1 - x0, width},
+                                {x0, y0 + width, width, y1 - y0 - 2 * width},
+                                {x1 - width, y0 + width, width, y1 - y0 - 2 * width}};
+        for (const UIRect& b : bars) {
+            const DrawVertex v[4] = {
+                {canvas.CanvasToDrawPoint({b.x, b.y + b.height}), colour, {0, 0}},
+                {canvas.CanvasToDrawPoint({b.x + b.width, b.y + b.height}), colour, {1, 0}},
+                {canvas.CanvasToDrawPoint({b.x + b.width, b.y}), colour, {1, 1}},
+                {canvas.CanvasToDrawPoint({b.x, b.y}), colour, {0, 1}},
+            };
+            out.AddQuad(nullptr, kUiLayer, order, v);
+        }
+    };
+    frame(kGap + kBand + kEdge, kBand + 2 * kEdge, kInk);
+    frame(kGap + kBand, kBand, kRing);
+}
+
 }  // namespace
 
 void UI::BuildDrawList(DrawList& out) {
     DrawScratch& scratch = Scratch();
     Canvas::SortedRoots(scratch.canvases);
+    const Selectable* ringed = focusShown() ? focused() : nullptr;
     int order = 0;
     for (Canvas* canvas : scratch.canvases) {
+        bool ring = false;
+        UIFrame ringFrame;
         auto visit = [&](GameObject& go, const UIFrame& frame) {
+            // State tints first: a widget's image may sit on its own object, before it.
+            for (const auto& c : go.components()) {
+                auto* s = dynamic_cast<Selectable*>(c.get());
+                if (!s || !c->enabled()) continue;
+                s->ShowState(s->state_);
+                if (s == ringed) {
+                    ring = true;
+                    ringFrame = frame;
+                }
+            }
             for (const auto& c : go.components()) {
                 if (!c->enabled()) continue;
-                if (auto* s = dynamic_cast<Selectable*>(c.get())) {
-                    s->ShowState(s->state_);
-                } else if (auto* img = dynamic_cast<const Image*>(c.get())) {
+                if (auto* img = dynamic_cast<const Image*>(c.get())) {
                     DrawImage(*img, frame, *canvas, order, out);
                 } else if (auto* text = dynamic_cast<Text*>(c.get())) {
                     DrawText(*text, frame, *canvas, order, out);
@@ -81,6 +118,8 @@ void UI::BuildDrawList(DrawList& out) {
             }
         };
         ui_detail::WalkCanvas(*canvas, visit);
+        // Over the widget's own labels; nothing covers a focused widget (it is in reach).
+        if (ring) DrawFocusRing(ringFrame.rect, *canvas, order, out);
         ++order;
     }
 }

@@ -171,7 +171,7 @@ void UI::ProcessPointer() {
     st.pressedShown = pressedShow;
     st.hoveredShown = hoverShow;
 
-    if (Input::GetSubmitDown()) PressPrimary();
+    ProcessFocus();
 }
 
 bool UI::ClickByName(const std::string& name, std::string& error) {
@@ -205,6 +205,7 @@ void UI::Reset() {
     st.pressed.Reset();
     st.pressedShown.Reset();
     st.hoveredShown.Reset();
+    ResetFocus();
 }
 
 }  // namespace sv

@@ -27,8 +27,21 @@ class UI {
 
     // Presses the topmost primary button (Button::primary) that a tap on its centre would
     // reach, so a panel drawn over it or a blocker in front keeps it out of reach. False
-    // when none is. ProcessPointer calls it when submit went down (Input::GetSubmitDown).
+    // when none is.
     static bool PressPrimary();
+
+    // The keyboard's and pads' focus (ui_focus.cpp), run by ProcessPointer: among the
+    // navigable widgets a tap on their centre would reach (the topmost panel's), the arrows
+    // and the d-pad move it to the nearest one that way, Tab and Shift+Tab cycle it in layout
+    // order, left and right move a focused slider, and submit (Input::GetSubmitDown) presses
+    // it: a button clicks, a toggle flips. It starts, and starts again whenever it leaves
+    // reach, on the topmost primary button. The first key or pad press shows the ring where
+    // the focus is (a step then moves it); a pointer press hides it and sends the focus back
+    // to the primary button, so submit presses what it did before any key was used.
+    static void ProcessFocus();
+    // The focused widget (nullptr for none), and whether its ring is drawn.
+    static Selectable* focused();
+    static bool focusShown();
 
     // Script drivers: the same events as the pointer on the ACTIVE object named `name`. On
     // failure they return false with a one-line reason in `error` and change nothing.
@@ -47,8 +60,11 @@ class UI {
     // Adds BuildDrawList to the renderer's overlay passes (once; later calls do nothing).
     static void InstallOverlay();
 
-    // Forgets the press in progress (the runtime's reset calls this).
+    // Forgets the press in progress and the focus (the runtime's reset calls this).
     static void Reset();
+
+  private:
+    static void ResetFocus();
 };
 
 }  // namespace sv

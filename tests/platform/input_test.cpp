@@ -297,6 +297,7 @@ TEST_F(InputTest, BackAndSubmitComeFromTheirKeysAndButtons) {
         {"a", false, false, true},     {"Return", true, false, true},
         {"A", true, false, false},     {"Backspace", true, false, false},
         {"x", false, false, false},    {"start", false, false, false},
+        {"Space", true, false, true},  {"Keypad Enter", true, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -308,6 +309,43 @@ TEST_F(InputTest, BackAndSubmitComeFromTheirKeysAndButtons) {
         Input::BeginFrame();  // held on: it went down once
         EXPECT_FALSE(Input::GetBackDown());
         EXPECT_FALSE(Input::GetSubmitDown());
+    }
+}
+
+TEST_F(InputTest, FocusStepsComeFromArrowsTheDpadAndTab) {
+    using Step = Input::NavStep;
+    struct Case {
+        const char* name;
+        std::vector<const char*> keys, padButtons;  // pressed in this order
+        Step expected;
+    };
+    const Case cases[] = {
+        {"Up", {"Up"}, {}, Step::Up},
+        {"Down", {"Down"}, {}, Step::Down},
+        {"Left", {"Left"}, {}, Step::Left},
+        {"Right", {"Right"}, {}, Step::Right},
+        {"dpup", {}, {"dpup"}, Step::Up},
+        {"dpleft", {}, {"dpleft"}, Step::Left},
+        {"dpright", {}, {"dpright"}, Step::Right},
+        {"dpdown", {}, {"dpdown"}, Step::Down},
+        {"Tab", {"Tab"}, {}, Step::Next},
+        {"Shift+Tab", {"Left Shift", "Tab"}, {}, Step::Previous},
+        {"right Shift+Tab", {"Right Shift", "Tab"}, {}, Step::Previous},
+        {"WASD steer, they do not step", {"W", "A", "S", "D"}, {}, Step::None},
+        {"Shift alone", {"Left Shift"}, {}, Step::None},
+        {"two at once: the first in order wins", {"Right", "Up"}, {}, Step::Up},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Input::Reset();
+        for (const char* k : c.keys)
+            Input::KeyDown(k);
+        for (const char* b : c.padButtons)
+            Input::PadButtonDown(b);
+        Input::BeginFrame();
+        EXPECT_EQ(Input::GetNavigateDown(), c.expected);
+        Input::BeginFrame();  // held on: one step, not one a frame
+        EXPECT_EQ(Input::GetNavigateDown(), Step::None);
     }
 }
 

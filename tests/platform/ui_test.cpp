@@ -731,14 +731,18 @@ TEST_F(UITest, SubmitPressesTheTopmostPrimaryButtonInReach) {
     EXPECT_EQ(okClicks.count, 1);
     EXPECT_EQ(menuClicks.count, 1);
 
-    // A panel with no primary hides the one beneath it: submit presses nothing.
-    ok.GetComponent<Button>()->primary = false;
+    // A panel with no primary hides the ones beneath it: submit presses nothing.
+    GameObject& plainPanel = UIBuild::AddPanel(canvas, "PlainPanel", Color{0, 0, 0, 0.5f});
+    GameObject& plainOk = AddButtonAt(plainPanel, "PlainOk", {300, 600}, {200, 100});
+    Clicks plainOkClicks(plainOk, *plainOk.GetComponent<Button>());
     submit();
+    EXPECT_EQ(plainOkClicks.count, 0);
     EXPECT_EQ(okClicks.count, 1);
     EXPECT_EQ(menuClicks.count, 1);
     EXPECT_FALSE(UI::PressPrimary());
 
-    // Once the panel goes, the menu's primary is in reach again; not while it is disabled.
+    // Once the panels go, the menu's primary is in reach again; not while it is disabled.
+    plainPanel.SetActive(false);
     panel.SetActive(false);
     menu.GetComponent<Button>()->interactable = false;
     submit();
