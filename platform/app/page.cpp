@@ -1,5 +1,6 @@
 #include "platform/app/page.h"
 
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -46,9 +47,17 @@ void Begin(ScriptPlayer& script, const SnapshotFields& fields, bool headless) {
     l.headless = headless;
     l.ready = false;
 #if defined(__EMSCRIPTEN__)
-    // The page copies the preferences file to the browser's storage after each save: the game
-    // counts a value as kept once its save returns, and a reload must find it.
-    Prefs::SetOnSaved([] { EM_ASM({ Module.svPage.saved(); }); });
+    // The page writes the preferences file back to the browser's storage after each save. A
+    // player's save counts as kept once that write-back has ended (the page confirms it, and a
+    // failed one is saved anew); a headless run's at once, so that it stays frame for frame
+    // the same as the native run.
+    if (headless)
+        Prefs::SetOnSaved([] { EM_ASM({ Module.svPage.saved(-1); }); });
+    else
+        Prefs::SetDurableHook([](std::uint64_t save) {
+            EM_ASM({ Module.svPage.saved($0); }, static_cast<double>(save));
+            return false;
+        });
 #endif
 }
 
@@ -85,7 +94,7 @@ void End(int status) {
     for (Queued& q : left)
         if (q.done) q.done("the run has ended");
 #if defined(__EMSCRIPTEN__)
-    Prefs::SetOnSaved(nullptr);
+    Prefs::SetDurableHook(nullptr);
     EM_ASM({ Module.svPage.ended($0); }, status);
 #else
     (void)status;
@@ -176,6 +185,11 @@ EMSCRIPTEN_KEEPALIVE int sv_page_where(const char* name, float* out) {
     out[2] = box->width;
     out[3] = box->height;
     return 1;
+}
+
+// The page's write-back that began after save number `save` has ended.
+EMSCRIPTEN_KEEPALIVE void sv_page_stored(double save, int durable, const char* problem) {
+    sv::Prefs::ConfirmDurable(static_cast<std::uint64_t>(save), durable != 0, problem);
 }
 
 EMSCRIPTEN_KEEPALIVE void sv_page_focus(int focused) {

@@ -4,7 +4,8 @@
 // Stored values live in the browser's storage: IndexedDB (IDBFS) is mounted over /libsdl,
 // where SDL keeps every per-user pref path of a web build, and read in before the game starts.
 // After each save (platform/app/page.cpp hears of it from the preferences store) the folder is
-// written back at once.
+// written back at once, and the game told when that write-back has ended: only then does a
+// player's save count as kept.
 
 var svStorage = '/libsdl';
 
@@ -30,24 +31,32 @@ Module['preRun'].push(function () {
 
 (function () {
   var syncing = false, again = false, failed = false;
+  var latest = -1;  // the newest save the game asked to keep (-1: none to confirm)
   var waiting = [];
 
-  // One write-back at a time; saves made while one runs are written by the next.
-  function writeBack() {
+  // One write-back at a time; saves made while one runs are written by the next. When one
+  // ends, the game hears that the saves before it began are kept (or must be made again).
+  function writeBack(save) {
+    if (save > latest) latest = save;
     if (syncing) {
       again = true;
       return;
     }
     syncing = true;
+    var upTo = latest;
     FS.syncfs(false, function (error) {
       syncing = false;
       if (error && !failed) {
         failed = true;  // said once: a storage that refuses writes refuses them all
         console.warn('Sky Volley: a save did not reach the browser\'s storage (' + error + ')');
       }
+      if (upTo >= 0) {
+        ccall('sv_page_stored', null, ['number', 'number', 'string'],
+              [upTo, error ? 0 : 1, error ? String(error) : '']);
+      }
       if (again) {
         again = false;
-        writeBack();
+        writeBack(-1);
         return;
       }
       var done = waiting;
@@ -64,7 +73,7 @@ Module['preRun'].push(function () {
   };
   // Leaving the page writes back what a save may still hold (it normally holds nothing).
   addEventListener('pagehide', function () {
-    if (Module['calledRun']) writeBack();
+    if (Module['calledRun']) writeBack(-1);
   });
 
   Module['svState'] = function () {
