@@ -20,8 +20,7 @@ jobs=${SV_WEB_JOBS:-$(nproc)}
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 
 # Debian source package of each library (its recipe: build_<name> below).
-packages=(zlib libpng1.6 freetype libsdl2 libsdl2-ttf libsdl2-mixer libsdl2-image box2d
-          nlohmann-json3)
+packages=(zlib libpng1.6 freetype libsdl2 libsdl2-ttf libsdl2-mixer box2d nlohmann-json3)
 
 # As root apt downloads as its sandbox user, which cannot write to the cache: say so up front.
 apt_opts=()
@@ -183,15 +182,6 @@ build_sdl2_mixer() {
         -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MP3=OFF -DSDL2MIXER_MIDI=OFF \
         -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_VORBIS=STB -DSDL2MIXER_WAVE=ON
 }
-build_sdl2_image() {
-    # The game reads its own PNGs with libpng; SDL_image is for any other file, through its
-    # built-in decoders alone.
-    cmake_build sdl2_image "$src_libsdl2_image" -DSDL2IMAGE_VENDORED=OFF \
-        -DSDL2IMAGE_DEPS_SHARED=OFF -DSDL2IMAGE_SAMPLES=OFF -DSDL2IMAGE_TESTS=OFF \
-        -DSDL2IMAGE_BACKEND_STB=ON -DSDL2IMAGE_AVIF=OFF -DSDL2IMAGE_JXL=OFF -DSDL2IMAGE_TIF=OFF \
-        -DSDL2IMAGE_WEBP=OFF -DSDL2IMAGE_SVG=OFF -DSDL2IMAGE_XCF=OFF -DSDL2IMAGE_XPM=OFF \
-        -DSDL2IMAGE_XV=OFF -DSDL2IMAGE_LBM=OFF -DSDL2IMAGE_PCX=OFF -DSDL2IMAGE_PNM=OFF
-}
 build_box2d() {
     cmake_build box2d "$src_box2d" -DBOX2D_BUILD_UNIT_TESTS=OFF -DBOX2D_BUILD_TESTBED=OFF \
         -DBOX2D_BUILD_DOCS=OFF
@@ -209,18 +199,16 @@ done
 
 # Most of the time goes to CMake's configure checks, one emcc run at a time, so the libraries
 # that do not need each other are built side by side: SDL2 (the longest) beside zlib, libpng
-# and FreeType and beside Box2D and nlohmann-json; then SDL2_ttf, SDL2_mixer and SDL2_image.
+# and FreeType and beside Box2D and nlohmann-json; then SDL2_ttf and SDL2_mixer.
 (build_zlib && build_libpng && build_freetype) & chain_png=$!
 (build_box2d && build_nlohmann_json) & chain_box2d=$!
 failed=0
 build_sdl2 || failed=1
 if [ $failed = 0 ]; then
     build_sdl2_mixer & chain_mixer=$!
-    build_sdl2_image & chain_image=$!
     wait $chain_png || failed=1
     [ $failed = 0 ] && { build_sdl2_ttf || failed=1; }
     wait $chain_mixer || failed=1
-    wait $chain_image || failed=1
 fi
 wait || true
 [ $failed = 0 ] || die "the sysroot was not built (the log above names the library)"

@@ -28,7 +28,6 @@ sv_web_import(Freetype::Freetype libfreetype.a INCLUDES ${sv_root}/include/freet
 sv_web_import(SDL2::SDL2 libSDL2.a INCLUDES ${sv_root}/include/SDL2)
 sv_web_import(SDL2_ttf::SDL2_ttf libSDL2_ttf.a LINK SDL2::SDL2 Freetype::Freetype)
 sv_web_import(SDL2_mixer::SDL2_mixer libSDL2_mixer.a LINK SDL2::SDL2)
-sv_web_import(SDL2_image::SDL2_image libSDL2_image.a LINK SDL2::SDL2)
 sv_web_import(box2d::box2d libbox2d.a)
 add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED GLOBAL)
 set_target_properties(nlohmann_json::nlohmann_json PROPERTIES
