@@ -30,8 +30,9 @@ WEB_HOST_BUILD ?= build-web-host
 # the same network opens the printed address).
 WEB_HOST ?= 127.0.0.1
 WEB_PORT ?= 8080
-# Warnings stop the web build in `make test`, not a player's `make web`.
-WEB_WERROR ?= OFF
+# Warnings stop the web build too: its compiler is Debian's emscripten, the version the sysroot
+# is keyed by, so no newer compiler's warning comes unannounced (WEB_WERROR=OFF lets them by).
+WEB_WERROR ?= ON
 # `make fuzz`: seconds per target, targets run at once, and which targets.
 FUZZ_SECONDS ?= 60
 FUZZ_PARALLEL ?= 1
@@ -122,7 +123,7 @@ test: build build-asan build-tsan
 	  ctest --output-on-failure -j $(JOBS)
 	cd $(TSAN_BUILD) && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
 	  ctest --output-on-failure -j $(JOBS)
-	@$(MAKE) --no-print-directory web-test WEB_HOST_BUILD=$(BUILD) WEB_WERROR=ON \
+	@$(MAKE) --no-print-directory web-test WEB_HOST_BUILD=$(BUILD) \
 	  WEB_TEST_ARGS="--native $(abspath $(BUILD))/skyvolley"
 
 # libFuzzer targets (fuzz/): clang, ASan+UBSan, the whole engine instrumented for coverage.
