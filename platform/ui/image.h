@@ -43,6 +43,9 @@ class Image final : public Component {
     Color tint() const { return tint_; }
     void SetTint(Color c) { tint_ = c; }
     Color32 drawColor() const;
+    // A widget's hover wash: white laid over the image's own shape at this opacity (0–1).
+    float wash() const { return wash_; }
+    void SetWash(float a) { wash_ = a > 0 ? (a < 1 ? a : 1) : 0; }
 
     // The geometry for `rect`: one quad, or up to nine when sliced, cut to the fill amount.
     void BuildQuads(const UIRect& rect, std::vector<UIQuad>& out) const;
@@ -50,6 +53,7 @@ class Image final : public Component {
   private:
     float fillAmount_ = 1.0f;
     Color tint_ = Color::White();
+    float wash_ = 0;
 };
 
 }  // namespace sv

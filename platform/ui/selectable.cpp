@@ -12,6 +12,7 @@ Image* Selectable::graphic() const {
 void Selectable::ShowState(State state) {
     Image* img = graphic();
     if (!img) return;
+    img->SetWash(interactable && state == State::Highlighted ? highlightedWash : 0);
     if (!interactable) {
         img->SetTint(disabledColor);
         return;

@@ -18,9 +18,15 @@ class Selectable : public Behaviour {
     // The image tinted by the widget's state; empty: the Image on the widget's own object.
     Ref<Image> targetGraphic;
     Color normalColor = Color::White();
-    Color highlightedColor{0.96f, 0.96f, 0.96f, 1};
-    Color pressedColor{0.78f, 0.78f, 0.78f, 1};
+    Color highlightedColor = Color::White();
+    Color pressedColor{0.62f, 0.62f, 0.62f, 1};
     Color disabledColor{0.78f, 0.78f, 0.78f, 0.5f};
+    // Hovered, the graphic is washed with white over its own shape (0–1): it lightens, which
+    // a tint, a multiplier, cannot do to art drawn at full brightness.
+    float highlightedWash = 0.24f;
+    // Pressed, the widget and everything on it are drawn this far lower (reference pixels),
+    // as a key pushed in.
+    float pressedShift = 4;
 
     // Interactable, enabled and on an active object: what the pointer and scripts may drive.
     bool IsInteractable() const { return interactable && isActiveAndEnabled(); }
@@ -38,7 +44,7 @@ class Selectable : public Behaviour {
   private:
     friend class UI;
     enum class State { Normal, Highlighted, Pressed };
-    // Applies the tint for `state` (or the disabled tint) to the target image.
+    // Applies the tint and wash for `state` (or the disabled tint) to the target image.
     void ShowState(State state);
     Image* graphic() const;
     State state_ = State::Normal;

@@ -24,24 +24,57 @@ DrawScratch& Scratch() {
     return s;
 }
 
-void DrawImage(const Image& img, const UIFrame& frame, const Canvas& canvas, int order,
+// The image's shape in white (its alpha kept), made once per bitmap for the hover wash: laid
+// over the image, it lightens just where the image is, round corners and glow included.
+std::shared_ptr<const Bitmap> Silhouette(const std::shared_ptr<const Bitmap>& image) {
+    struct Entry {
+        std::weak_ptr<const Bitmap> source;
+        std::shared_ptr<const Bitmap> white;
+    };
+    static std::vector<Entry> entries;
+    for (const Entry& e : entries)
+        if (e.source.lock() == image) return e.white;
+    std::erase_if(entries, [](const Entry& e) { return e.source.expired(); });
+    Bitmap scratch;
+    const Bitmap* pixels = image->Read(scratch);
+    if (!pixels) return nullptr;
+    auto white = std::make_shared<Bitmap>(pixels->width, pixels->height);
+    for (size_t i = 0; i < pixels->pixels.size(); ++i)
+        white->pixels[i] = {255, 255, 255, pixels->pixels[i].a};
+    entries.push_back({image, white});
+    return white;
+}
+
+// `shift`: screen pixels the image is drawn lower by (a pressed widget's).
+void DrawImage(const Image& img, const UIFrame& frame, const Canvas& canvas, int order, float shift,
                DrawList& out) {
     const Color32 colour = img.drawColor();
     if (colour.a == 0) return;  // an invisible blocker still takes the pointer, draws nothing
     std::vector<UIQuad>& quads = Scratch().quads;
     img.BuildQuads(frame.rect, quads);
-    for (const UIQuad& q : quads) {
-        const DrawVertex v[4] = {
-            {canvas.CanvasToDrawPoint({q.min.x, q.max.y}), colour, {q.uLeft, q.vTop}},
-            {canvas.CanvasToDrawPoint({q.max.x, q.max.y}), colour, {q.uRight, q.vTop}},
-            {canvas.CanvasToDrawPoint({q.max.x, q.min.y}), colour, {q.uRight, q.vBottom}},
-            {canvas.CanvasToDrawPoint({q.min.x, q.min.y}), colour, {q.uLeft, q.vBottom}},
-        };
-        out.AddQuad(img.sprite.image, kUiLayer, order, v);
+    auto point = [&](Vec2 p) { return canvas.CanvasToDrawPoint(p) + Vec2{0, shift}; };
+    auto add = [&](const std::shared_ptr<const Bitmap>& image, Color32 c) {
+        for (const UIQuad& q : quads) {
+            const DrawVertex v[4] = {
+                {point({q.min.x, q.max.y}), c, {q.uLeft, q.vTop}},
+                {point({q.max.x, q.max.y}), c, {q.uRight, q.vTop}},
+                {point({q.max.x, q.min.y}), c, {q.uRight, q.vBottom}},
+                {point({q.min.x, q.min.y}), c, {q.uLeft, q.vBottom}},
+            };
+            out.AddQuad(image, kUiLayer, order, v);
+        }
+    };
+    add(img.sprite.image, colour);
+    if (img.wash() > 0) {
+        std::shared_ptr<const Bitmap> white =
+            img.sprite.image ? Silhouette(img.sprite.image) : nullptr;
+        if (white || !img.sprite.image)
+            add(white, Color{1, 1, 1, img.wash() * colour.a / 255.0f}.ToColor32());
     }
 }
 
-void DrawText(Text& text, const UIFrame& frame, const Canvas& canvas, int order, DrawList& out) {
+void DrawText(Text& text, const UIFrame& frame, const Canvas& canvas, int order, float shift,
+              DrawList& out) {
     const std::vector<UIVertex>& mesh = text.mesh();
     if (mesh.empty() || !text.atlas()) return;
     const Vec2 origin = frame.origin();
@@ -49,7 +82,8 @@ void DrawText(Text& text, const UIFrame& frame, const Canvas& canvas, int order,
         DrawVertex v[4];
         for (int k = 0; k < 4; ++k) {
             const UIVertex& m = mesh[i + k];
-            v[k] = {canvas.CanvasToDrawPoint(origin + m.position.xy()), m.color, m.uv0};
+            v[k] = {canvas.CanvasToDrawPoint(origin + m.position.xy()) + Vec2{0, shift}, m.color,
+                    m.uv0};
         }
         // Glyph ink lands on whole screen pixels: the atlas is rasterised at screen size, so
         // this keeps each texel on one pixel instead of smearing it over two.
@@ -59,6 +93,12 @@ void DrawText(Text& text, const UIFrame& frame, const Canvas& canvas, int order,
             d.position = d.position + snap;
         out.AddQuad(text.atlas(), kUiLayer, order, v);
     }
+}
+
+bool Within(const GameObject& go, const Transform* root) {
+    for (const Transform* t = &go.transform(); t; t = t->parent())
+        if (t == root) return true;
+    return false;
 }
 
 // The focus ring: a bright band around the widget's rect, set off from it by a gap and edged in
@@ -97,23 +137,31 @@ void UI::BuildDrawList(DrawList& out) {
     for (Canvas* canvas : scratch.canvases) {
         bool ring = false;
         UIFrame ringFrame;
+        // The pressed widget's object: it and everything on it are drawn lower.
+        const Transform* pressed = nullptr;
+        float pressedShift = 0;
         auto visit = [&](GameObject& go, const UIFrame& frame) {
             // State tints first: a widget's image may sit on its own object, before it.
             for (const auto& c : go.components()) {
                 auto* s = dynamic_cast<Selectable*>(c.get());
                 if (!s || !c->enabled()) continue;
                 s->ShowState(s->state_);
+                if (s->state_ == Selectable::State::Pressed && s->interactable) {
+                    pressed = &go.transform();
+                    pressedShift = s->pressedShift * canvas->scaleFactor();
+                }
                 if (s == ringed) {
                     ring = true;
                     ringFrame = frame;
                 }
             }
+            const float shift = pressed && Within(go, pressed) ? pressedShift : 0;
             for (const auto& c : go.components()) {
                 if (!c->enabled()) continue;
                 if (auto* img = dynamic_cast<const Image*>(c.get())) {
-                    DrawImage(*img, frame, *canvas, order, out);
+                    DrawImage(*img, frame, *canvas, order, shift, out);
                 } else if (auto* text = dynamic_cast<Text*>(c.get())) {
-                    DrawText(*text, frame, *canvas, order, out);
+                    DrawText(*text, frame, *canvas, order, shift, out);
                 }
             }
         };

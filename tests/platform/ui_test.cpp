@@ -687,6 +687,51 @@ TEST_F(UITest, PressedAndHoverTintTheButtonImage) {
     EXPECT_EQ(tint(), b.disabledColor);
 }
 
+TEST_F(UITest, HoverLightensAndPressDarkensAndLowersTheButtonPlainly) {
+    Screen::SetSize(1080, 1920);  // scale 1.5
+    GameObject& canvas = MakeCanvas();
+    GameObject& go = AddButtonAt(canvas, "Btn", {100, 100}, {200, 100});
+    Button& b = *go.GetComponent<Button>();
+    // Art in two colours, the right half see-through.
+    auto art = std::make_shared<Bitmap>(2, 1);
+    art->pixels = {{40, 90, 200, 255}, {40, 90, 200, 0}};
+    go.GetComponent<Image>()->sprite = Sprite{art};
+    const Vec2 atRest{150, 1920 - 300};  // the button's top-left on screen
+    struct Look {
+        size_t quads;
+        Vec2 topLeft;
+        Color32 first, last;
+        std::shared_ptr<const Bitmap> lastImage;
+    };
+    auto look = [&] {
+        DrawList list;
+        UI::BuildDrawList(list);
+        return Look{list.vertices.size() / 4, list.vertices[0].position, list.vertices[0].color,
+                    list.vertices.back().color, list.batches.back().image};
+    };
+    const Look rest = look();
+    EXPECT_EQ(rest.quads, 1u);
+    EXPECT_EQ(rest.topLeft, atRest);
+
+    Drag(300, 1700);  // hovering
+    const Look hover = look();
+    EXPECT_EQ(hover.quads, 2u) << "a wash over the image";
+    EXPECT_EQ(hover.first, rest.first) << "the art itself is not darkened";
+    EXPECT_EQ(hover.last.a, static_cast<uint8_t>(std::lround(255 * b.highlightedWash)));
+    EXPECT_GE(b.highlightedWash, 0.15f) << "plainly visible";
+    // The wash is the art's own shape in white: nothing lands where the art is see-through.
+    ASSERT_TRUE(hover.lastImage);
+    EXPECT_EQ(hover.lastImage->pixels,
+              (std::vector<Color32>{{255, 255, 255, 255}, {255, 255, 255, 0}}));
+
+    Press(300, 1700);
+    const Look pressed = look();
+    EXPECT_EQ(pressed.quads, 1u);
+    EXPECT_LE(pressed.first.r, 170) << "darkened plainly: " << int(pressed.first.r);
+    EXPECT_EQ(pressed.topLeft, (atRest + Vec2{0, b.pressedShift * 1.5f})) << "lowered, scaled";
+    Release();
+}
+
 TEST_F(UITest, ALiftedFingerLeavesNoHoverTint) {
     GameObject& canvas = MakeCanvas();
     GameObject& go = AddButtonAt(canvas, "Btn", {100, 100}, {200, 100});
