@@ -24,16 +24,24 @@
 #include "platform/core/scene.h"
 #include "platform/core/scene_manager.h"
 #include "platform/io/assets.h"
+#include "platform/io/clipboard.h"
 #include "platform/render/camera.h"
 #include "screens/change_manager.h"
 #include "screens/mainmanager.h"
 #include "screens/mian_progress_bar.h"
 #include "screens/progress_bar.h"
+#include "screens/rank_manager.h"
 #include "screens/toast.h"
 #include "screens/ui_manage.h"
+#include "social/rank_board.h"
+#include "social/vek_local.h"
 
 namespace sv::content {
 namespace {
+
+bool Shown(const Ref<GameObject>& panel) {
+    return panel && panel->activeInHierarchy();
+}
 
 void PanelState(StateWriter& w, const char* field, const Ref<GameObject>& panel) {
     if (panel) w.Set(std::string("panels.") + field, panel->activeSelf());
@@ -78,10 +86,32 @@ void Snapshot(StateWriter& w) {
         PanelState(w, "settingManager", menu->settingManager);
         PanelState(w, "outManager", menu->outManager);
         PanelState(w, "ProgressBar", menu->ProgressBar);
+        PanelState(w, "rankManager", menu->rankManager);
+        // What the rank board panel shows, row by row, while it is open.
+        if (Shown(menu->rankManager))
+            if (auto* ranks = menu->rankManager->GetComponent<RankManager>()) {
+                for (size_t i = 0; i < ranks->rows.size(); ++i)
+                    if (Shown(ranks->rows[i].line))
+                        w.Set("labels.Rank" + std::to_string(i + 1),
+                              ranks->rows[i].rank->text() + " " + ranks->rows[i].score->text() +
+                                  " " + ranks->rows[i].ship->text() + " " +
+                                  ranks->rows[i].date->text());
+                PanelState(w, "rankEmpty", ranks->emptyLine);
+            }
         if (menu->ProgressBar)
             if (auto* bar = menu->ProgressBar->GetComponent<ProgressBar>())
                 LabelText(w, "ProgressText", bar->ProgressSliderText);
     }
+    // The device's rank board as stored, by rank: score, ship, date.
+    w.SetObject("ranks");
+    int rank = 0;
+    for (const RankEntry& e : RankBoard::Read()) {
+        const std::string row = "ranks." + std::to_string(++rank);
+        w.Set(row + ".score", e.score);
+        w.Set(row + ".ship", e.ship);
+        w.Set(row + ".date", e.date);
+    }
+    w.Set("clipboard", Clipboard::Last());
     // The toast's line while one is up; none once it has gone.
     if (Toast* toast = Toast::_instance.get())
         w.Set("labels.Toast", toast->shown() ? toast->label->text() : std::string());
@@ -140,6 +170,11 @@ AppHooks Setup() {
         Window::SetDefaults(std::move(window));
     };
     hooks.snapshot = Snapshot;
+    // The device's own social service shows its board and its messages in the Start scene.
+    VekLocal::showRankBoard = [] {
+        if (UIManage::_instance) UIManage::_instance->ShowRankManager();
+    };
+    VekLocal::notice = [](const std::string& text) { Toast::Show(text); };
     hooks.autoplay = AutoplayStep;
     return hooks;
 }

@@ -14,6 +14,7 @@
 #include "screens/change_manager.h"
 #include "screens/out_manager.h"
 #include "screens/progress_bar.h"
+#include "screens/rank_manager.h"
 #include "screens/setting_manager.h"
 #include "screens/star_manager.h"
 #include "screens/start_back.h"
@@ -144,6 +145,50 @@ GameObject& BuildSettings(GameObject& canvas, float musicVolume) {
     return panel;
 }
 
+// The device's ten best games: rank, score, ship and date in four columns.
+RankManager& BuildRankBoard(GameObject& canvas) {
+    GameObject& panel = Fill(canvas, "RankManager");
+    constexpr float kRowHeight = 58, kTopRow = 250;
+    OverlayBox(panel, "RANKS", {640, 940}, 395);
+    auto& ranks = panel.AddComponent<RankManager>();
+    const struct {
+        const char* name;
+        float x, width;
+        TextAnchor align;
+    } columns[] = {{"Rank", -230, 80, TextAnchor::MiddleRight},
+                   {"Score", -60, 200, TextAnchor::MiddleRight},
+                   {"Ship", 80, 130, TextAnchor::MiddleLeft},
+                   {"Date", 215, 170, TextAnchor::MiddleLeft}};
+    const char* headings[] = {"#", "SCORE", "SHIP", "DATE"};
+    for (int c = 0; c < 4; ++c)
+        Label(panel, std::string(columns[c].name) + "Heading", headings[c], 24, Anchor::Center,
+              {columns[c].x, kTopRow + 62}, {columns[c].width, 40}, kAccent, columns[c].align,
+              true);
+    for (int i = 0; i < RankBoard::kRows; ++i) {
+        const std::string n = std::to_string(i + 1);
+        GameObject& line = Node(panel, "Rank" + n, Anchor::Center, {0, kTopRow - i * kRowHeight},
+                                {600, kRowHeight});
+        RankManager::Row& row = ranks.rows[i];
+        row.line = line;
+        Text* cells[4];
+        for (int c = 0; c < 4; ++c)
+            cells[c] = &Label(line, std::string(columns[c].name) + n, "", 32, Anchor::Center,
+                              {columns[c].x, 0}, {columns[c].width, kRowHeight},
+                              i == 0 ? kGold : kText, columns[c].align, c == 1);
+        row.rank = *cells[0];
+        row.score = *cells[1];
+        row.ship = *cells[2];
+        row.date = *cells[3];
+    }
+    ranks.emptyLine = Label(panel, "RankEmpty", "NO GAMES YET", 40, Anchor::Center, {0, 0},
+                            {560, 70}, kText, TextAnchor::MiddleCenter, true)
+                          .gameObject();
+    ranks.returnBtn = MakeButton(panel, "RankReturnBtn", "BACK", Anchor::Center, {0, -380},
+                                 {360, 100}, art::IconClose(), 38);
+    ranks.returnBtn->primary = true;
+    return ranks;
+}
+
 GameObject& BuildExitConfirmation(GameObject& canvas, AudioSource& click) {
     GameObject& panel = Fill(canvas, "OutManager");
     OverlayBox(panel, kQuitTitle, {620, 420}, 110);
@@ -197,6 +242,7 @@ void BuildStartScene(Scene& scene) {
     manage.startManager = BuildMainMenu(canvas);
     ChangeManager& change = BuildShipSelection(canvas, *s.changeClick);
     GameObject& settings = BuildSettings(canvas, kMusicVolume);
+    RankManager& ranks = BuildRankBoard(canvas);
     GameObject& out = BuildExitConfirmation(canvas, *s.outClick);
     ProgressBar& bar = BuildLoadingBar(canvas);
     MakeToast(canvas);
@@ -205,8 +251,10 @@ void BuildStartScene(Scene& scene) {
     manage.settingManager = settings;
     manage.outManager = out;
     manage.ProgressBar = bar.gameObject();
+    manage.rankManager = ranks.gameObject();
     // Hidden from the start, so ship selection asks for its banner only once it is shown.
-    for (GameObject* overlay : {&change.gameObject(), &settings, &out, &bar.gameObject()})
+    for (GameObject* overlay :
+         {&change.gameObject(), &settings, &ranks.gameObject(), &out, &bar.gameObject()})
         overlay->SetActive(false);
 }
 

@@ -1,5 +1,6 @@
 #include "game/game_manager.h"
 
+#include <exception>
 #include <string>
 
 #include "ads/ad_manager.h"
@@ -12,6 +13,7 @@
 #include "platform/core/log.h"
 #include "platform/core/random.h"
 #include "platform/core/time.h"
+#include "social/vek_facade.h"
 
 namespace sv {
 
@@ -121,6 +123,12 @@ void GameManager::PlayerDestory() {
     ui.ShowMainGameOverManager(true);
     ui.ShowScore();
     ui.ShowMaxScore();
+    // Every finished game may enter the device's rank board, not only a beaten best.
+    try {
+        VekFacade::RecordGame(ui.myScore, SelectedShip::playerIndex + 1);
+    } catch (const std::exception& e) {
+        Log::Warning(std::string("social: the rank board missed this game: ") + e.what());
+    }
     BgMove::_instance->isRun = false;
     Time::setTimeScale(0);
     isDie = true;

@@ -4,6 +4,7 @@
 #include "platform/input/input.h"
 #include "screens/change_manager.h"
 #include "screens/out_manager.h"
+#include "screens/rank_manager.h"
 #include "screens/setting_manager.h"
 #include "screens/star_manager.h"
 #include "screens/ui_manage.h"
@@ -20,6 +21,7 @@ StartBack::Screen StartBack::Current() {
     if (Shown(m.outManager)) return Screen::ExitConfirmation;
     if (Shown(m.changeManager)) return Screen::ShipSelection;
     if (Shown(m.settingManager)) return Screen::Settings;
+    if (Shown(m.rankManager)) return Screen::RankBoard;
     return Screen::Menu;
 }
 
@@ -35,6 +37,9 @@ void StartBack::Update() {
             break;
         case Screen::Settings:
             PanelBehaviour<SettingManager>(m.settingManager, "StartBack").OnReturnButtonOnClick();
+            break;
+        case Screen::RankBoard:
+            PanelBehaviour<RankManager>(m.rankManager, "StartBack").OnReturnButtonOnClick();
             break;
         case Screen::ExitConfirmation:
             PanelBehaviour<OutManager>(m.outManager, "StartBack").OnReturnButtonOnClick();

@@ -10,7 +10,7 @@ namespace sv {
 class StartBack final : public Behaviour {
   public:
     // The screen the player sees, topmost panel first.
-    enum class Screen { Menu, ShipSelection, Settings, ExitConfirmation, Loading };
+    enum class Screen { Menu, ShipSelection, Settings, RankBoard, ExitConfirmation, Loading };
     static Screen Current();
 
   private:

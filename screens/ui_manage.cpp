@@ -14,6 +14,7 @@ void UIManage::Start() {
     changeManager->SetActive(false);
     settingManager->SetActive(false);
     ProgressBar->SetActive(false);
+    HideRankManager();
 }
 
 void UIManage::ShowStartmanager() {
@@ -22,6 +23,7 @@ void UIManage::ShowStartmanager() {
     changeManager->SetActive(false);
     settingManager->SetActive(false);
     ProgressBar->SetActive(false);
+    HideRankManager();
     dissAudio->Play();
 }
 
@@ -30,6 +32,7 @@ void UIManage::ShowChangeManager() {
     changeManager->SetActive(true);
     settingManager->SetActive(false);
     ProgressBar->SetActive(false);
+    HideRankManager();
     dissAudio->Play();
 }
 
@@ -38,6 +41,7 @@ void UIManage::ShowOutManager() {
     changeManager->SetActive(false);
     settingManager->SetActive(false);
     ProgressBar->SetActive(false);
+    HideRankManager();
     dissAudio->Play();
 }
 
@@ -46,6 +50,7 @@ void UIManage::ShowSettingManager() {
     changeManager->SetActive(false);
     settingManager->SetActive(true);
     ProgressBar->SetActive(false);
+    HideRankManager();
     dissAudio->Play();
 }
 
@@ -54,7 +59,22 @@ void UIManage::ShowProgressBar() {
     changeManager->SetActive(false);
     settingManager->SetActive(false);
     ProgressBar->SetActive(true);
+    HideRankManager();
     dissAudio->Play();
+}
+
+void UIManage::ShowRankManager() {
+    if (!rankManager) return;
+    outManager->SetActive(false);
+    changeManager->SetActive(false);
+    settingManager->SetActive(false);
+    ProgressBar->SetActive(false);
+    rankManager->SetActive(true);
+    dissAudio->Play();
+}
+
+void UIManage::HideRankManager() {
+    if (rankManager) rankManager->SetActive(false);
 }
 
 void UIManage::PlayerMusic() {

@@ -1,6 +1,7 @@
 #pragma once
-// UIManage: the Start scene's panel switch. The main menu stays shown beneath the four
-// overlays (exit confirmation, ship selection, settings, loading bar), shown one at a time.
+// UIManage: the Start scene's panel switch. The main menu stays shown beneath the five
+// overlays (exit confirmation, ship selection, settings, rank board, loading bar), shown one at
+// a time.
 
 #include "platform/audio/audio.h"
 #include "platform/core/behaviour.h"
@@ -16,6 +17,7 @@ class UIManage final : public Behaviour {
     Ref<GameObject> changeManager;
     Ref<GameObject> settingManager;
     Ref<GameObject> ProgressBar;
+    Ref<GameObject> rankManager;  // none where the social service shows its own board
     Ref<AudioSource> dissAudio;
     Ref<AudioSource> bgMisic;
 
@@ -24,11 +26,13 @@ class UIManage final : public Behaviour {
     void ShowOutManager();
     void ShowSettingManager();
     void ShowProgressBar();
+    void ShowRankManager();
     void PlayerMusic();
     void StopMusic();
     void MinMaxMusic(float num);
 
   private:
+    void HideRankManager();
     void Awake() override;
     void Start() override;
 };

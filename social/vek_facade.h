@@ -1,6 +1,7 @@
 #pragma once
 // VekFacade: hands out the one social service implementation, created on first use under a
-// lock (it may be asked for from any thread).
+// lock (it may be asked for from any thread): VekAndroid on the phone platform, VekLocal on the
+// desktop and in the browser.
 
 #include <mutex>
 
@@ -12,6 +13,9 @@ class VekFacade {
   public:
     VekFacade() = delete;
     static VekInterface& Instance();
+    // A finished game, whatever its score, for a service that keeps the device's own rank board
+    // (VekLocal); the publisher's SDK takes only a beaten best, through SaveRank.
+    static void RecordGame(int score, int ship);
 
   private:
     // Never deleted: the implementation lives for the rest of the process.

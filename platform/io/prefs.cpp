@@ -542,6 +542,26 @@ void Prefs::DeleteKey(const std::string& key) {
     Save(s);
 }
 
+void Prefs::Apply(const std::map<std::string, std::optional<int>>& changes) {
+    PrefsState& s = State();
+    std::lock_guard lock(s.mutex);
+    Load(s);
+    bool changed = false;
+    for (const auto& [key, value] : changes) {
+        auto it = s.values.find(key);
+        if (value) {
+            if (it != s.values.end() && it->second == *value) continue;
+            s.values[key] = *value;
+        } else {
+            if (it == s.values.end()) continue;
+            s.values.erase(it);
+        }
+        s.unsaved[key] = value;
+        changed = true;
+    }
+    if (changed) Save(s);
+}
+
 std::map<std::string, int> Prefs::All() {
     PrefsState& s = State();
     std::lock_guard lock(s.mutex);

@@ -34,6 +34,9 @@ class Prefs {
     static void SetInt(const std::string& key, int value);
     static bool HasKey(const std::string& key);
     static void DeleteKey(const std::string& key);
+    // Several changes (a value, or nullopt to delete the key) made in one save: the file holds
+    // all of them or none, so a crash never leaves half of a set of keys that belong together.
+    static void Apply(const std::map<std::string, std::optional<int>>& changes);
     // What the game reads: the stored values with the pending changes applied.
     static std::map<std::string, int> All();
     // What the file is known to hold: read from it or saved to it (and confirmed durable).

@@ -177,6 +177,35 @@ TEST_F(PrefsTest, ReadOnlyFolderLeavesTheOldFileIntact) {
     EXPECT_EQ(ErrorLinesMentioning("prefs: cannot save"), 1);
 }
 
+// A set of keys that belong together is saved in one go: a failed save leaves the file with
+// none of them, the next one writes them all, and a deletion in the set goes with it.
+TEST_F(PrefsTest, ApplySavesASetOfChangesInOneSave) {
+    sv::Prefs::SetInt("myScore", 10);
+    sv::Prefs::SetInt("row.old", 1);
+    const std::string before = ReadBytes(file_);
+    const std::map<std::string, std::optional<int>> set = {
+        {"row.a", 1}, {"row.b", 2}, {"row.old", std::nullopt}, {"myScore", 10}};
+    {
+        FileSizeLimit limit(8);
+        sv::Prefs::Apply(set);
+    }
+    EXPECT_EQ(ReadBytes(file_), before) << "none of the set reached the file";
+    EXPECT_EQ(sv::Prefs::GetInt("row.b"), 2) << "the game reads its own changes";
+    EXPECT_EQ(sv::Prefs::Pending().size(), 3u);
+
+    sv::Prefs::RetryNow();
+    Relaunch();
+    EXPECT_EQ(sv::Prefs::All(),
+              (std::map<std::string, int>{{"myScore", 10}, {"row.a", 1}, {"row.b", 2}}));
+
+    // A set that changes nothing makes no save.
+    fs::remove(dir_ / "prefs.json.lock");
+    fs::create_directory(dir_ / "prefs.json.lock");
+    sv::Log::Clear();
+    sv::Prefs::Apply({{"row.a", 1}, {"absent", std::nullopt}});
+    EXPECT_TRUE(sv::Log::Entries().empty());
+}
+
 // The store is saved when a value changes, never on a write of the same value (no per-frame
 // saves from code that stores the same best score again).
 TEST_F(PrefsTest, UnchangedValuesAreNotSavedAgain) {

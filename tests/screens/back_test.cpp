@@ -39,6 +39,9 @@ class BackTest : public ScreensFixture {
             case StartScreen::Settings:
                 Click("SettingBtn");
                 break;
+            case StartScreen::RankBoard:
+                Click("RankBtn");
+                break;
             case StartScreen::ExitConfirmation:
                 Click("EndBtn");
                 break;
@@ -119,6 +122,7 @@ INSTANTIATE_TEST_SUITE_P(
         StartRow{"ShipSelection", StartScreen::ShipSelection, StartScreen::Menu,
                  StartScreen::Loading},
         StartRow{"Settings", StartScreen::Settings, StartScreen::Menu, StartScreen::Menu},
+        StartRow{"RankBoard", StartScreen::RankBoard, StartScreen::Menu, StartScreen::Menu},
         StartRow{"ExitConfirmation", StartScreen::ExitConfirmation, StartScreen::Menu,
                  StartScreen::Menu},
         StartRow{"Loading", StartScreen::Loading, StartScreen::Loading, StartScreen::Loading}),

@@ -1,8 +1,11 @@
 // The start menu on the real "Start" scene: the panel switch with its click sound, the banner
 // requests, ship selection, music settings, the social buttons and the exit confirmation.
 
+#include "platform/core/game_object.h"
+#include "platform/io/clipboard.h"
 #include "screens/change_manager.h"
 #include "screens/progress_bar.h"
+#include "screens/toast.h"
 #include "screens/ui_manage.h"
 #include "screens_fixture.h"
 
@@ -139,6 +142,8 @@ TEST_F(StartMenuTest, MusicToggleAndVolume) {
     EXPECT_EQ(Read(m), (Panels{true, false, false, false, false}));
 }
 
+#if defined(__ANDROID__)
+// The publisher's SDK is a placeholder: each button's call is refused with one line.
 TEST_F(StartMenuTest, SocialButtonsLeaveTheMenuAsItWas) {
     UIManage& m = Menu();
     for (const char* name : {"ShareBtn", "ChallengeBtn", "RankBtn"}) {
@@ -151,6 +156,30 @@ TEST_F(StartMenuTest, SocialButtonsLeaveTheMenuAsItWas) {
     }
     EXPECT_EQ(m.dissAudio->playCount(), 0);
 }
+#else
+// The device's own service: share and challenge copy a text and say so over the menu; the
+// rank board opens over it and its BACK returns.
+TEST_F(StartMenuTest, SocialButtonsCopyTheirTextsAndOpenTheRankBoard) {
+    UIManage& m = Menu();
+    for (const char* name : {"ShareBtn", "ChallengeBtn"}) {
+        Click(name);
+        Frame();
+        EXPECT_EQ(Read(m), (Panels{true, false, false, false, false})) << name;
+        ASSERT_TRUE(Toast::_instance) << name;
+        EXPECT_TRUE(Toast::_instance->shown()) << name;
+        EXPECT_EQ(Toast::_instance->label->text(), "COPIED TO THE CLIPBOARD") << name;
+    }
+    EXPECT_EQ(Clipboard::Last(), "I challenge you to a game of Sky Volley!");
+    Click("RankBtn");
+    Frame();
+    EXPECT_TRUE(m.rankManager->activeSelf());
+    EXPECT_TRUE(GameObject::Find("RankEmpty")) << "no games yet";
+    Click("RankReturnBtn");
+    Frame();
+    EXPECT_FALSE(m.rankManager->activeSelf());
+    EXPECT_EQ(Read(m), (Panels{true, false, false, false, false}));
+}
+#endif
 
 TEST_F(StartMenuTest, ExitConfirmationReturnsOrQuits) {
     UIManage& m = Menu();
