@@ -149,16 +149,16 @@ GameObject& BuildSettings(GameObject& canvas, float musicVolume) {
 RankManager& BuildRankBoard(GameObject& canvas) {
     GameObject& panel = Fill(canvas, "RankManager");
     constexpr float kRowHeight = 58, kTopRow = 250;
-    OverlayBox(panel, "RANKS", {640, 940}, 395);
+    OverlayBox(panel, "RANKS", {680, 940}, 395);
     auto& ranks = panel.AddComponent<RankManager>();
     const struct {
         const char* name;
         float x, width;
         TextAnchor align;
-    } columns[] = {{"Rank", -230, 80, TextAnchor::MiddleRight},
-                   {"Score", -60, 200, TextAnchor::MiddleRight},
-                   {"Ship", 80, 130, TextAnchor::MiddleLeft},
-                   {"Date", 215, 170, TextAnchor::MiddleLeft}};
+    } columns[] = {{"Rank", -265, 60, TextAnchor::MiddleRight},
+                   {"Score", -135, 200, TextAnchor::MiddleRight},
+                   {"Ship", 50, 130, TextAnchor::MiddleLeft},
+                   {"Date", 205, 175, TextAnchor::MiddleLeft}};
     const char* headings[] = {"#", "SCORE", "SHIP", "DATE"};
     for (int c = 0; c < 4; ++c)
         Label(panel, std::string(columns[c].name) + "Heading", headings[c], 24, Anchor::Center,
@@ -167,12 +167,12 @@ RankManager& BuildRankBoard(GameObject& canvas) {
     for (int i = 0; i < RankBoard::kRows; ++i) {
         const std::string n = std::to_string(i + 1);
         GameObject& line = Node(panel, "Rank" + n, Anchor::Center, {0, kTopRow - i * kRowHeight},
-                                {600, kRowHeight});
+                                {640, kRowHeight});
         RankManager::Row& row = ranks.rows[i];
         row.line = line;
         Text* cells[4];
         for (int c = 0; c < 4; ++c)
-            cells[c] = &Label(line, std::string(columns[c].name) + n, "", 32, Anchor::Center,
+            cells[c] = &Label(line, std::string(columns[c].name) + n, "", 30, Anchor::Center,
                               {columns[c].x, 0}, {columns[c].width, kRowHeight},
                               i == 0 ? kGold : kText, columns[c].align, c == 1);
         row.rank = *cells[0];

@@ -17,6 +17,13 @@ VekInterface& VekFacade::Instance() {
     return *_instance;
 }
 
+VekInterface* VekFacade::SwapForTests(VekInterface* service) {
+    std::lock_guard<std::mutex> hold(_lock);
+    VekInterface* before = _instance;
+    _instance = service;
+    return before;
+}
+
 void VekFacade::RecordGame(int score, int ship) {
     if (auto* local = dynamic_cast<VekLocal*>(&Instance())) local->RecordGame(score, ship);
 }

@@ -17,6 +17,10 @@ class VekFacade {
     // (VekLocal); the publisher's SDK takes only a beaten best, through SaveRank.
     static void RecordGame(int score, int ship);
 
+    // Tests only: makes `service` the one handed out (nullptr: the next call creates the
+    // platform's again) and returns the one before. The game never replaces it.
+    static VekInterface* SwapForTests(VekInterface* service);
+
   private:
     // Never deleted: the implementation lives for the rest of the process.
     static inline VekInterface* _instance = nullptr;

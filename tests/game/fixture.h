@@ -39,9 +39,25 @@
 #include "platform/physics/physics.h"
 #include "platform/render/camera.h"
 #include "platform/ui/ui.h"
+#include "social/vek_android.h"
+#include "social/vek_facade.h"
 #include "support/recording_ads.h"
 
 namespace sv::test {
+
+// The phone platform's placeholder social service for one test (the desktop build hands out
+// the device's own): every call but one is refused.
+class PlaceholderSocial {
+  public:
+    PlaceholderSocial() : before_(VekFacade::SwapForTests(&android_)) {}
+    ~PlaceholderSocial() { VekFacade::SwapForTests(before_); }
+    PlaceholderSocial(const PlaceholderSocial&) = delete;
+    PlaceholderSocial& operator=(const PlaceholderSocial&) = delete;
+
+  private:
+    VekAndroid android_;
+    VekInterface* before_;
+};
 
 inline AudioClipRef Clip(const std::string& name) {
     auto c = std::make_shared<AudioClip>();

@@ -84,6 +84,7 @@ struct DeathView {
 };
 
 TEST_F(GameManagerTest, DeathSequenceRunsEveryStepThoughTheSocialServiceFails) {
+    PlaceholderSocial refusing;
     MainScene& s = Play();
     Prefs::SetInt("myScore", 10);
     s.ui->AddMyScore(30);

@@ -58,6 +58,7 @@ class BestScoreTest : public GameFixture, public ::testing::WithParamInterface<B
 
 TEST_P(BestScoreTest, StoresAndShowsANewBestEvenWhenSubmissionFails) {
     const BestCase& c = GetParam();
+    PlaceholderSocial refusing;
     MainScene& s = Play();
     if (c.stored >= 0) Prefs::SetInt("myScore", c.stored);
     s.ui->myScore = c.score;
