@@ -160,8 +160,10 @@ RankManager& BuildRankBoard(GameObject& canvas) {
                    {"Ship", 50, 130, TextAnchor::MiddleLeft},
                    {"Date", 205, 175, TextAnchor::MiddleLeft}};
     const char* headings[] = {"#", "SCORE", "SHIP", "DATE"};
+    GameObject& heading = Fill(panel, "RankHeadings");
+    ranks.headings = heading;
     for (int c = 0; c < 4; ++c)
-        Label(panel, std::string(columns[c].name) + "Heading", headings[c], 24, Anchor::Center,
+        Label(heading, std::string(columns[c].name) + "Heading", headings[c], 24, Anchor::Center,
               {columns[c].x, kTopRow + 62}, {columns[c].width, 40}, kAccent, columns[c].align,
               true);
     for (int i = 0; i < RankBoard::kRows; ++i) {

@@ -41,6 +41,7 @@ void RankManager::Refresh() {
         if (row.ship) row.ship->setText("SHIP " + std::to_string(e.ship));
         if (row.date) row.date->setText(DateText(e.date));
     }
+    if (headings) headings->SetActive(!board.empty());
     if (emptyLine) emptyLine->SetActive(board.empty());
 }
 

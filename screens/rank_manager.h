@@ -19,6 +19,7 @@ class RankManager final : public Behaviour {
         Ref<Text> rank, score, ship, date;
     };
     std::array<Row, RankBoard::kRows> rows;
+    Ref<GameObject> headings;  // the columns' titles, shown over rows only
     Ref<GameObject> emptyLine;
     Ref<Button> returnBtn;
 
