@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "ads/singleton_class.h"
-#include "platform/tasks/task.h"
+#include "platform/core/task.h"
 
 namespace sv {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "ads/singleton_mono.h"
-#include "platform/tasks/task.h"
+#include "platform/core/task.h"
 
 namespace sv {
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "ads/singleton_mono.h"
+#include "platform/core/task.h"
 #include "platform/io/json.h"
-#include "platform/tasks/task.h"
 
 namespace sv {
 

@@ -7,11 +7,11 @@
 #include "platform/core/async.h"
 #include "platform/core/runtime.h"
 #include "platform/core/scene_manager.h"
+#include "platform/core/task.h"
 #include "platform/core/time.h"
 #include "platform/input/input.h"
 #include "platform/io/prefs.h"
 #include "platform/physics/physics.h"
-#include "platform/tasks/task.h"
 #include "platform/tween/tween.h"
 #include "platform/ui/ui_system.h"
 

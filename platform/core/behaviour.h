@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "platform/core/component.h"
-#include "platform/tasks/task.h"
+#include "platform/core/task.h"
 
 namespace sv {
 

@@ -8,7 +8,7 @@
 #include "platform/core/log.h"
 #include "platform/core/runtime.h"
 #include "platform/core/scene.h"
-#include "platform/tasks/task.h"
+#include "platform/core/task.h"
 
 namespace sv {
 

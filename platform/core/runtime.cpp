@@ -10,8 +10,8 @@
 #include "platform/core/application.h"
 #include "platform/core/log.h"
 #include "platform/core/scene_manager.h"
+#include "platform/core/task.h"
 #include "platform/core/time.h"
-#include "platform/tasks/task.h"
 
 namespace sv {
 

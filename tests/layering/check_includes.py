@@ -10,6 +10,8 @@ Usage: check_includes.py SOURCE_ROOT
   content/main.cpp: the entry point is SDL's.
 - Within the runtime, drawing does not reach up into the app loop or input, and compat/ (the
   standard library's gaps) includes no other folder of the runtime.
+- No two folders of the runtime include each other: when they do, one is part of the other or
+  a small unit is missing between them (a cycle is reported once, by its two folders).
 
 Prints one line per offending include (FILE:LINE: what) and exits 1 if there is any.
 """
@@ -44,17 +46,34 @@ SOURCES = ("*.h", "*.hpp", "*.cpp")
 def check(root: pathlib.Path):
     problems = []
     folders = list(ALLOWED) + ["tests", "bench", "tools"]
+    # (including folder, included folder) -> the first include that makes the edge
+    edges = {}
     for folder in folders:
         for pattern in SOURCES:
             for path in sorted((root / folder).rglob(pattern)):
                 rel = path.relative_to(root).as_posix()
                 if rel.startswith(("build", "tests/layering/")):
                     continue
-                problems += check_file(root, rel)
+                problems += check_file(root, rel, edges)
+    problems += cycles(edges)
     return problems
 
 
-def check_file(root, rel):
+def platform_folder(path):
+    """platform/core/x.h -> "platform/core"; None outside a folder of the runtime."""
+    parts = path.split("/")
+    return "/".join(parts[:2]) if len(parts) > 2 and parts[0] == "platform" else None
+
+
+def cycles(edges):
+    problems = []
+    for (a, b), where in sorted(edges.items()):
+        if a < b and (b, a) in edges:
+            problems.append(f"{where}: {a}/ and {b}/ include each other (also {edges[(b, a)]})")
+    return problems
+
+
+def check_file(root, rel, edges):
     problems = []
     top = rel.split("/", 1)[0]
     with open(root / rel, encoding="utf-8", errors="replace") as f:
@@ -64,6 +83,9 @@ def check_file(root, rel):
                 continue
             kind, target = m.groups()
             where = f"{rel}:{number}: "
+            source_folder, target_folder = platform_folder(rel), platform_folder(target)
+            if kind == '"' and source_folder and target_folder and source_folder != target_folder:
+                edges.setdefault((source_folder, target_folder), f"{rel}:{number}")
             if kind == "<" and THIRD_PARTY.match(target):
                 allowed = rel.startswith(THIRD_PARTY_OK) or target in THIRD_PARTY_FILES.get(rel, ())
                 if not allowed:

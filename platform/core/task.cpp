@@ -1,4 +1,4 @@
-#include "platform/tasks/task.h"
+#include "platform/core/task.h"
 
 #include <memory>
 #include <optional>
