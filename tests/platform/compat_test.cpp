@@ -104,7 +104,7 @@ TEST(ToChars, WritesTheShortestPlainText) {
 }
 
 TEST(ToChars, ReportsABufferTooSmall) {
-    char buf[8];
+    char buf[64];
     for (double v : {0.30000000000000004, -1e+100, -0.0}) {
         const size_t room = std::strlen(Portable(v).c_str()) - 1;
         auto portable = PortableToChars(buf, buf + room, v);
