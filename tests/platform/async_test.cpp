@@ -144,7 +144,7 @@ TEST_F(MainLoopSlices, ALongJobSpreadsOverFramesOnTheMainThreadAndItsProgressRis
     std::vector<std::function<void()>> steps;
     std::vector<std::thread::id> ranOn;
     for (int i = 0; i < kSteps; ++i)
-        steps.push_back([&, i, step = trace.Step(i, kStep)] {
+        steps.push_back([&, step = trace.Step(i, kStep)] {
             step();
             ranOn.push_back(std::this_thread::get_id());
         });
