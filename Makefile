@@ -66,10 +66,16 @@ build-asan: deps
 	  -DSKYVOLLEY_SANITIZE=ON -DSKYVOLLEY_BENCH=OFF
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 
-# ThreadSanitizer: only the suites that touch threads (tests/CMakeLists.txt names them).
+# ThreadSanitizer: only the suites that touch threads (tests/CMakeLists.txt names them). Built
+# with clang, so that make test keeps the runtime, the game and those suites warning-free under
+# the web build's compiler too, at no cost: clang builds it in less CPU time than GCC.
+# A cache made with another compiler goes first (CMake would drop the options given here).
 build-tsan: deps
+	@if [ -f $(TSAN_BUILD)/CMakeCache.txt ] && \
+	  ! grep -q '^CMAKE_CXX_COMPILER:.*clang++' $(TSAN_BUILD)/CMakeCache.txt; then \
+	  rm -rf $(TSAN_BUILD)/CMakeCache.txt $(TSAN_BUILD)/CMakeFiles; fi
 	cmake -S . -B $(TSAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSKYVOLLEY_WERROR=ON \
-	  -DSKYVOLLEY_TSAN=ON -DSKYVOLLEY_BENCH=OFF -DSKYVOLLEY_TOOLS=OFF
+	  -DCMAKE_CXX_COMPILER=clang++ -DSKYVOLLEY_TSAN=ON -DSKYVOLLEY_BENCH=OFF -DSKYVOLLEY_TOOLS=OFF
 	cmake --build $(TSAN_BUILD) -j $(JOBS)
 
 # A player's build: the game alone, and no -Werror (a newer compiler's warning must not stop it).
