@@ -32,6 +32,7 @@ void DamageFeedback::Update() {
     if (GameManager* gm = GameManager::_instance.get()) {
         if (gm->playerHP < lastHP_) {
             left_ = flashTime;
+            glow_ = screenFlash();  // the setting is read once a hit, not every frame of it
             if (warning) warning->Play();
         }
         lastHP_ = gm->playerHP;
@@ -47,7 +48,7 @@ void DamageFeedback::Show(float strength) {
         barFrame->color = {1 + (kHurt.r - 1) * strength, 1 + (kHurt.g - 1) * strength,
                            1 + (kHurt.b - 1) * strength, 1};
     if (edgeGlow) {
-        const bool glow = strength > 0 && screenFlash();
+        const bool glow = strength > 0 && glow_;
         edgeGlow->gameObject().SetActive(glow);
         edgeGlow->color = {1, 1, 1, 0.6f * strength};
     }

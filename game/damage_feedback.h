@@ -30,6 +30,7 @@ class DamageFeedback final : public Behaviour {
 
     float lastHP_ = 0;
     float left_ = 0;
+    bool glow_ = false;  // this flash glows the screen's edge
 };
 
 }  // namespace sv
