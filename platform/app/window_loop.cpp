@@ -441,7 +441,7 @@ void Window::Present() {
     SDL_RenderPresent(renderer_);
 }
 
-void Window::Pace() {
+void Window::Pace(uint64_t frameBegan) {
     const int fps = Time::targetFrameRate();
     const int wantVsync = fps > 0 ? 0 : 1;
     if (wantVsync != vsync_) {
@@ -453,8 +453,10 @@ void Window::Pace() {
     const uint64_t freq = SDL_GetPerformanceFrequency();
     const uint64_t period = freq / static_cast<uint64_t>(fps);
     const uint64_t now = SDL_GetPerformanceCounter();
-    // A deadline that is more than a frame behind (a stall) starts afresh instead of rushing.
-    if (nextFrame_ == 0 || now > nextFrame_ + period) nextFrame_ = now;
+    // A deadline that is more than a frame behind (a stall) starts afresh instead of rushing:
+    // a period after the frame began, so that a long frame (the first, which builds its scene)
+    // is not followed by a whole period of sleep as well.
+    if (nextFrame_ == 0 || now > nextFrame_ + period) nextFrame_ = std::min(frameBegan, now);
     nextFrame_ += period;
     if (nextFrame_ > now) {
         const uint64_t waitMs = (nextFrame_ - now) * 1000 / freq;
@@ -490,6 +492,7 @@ bool Window::fullscreen() const {
 // --- the windowed loop ---
 
 std::unique_ptr<WindowLoop> WindowLoop::Open() {
+    Audio::Prepare();  // while the window opens
     auto window = Window::Open();
     if (!window) return nullptr;
     return std::unique_ptr<WindowLoop>(new WindowLoop(std::move(window)));

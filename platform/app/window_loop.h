@@ -116,7 +116,8 @@ class Window {
     // Shows the frame the renderer drew.
     void Present();
     // Sleeps to Time::targetFrameRate() when it is above 0; with -1 presenting waits for vsync.
-    void Pace();
+    // `frameBegan` is the performance counter at the start of the frame that ran.
+    void Pace(uint64_t frameBegan);
 
     // SDL's id of this window (window events carry it).
     uint32_t id() const { return windowId_; }
@@ -163,7 +164,7 @@ class WindowLoop {
     // count; Closed once the window has been closed or a quit was asked for.
     Stepped Step(std::optional<float> frameTime = std::nullopt);
     // Sleeps to the target frame rate (after a frame that ran).
-    void Pace() { window_->Pace(); }
+    void Pace() { window_->Pace(last_); }
     // Sleeps until the window is back or a quit was asked for (after a held frame).
     void WaitUntilResumed() { window_->WaitUntilResumed(); }
     // The frame time the last Step ran its frame with.

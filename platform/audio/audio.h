@@ -76,6 +76,10 @@ class Audio {
     // Opens the device (44100 Hz, 16-bit). Does nothing in a headless run; without a device it
     // logs one warning and the game carries on silently. Returns whether a device is open.
     static bool Open();
+    // Starts, in the background, what Open will need (the mixer library, loaded on a thread of
+    // its own), so that work done in the meantime, such as opening a window, hides its cost.
+    // Does nothing in a headless run.
+    static void Prepare();
     static void Close();
     static bool isOpen();
     // Pauses every channel where it is (the app in the background) and resumes it there.

@@ -1,7 +1,6 @@
 #include "platform/audio/mixer.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <algorithm>
 #include <atomic>
@@ -12,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/audio/mix_library.h"
 #include "platform/audio/sound_file.h"
 #include "platform/core/application.h"
 #include "platform/core/log.h"
@@ -58,6 +58,14 @@ constexpr size_t kLineBlock = 4096;
 // converted whole, and a low rate claimed by its file would otherwise multiply its size.
 constexpr size_t kMaxChunkBytes = size_t{32} << 20;
 
+// The mixer library's functions, once a device has been opened with them: every call below is
+// made only while the device is open.
+const MixLibrary* g_mix = nullptr;
+
+const MixLibrary& Mix() {
+    return *g_mix;
+}
+
 MusicLine& Line() {
     static MusicLine line;
     return line;
@@ -91,7 +99,7 @@ struct CachedChunk {
 };
 
 void Free(CachedChunk& entry) {
-    if (entry.chunk) Mix_FreeChunk(entry.chunk);
+    if (entry.chunk) Mix().FreeChunk(entry.chunk);
     SDL_free(entry.pcm);
     entry.chunk = nullptr;
     entry.pcm = nullptr;
@@ -165,7 +173,7 @@ void FreeUnheldChunks() {
     MixerState& m = M();
     auto playing = [](const Mix_Chunk* chunk) {
         for (int i = 0; i < kChannels; ++i)
-            if (Mix_Playing(i) && Mix_GetChunk(i) == chunk) return true;
+            if (Mix().Playing(i) && Mix().GetChunk(i) == chunk) return true;
         return false;
     };
     for (auto it = m.chunks.begin(); it != m.chunks.end();) {
@@ -187,7 +195,7 @@ std::string ToDeviceFormat(const AudioClipRef& ref, Uint8*& pcm, Uint32& bytes) 
     const AudioClip& clip = *ref;
     int rate = 0, channels = 0;
     Uint16 format = 0;
-    if (Mix_QuerySpec(&rate, &format, &channels) == 0) return Mix_GetError();
+    if (Mix().QuerySpec(&rate, &format, &channels) == 0) return Mix_GetError();
     if (clip.sampleRate <= 0) return "a sample rate of " + std::to_string(clip.sampleRate);
     ClipReader reader(ref);
     if (!reader.ok()) return reader.error();
@@ -251,11 +259,11 @@ Mix_Chunk* ChunkFor(const AudioClipRef& clip) {
     CachedChunk entry{clip, nullptr, nullptr};
     if (clip->stream && clip->stream->encoding == AudioClip::Encoding::Vorbis) {
         // Decoded whole by the mixer: only when the music line is taken (never in the game).
-        if (!(entry.chunk = Mix_LoadWAV(clip->stream->path.c_str())))
+        if (!(entry.chunk = Mix().LoadWAV(clip->stream->path.c_str())))
             Log::Warning("audio: cannot load clip " + clip->name + ": " + Mix_GetError());
     } else if (std::string error = ToDeviceFormat(clip, entry.pcm, entry.bytes); !error.empty()) {
         Log::Warning("audio: cannot load clip " + clip->name + ": " + error);
-    } else if (!(entry.chunk = Mix_QuickLoad_RAW(entry.pcm, entry.bytes))) {
+    } else if (!(entry.chunk = Mix().QuickLoad_RAW(entry.pcm, entry.bytes))) {
         Log::Warning("audio: cannot load clip " + clip->name + ": " + Mix_GetError());
         Free(entry);
     }
@@ -278,24 +286,24 @@ bool StartMusicLine(const AudioClipRef& clip, float volume, const void* owner) {
         // Opened as every asset is (a FIFO in its place would block the open for ever).
         std::string problem;
         SDL_RWops* file = Assets::OpenFile(clip->stream->path, kMaxSoundFileBytes, problem);
-        Mix_Music* music = file ? Mix_LoadMUS_RW(file, 1) : nullptr;
-        if (!music) return false;         // a channel tries, and says why
-        Mix_HookMusic(nullptr, nullptr);  // the mixer's own player takes the music line
+        Mix_Music* music = file ? Mix().LoadMUS_RW(file, 1) : nullptr;
+        if (!music) return false;           // a channel tries, and says why
+        Mix().HookMusic(nullptr, nullptr);  // the mixer's own player takes the music line
         m.musicVolume = ToMixVolume(volume * kMusicBus);
-        Mix_VolumeMusic(m.muted ? 0 : m.musicVolume);
-        if (Mix_PlayMusic(music, -1) != 0) {
-            Mix_FreeMusic(music);
-            Mix_HookMusic(FillMusicLine, nullptr);
+        Mix().VolumeMusic(m.muted ? 0 : m.musicVolume);
+        if (Mix().PlayMusic(music, -1) != 0) {
+            Mix().FreeMusic(music);
+            Mix().HookMusic(FillMusicLine, nullptr);
             return false;
         }
-        if (m.paused) Mix_PauseMusic();
+        if (m.paused) Mix().PauseMusic();
         m.music = music;
         m.owners[kMusicLine] = owner;
         return true;
     }
     int rate = 0, channels = 0;
     Uint16 format = 0;
-    if (Mix_QuerySpec(&rate, &format, &channels) == 0 || format != AUDIO_S16SYS ||
+    if (Mix().QuerySpec(&rate, &format, &channels) == 0 || format != AUDIO_S16SYS ||
         rate != clip->sampleRate || channels <= 0)
         return false;
     auto reader = std::make_unique<ClipReader>(clip);
@@ -315,10 +323,10 @@ void StopMusicLine() {
     MixerState& m = M();
     if (!m.owners.empty()) m.owners[kMusicLine] = nullptr;
     if (m.music) {
-        Mix_HaltMusic();
-        Mix_FreeMusic(m.music);
+        Mix().HaltMusic();
+        Mix().FreeMusic(m.music);
         m.music = nullptr;
-        Mix_HookMusic(FillMusicLine, nullptr);
+        Mix().HookMusic(FillMusicLine, nullptr);
     }
     std::unique_ptr<ClipReader> gone;  // closed outside the lock
     MusicLine& line = Line();
@@ -410,9 +418,9 @@ int StartChannel(const AudioClipRef& clip, bool loop, float volume, float pan, c
     int channel = -1, oldest = -1, voices = 0;
     bool sameMoment = false;
     for (int i = 0; i < kChannels; ++i) {
-        if (!Mix_Playing(i)) {
+        if (!Mix().Playing(i)) {
             if (channel < 0) channel = i;
-        } else if (Mix_GetChunk(i) == chunk && !loop) {
+        } else if (Mix().GetChunk(i) == chunk && !loop) {
             ++voices;
             if (now - m.startedTime[i] < kSameMoment) {
                 oldest = i;
@@ -423,19 +431,19 @@ int StartChannel(const AudioClipRef& clip, bool loop, float volume, float pan, c
         }
     }
     if (voices >= kVoicesPerClip || sameMoment) {
-        Mix_HaltChannel(oldest);
+        Mix().HaltChannel(oldest);
         m.owners[oldest] = nullptr;
         channel = oldest;
     }
     if (channel < 0) return -1;  // a crowded moment drops the newest sound rather than cut one
     m.startedAt[channel] = ++m.voices;
     m.startedTime[channel] = now;
-    Mix_Volume(channel, ToMixVolume(volume * kEffectsBus));
+    Mix().Volume(channel, ToMixVolume(volume * kEffectsBus));
     const float p = std::clamp(pan, -1.0f, 1.0f);
-    Mix_SetPanning(channel, static_cast<Uint8>(255 * std::min(1.0f, 1 - p)),
-                   static_cast<Uint8>(255 * std::min(1.0f, 1 + p)));
-    if (Mix_PlayChannel(channel, chunk, loop ? -1 : 0) < 0) return -1;
-    if (m.paused) Mix_Pause(channel);
+    Mix().SetPanning(channel, static_cast<Uint8>(255 * std::min(1.0f, 1 - p)),
+                     static_cast<Uint8>(255 * std::min(1.0f, 1 + p)));
+    if (Mix().PlayChannel(channel, chunk, loop ? -1 : 0) < 0) return -1;
+    if (m.paused) Mix().Pause(channel);
     m.owners[channel] = owner;
     return channel;
 }
@@ -443,14 +451,14 @@ int StartChannel(const AudioClipRef& clip, bool loop, float volume, float pan, c
 bool ChannelPlaying(int channel, const void* owner) {
     MixerState& m = M();
     if (!m.open || channel < 0 || channel > kMusicLine || m.owners[channel] != owner) return false;
-    return channel == kMusicLine || Mix_Playing(channel) != 0;
+    return channel == kMusicLine || Mix().Playing(channel) != 0;
 }
 
 void StopChannel(int channel, const void* owner) {
     MixerState& m = M();
     if (!m.open || channel < 0 || channel > kMusicLine || m.owners[channel] != owner) return;
     if (channel == kMusicLine) return StopMusicLine();
-    Mix_HaltChannel(channel);
+    Mix().HaltChannel(channel);
     m.owners[channel] = nullptr;
 }
 
@@ -459,11 +467,11 @@ void SetChannelVolume(int channel, const void* owner, float volume) {
     MixerState& m = M();
     if (channel == kMusicLine && m.music) {
         m.musicVolume = ToMixVolume(volume * kMusicBus);
-        if (!m.muted) Mix_VolumeMusic(m.musicVolume);
+        if (!m.muted) Mix().VolumeMusic(m.musicVolume);
     } else if (channel == kMusicLine)
         SetMusicLine([v = ToMixVolume(volume * kMusicBus)](MusicLine& line) { line.volume = v; });
     else
-        Mix_Volume(channel, ToMixVolume(volume * kEffectsBus));
+        Mix().Volume(channel, ToMixVolume(volume * kEffectsBus));
 }
 
 void CountOneShot(const std::string& clipName) {
@@ -484,6 +492,7 @@ int OneShots(const std::string& clipName) {
 }  // namespace audio_detail
 
 using audio_detail::M;
+using audio_detail::Mix;
 
 bool Audio::Open() {
     auto& m = M();
@@ -494,37 +503,44 @@ bool Audio::Open() {
         Log::Warning(std::string("audio: no sound device (") + what + "); playing silently");
         return false;
     };
+    std::string missing;
+    if (!(audio_detail::g_mix = audio_detail::LoadMixLibrary(missing)))
+        return fail(missing.c_str());
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return fail(SDL_GetError());
-    if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+    if (Mix().OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
         const std::string why = Mix_GetError();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return fail(why.c_str());
     }
-    Mix_AllocateChannels(audio_detail::kChannels);
-    Mix_MasterVolume(m.muted ? 0 : MIX_MAX_VOLUME);
+    Mix().AllocateChannels(audio_detail::kChannels);
+    Mix().MasterVolume(m.muted ? 0 : MIX_MAX_VOLUME);
     audio_detail::SetMusicLine([&m](audio_detail::MusicLine& line) {
         line.paused = m.paused;
         line.muted = m.muted;
     });
-    Mix_HookMusic(audio_detail::FillMusicLine, nullptr);
+    Mix().HookMusic(audio_detail::FillMusicLine, nullptr);
     m.owners.assign(audio_detail::kMusicLine + 1, nullptr);
     m.startedAt.assign(audio_detail::kMusicLine + 1, 0);
     m.startedTime.assign(audio_detail::kMusicLine + 1, -1e9);
     audio_detail::TheLimiter().peak = 0;  // the device is not mixing into it yet
     audio_detail::TheLimiter().railed = 0;
-    Mix_SetPostMix(audio_detail::Limit, &audio_detail::TheLimiter());
+    Mix().SetPostMix(audio_detail::Limit, &audio_detail::TheLimiter());
     m.open = true;
     return true;
+}
+
+void Audio::Prepare() {
+    if (!Application::isHeadless() && !M().open) audio_detail::PreloadMixLibrary();
 }
 
 void Audio::Close() {
     auto& m = M();
     if (!m.open) return;
     audio_detail::StopMusicLine();
-    Mix_HookMusic(nullptr, nullptr);
-    Mix_HaltChannel(-1);
+    Mix().HookMusic(nullptr, nullptr);
+    Mix().HaltChannel(-1);
     audio_detail::FreeChunks();
-    Mix_CloseAudio();
+    Mix().CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     m.open = false;
     m.owners.clear();
@@ -539,12 +555,12 @@ void Audio::PauseAll(bool paused) {
     if (paused == m.paused) return;
     if (paused) {
         m.pauseStartedAt = Time::unscaledTime();
-        if (m.open) Mix_Pause(-1);
-        if (m.music) Mix_PauseMusic();
+        if (m.open) Mix().Pause(-1);
+        if (m.music) Mix().PauseMusic();
     } else {
         m.pausedTotal += Time::unscaledTime() - m.pauseStartedAt;
-        if (m.open) Mix_Resume(-1);
-        if (m.music) Mix_ResumeMusic();
+        if (m.open) Mix().Resume(-1);
+        if (m.music) Mix().ResumeMusic();
     }
     m.paused = paused;
     audio_detail::SetMusicLine([paused](audio_detail::MusicLine& line) { line.paused = paused; });
@@ -560,8 +576,8 @@ bool Audio::isPaused() {
 void Audio::SetMuted(bool muted) {
     auto& m = M();
     m.muted = muted;
-    if (m.open) Mix_MasterVolume(muted ? 0 : MIX_MAX_VOLUME);
-    if (m.music) Mix_VolumeMusic(muted ? 0 : m.musicVolume);
+    if (m.open) Mix().MasterVolume(muted ? 0 : MIX_MAX_VOLUME);
+    if (m.music) Mix().VolumeMusic(muted ? 0 : m.musicVolume);
     audio_detail::SetMusicLine([muted](audio_detail::MusicLine& line) { line.muted = muted; });
 }
 
@@ -577,9 +593,9 @@ void Audio::Reset() {
     auto& m = M();
     if (m.open) {
         audio_detail::StopMusicLine();
-        Mix_HaltChannel(-1);
-        Mix_Resume(-1);
-        Mix_MasterVolume(MIX_MAX_VOLUME);
+        Mix().HaltChannel(-1);
+        Mix().Resume(-1);
+        Mix().MasterVolume(MIX_MAX_VOLUME);
         std::fill(m.owners.begin(), m.owners.end(), nullptr);
     }
     audio_detail::SetMusicLine(
