@@ -18,6 +18,7 @@
 #include "platform/audio/audio.h"
 #include "platform/physics/physics.h"
 #include "platform/render/camera.h"
+#include "platform/render/renderer.h"
 #include "screens/main_back.h"
 #include "screens/pause_on_focus_loss.h"
 
@@ -143,6 +144,13 @@ void BuildHud(Scene& scene) {
 
 JobSteps MainScenePreparation() {
     std::vector<std::function<void()>> steps = art::PreparationSteps();
+    // The two background pieces fill the view from the first frame: made ready for the window
+    // while the loading bar runs, as BuildBackground poses them.
+    for (int i = 0; i < 2; ++i)
+        steps.push_back([i] {
+            Renderer::Prepare(art::Background(i), {1, tuning::kBgSpriteStretch},
+                              tuning::kViewHalfHeight);
+        });
     for (auto& step : sounds::PreparationSteps())
         steps.push_back(std::move(step));
     steps.push_back([] { PreparedMusic() = sounds::GameMusic(); });

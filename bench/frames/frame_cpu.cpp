@@ -44,6 +44,9 @@ struct Run {
     double worst = 0;
     long worstFrame = 0;
     std::string worstScene;
+    // The scene a frame starts in: a frame of the menu starts with "Start" active (the one that
+    // switches to it still belongs to the scene before, and does not draw it).
+    bool frameInMenu = false;
 } g_run;
 
 }  // namespace
@@ -92,6 +95,7 @@ int main(int argc, char** argv) {
     hooks.autoplay = [bot] {
         ++g_run.frame;
         g_run.frameStart = ThreadCpuMs();
+        g_run.frameInMenu = sv::SceneManager::activeSceneName() == "Start";
         if (bot) bot();
     };
     hooks.shown = [] {
@@ -102,7 +106,7 @@ int main(int argc, char** argv) {
             g_run.worstFrame = g_run.frame;
             g_run.worstScene = scene;
         }
-        if (scene == "Start") g_run.menuSeen = true;
+        if (g_run.frameInMenu) g_run.menuSeen = true;
         if (g_run.frame >= g_run.from && g_run.frame < g_run.to) g_run.measured.push_back(ms);
         if (g_run.frame + 1 >= g_run.to) sv::Application::Quit();
     };

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "platform/compat/bit.h"
@@ -42,18 +43,7 @@ size_t PosedImageCache::KeyHash::operator()(const Key& k) const {
 const uint32_t PosedImageCache::kRgba32 = SDL_PIXELFORMAT_RGBA32;
 
 PosedImageCache::PosedImageCache(SDL_Renderer* renderer, size_t budget, uint32_t format)
-    : renderer_(renderer), budget_(budget), format_(format) {
-    int bpp = 0;
-    Uint32 r = 0, g = 0, b = 0, a = 0;
-    if (format_ == kRgba32 || !SDL_PixelFormatEnumToMasks(format_, &bpp, &r, &g, &b, &a) ||
-        bpp != 32 || !r || !g || !b || !a) {
-        format_ = kRgba32;  // not a packed 32-bit format with alpha: Color32's own
-        return;
-    }
-    convert_ = true;
-    shiftR_ = std::countr_zero(r), shiftG_ = std::countr_zero(g);
-    shiftB_ = std::countr_zero(b), shiftA_ = std::countr_zero(a);
-}
+    : renderer_(renderer), budget_(budget), layout_(LayoutOf(format)) {}
 
 PosedImageCache::~PosedImageCache() {
     Clear();
@@ -210,15 +200,14 @@ bool PosedImageCache::RenderRows(const Bitmap& image, const DrawVertex (&q)[4], 
     return read && inOrder;
 }
 
-bool PosedImageCache::Get(const std::shared_ptr<const Bitmap>& image, const DrawVertex* quad,
-                          Placed& out) {
+bool PosedImageCache::KeyFor(const std::shared_ptr<const Bitmap>& image, const DrawVertex* quad,
+                             DrawVertex (&q)[4], Key& key) {
     if (!image || image->width <= 0 || image->height <= 0 || !(image->complete() || image->source))
         return false;
     const Color32 color = quad[0].color;
     for (int k = 1; k < 4; ++k)
         if (!(quad[k].color == color)) return false;
     // SDL draws a coordinate outside the image as its edge (see the renderer's clamp).
-    DrawVertex q[4];
     for (int k = 0; k < 4; ++k) {
         q[k] = quad[k];
         q[k].uv = {std::clamp(q[k].uv.x, 0.0f, 1.0f), std::clamp(q[k].uv.y, 0.0f, 1.0f)};
@@ -236,17 +225,148 @@ bool PosedImageCache::Get(const std::shared_ptr<const Bitmap>& image, const Draw
 
     int32_t angle = static_cast<int32_t>(std::lround(theta * 180 / kPi / kAngleStep)) % kTurn;
     if (angle < 0) angle += kTurn;
-    const Key key{image.get(),
-                  q[0].uv.x,
-                  q[0].uv.y,
-                  q[1].uv.x,
-                  q[1].uv.y,
-                  q[3].uv.x,
-                  q[3].uv.y,
-                  angle,
-                  static_cast<int32_t>(std::lround(length * kSubPixel)),
-                  static_cast<int32_t>(std::lround(along * kSubPixel)),
-                  static_cast<int32_t>(std::lround(across * kSubPixel))};
+    key = Key{image.get(),
+              q[0].uv.x,
+              q[0].uv.y,
+              q[1].uv.x,
+              q[1].uv.y,
+              q[3].uv.x,
+              q[3].uv.y,
+              angle,
+              static_cast<int32_t>(std::lround(length * kSubPixel)),
+              static_cast<int32_t>(std::lround(along * kSubPixel)),
+              static_cast<int32_t>(std::lround(across * kSubPixel))};
+    return true;
+}
+
+PosedImageCache::Shape PosedImageCache::ShapeOf(const Key& key) {
+    const float turn = key.angle * kAngleStep * kPi / 180;
+    const float c = std::cos(turn), s = std::sin(turn);
+    const float l = key.length / kSubPixel, p = key.along / kSubPixel, n = key.across / kSubPixel;
+    Shape out;
+    out.qx = {l * c, l * s}, out.qy = {p * c - n * s, p * s + n * c};
+    const Vec2 qx = out.qx, qy = out.qy;
+    const float minX = std::min({0.0f, qx.x, qy.x, qx.x + qy.x});
+    const float maxX = std::max({0.0f, qx.x, qy.x, qx.x + qy.x});
+    const float minY = std::min({0.0f, qx.y, qy.y, qx.y + qy.y});
+    const float maxY = std::max({0.0f, qx.y, qy.y, qx.y + qy.y});
+    out.x0 = static_cast<int>(std::floor(minX + 1e-3f));
+    out.y0 = static_cast<int>(std::floor(minY + 1e-3f));
+    out.w = static_cast<int>(std::ceil(maxX - 1e-3f)) - out.x0;
+    out.h = static_cast<int>(std::ceil(maxY - 1e-3f)) - out.y0;
+    out.bytes = static_cast<size_t>(std::max(out.w, 0)) * std::max(out.h, 0) * 4;
+    return out;
+}
+
+PosedImageCache::Layout PosedImageCache::LayoutOf(uint32_t format) {
+    int bpp = 0;
+    Uint32 r = 0, g = 0, b = 0, a = 0;
+    if (format == kRgba32 || !SDL_PixelFormatEnumToMasks(format, &bpp, &r, &g, &b, &a) ||
+        bpp != 32 || !r || !g || !b || !a)
+        return {};  // not a packed 32-bit format with alpha: Color32's own
+    return {format,
+            true,
+            std::countr_zero(r),
+            std::countr_zero(g),
+            std::countr_zero(b),
+            std::countr_zero(a)};
+}
+
+bool PosedImageCache::Paint(const Bitmap& image, const DrawVertex (&q)[4], const Shape& shape,
+                            const Layout& layout, const Target& target, bool& opaque) {
+    const int w = shape.w, h = shape.h;
+    auto clear = [&] {
+        for (int j = 0; j < h; ++j)
+            std::fill_n(target.pixels + static_cast<size_t>(j) * target.pitch, w,
+                        Color32{0, 0, 0, 0});
+    };
+    clear();
+    // An image read on demand is posed from its rows as they are read, if it can be;
+    // otherwise read whole into `scratch` for as long as posing it takes.
+    const bool byRows = !image.complete() && image.rows;
+    const float fx = static_cast<float>(-shape.x0), fy = static_cast<float>(-shape.y0);
+    bool drawn = byRows && RenderRows(image, q, shape.qx, shape.qy, fx, fy, target);
+    if (!drawn) {
+        if (byRows) clear();  // not upright, or its rows did not all come: read it whole
+        Bitmap scratch;
+        if (const Bitmap* source = image.Read(scratch)) {
+            Render(*source, q, shape.qx, shape.qy, fx, fy, target);
+            drawn = true;
+        }
+    }
+    opaque = drawn;
+    for (int j = 0; drawn && j < h; ++j) {
+        Color32* row = target.pixels + static_cast<size_t>(j) * target.pitch;
+        for (int i = 0; i < w; ++i) {
+            const Color32 c = row[i];
+            opaque = opaque && c.a == 255;
+            if (layout.convert)
+                reinterpret_cast<uint32_t*>(row)[i] = static_cast<uint32_t>(c.r) << layout.r |
+                                                      static_cast<uint32_t>(c.g) << layout.g |
+                                                      static_cast<uint32_t>(c.b) << layout.b |
+                                                      static_cast<uint32_t>(c.a) << layout.a;
+        }
+    }
+    return drawn;
+}
+
+bool PosedImageCache::PoseAhead(const std::shared_ptr<const Bitmap>& image, const DrawVertex* quad,
+                                uint32_t format, Prepared& out) {
+    DrawVertex q[4];
+    Key key;
+    if (!KeyFor(image, quad, q, key)) return false;
+    const Shape shape = ShapeOf(key);
+    if (shape.w <= 0 || shape.h <= 0 || shape.bytes > kLargestCopy) return false;
+    const Layout layout = LayoutOf(format);
+    std::vector<uint32_t> pixels(static_cast<size_t>(shape.w) * shape.h);
+    const Target target{reinterpret_cast<Color32*>(pixels.data()), shape.w, shape.h, shape.w};
+    bool opaque = false;
+    if (!Paint(*image, q, shape, layout, target, opaque)) return false;
+    out.image = image;
+    std::copy_n(quad, 4, out.quad);
+    out.format = layout.format;
+    out.pixels = std::move(pixels);
+    out.opaque = opaque;
+    return true;
+}
+
+bool PosedImageCache::Adopt(Prepared&& p) {
+    const std::shared_ptr<const Bitmap> image = p.image.lock();
+    DrawVertex q[4];
+    Key key;
+    if (!image || p.format != layout_.format || !KeyFor(image, p.quad, q, key)) return false;
+    const Shape shape = ShapeOf(key);
+    if (p.pixels.size() != static_cast<size_t>(shape.w) * shape.h) return false;
+    auto [it, added] = entries_.try_emplace(key);
+    Entry& e = it->second;
+    if (!added) Free(e);  // made meanwhile, or an old image's at its address: this one is as good
+    SDL_Texture* t =
+        SDL_CreateTexture(renderer_, layout_.format, SDL_TEXTUREACCESS_STREAMING, shape.w, shape.h);
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (!t || SDL_LockTexture(t, nullptr, &pixels, &pitch) != 0) {
+        if (t) SDL_DestroyTexture(t);
+        entries_.erase(it);  // the first draw tries again
+        return false;
+    }
+    const size_t row = static_cast<size_t>(shape.w) * 4;
+    for (int j = 0; j < shape.h; ++j)
+        std::memcpy(static_cast<uint8_t*>(pixels) + static_cast<size_t>(j) * pitch,
+                    p.pixels.data() + static_cast<size_t>(j) * shape.w, row);
+    SDL_UnlockTexture(t);
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    e = {image, t, shape.x0, shape.y0, shape.w, shape.h, kNotDrawn, p.opaque, true};
+    bytes_ += shape.bytes;
+    p.pixels = {};
+    return true;
+}
+
+bool PosedImageCache::Get(const std::shared_ptr<const Bitmap>& image, const DrawVertex* quad,
+                          Placed& out) {
+    DrawVertex q[4];
+    Key key;
+    if (!KeyFor(image, quad, q, key)) return false;
+    const Color32 color = quad[0].color;
     // The corners of an upright quad are whole pixels, so as it moves between pixels its size
     // flips by one. A large one (a background, megabytes, remade at every flip otherwise) is
     // drawn from the copy a pixel larger, less its last row or column; a small one keeps both
@@ -285,81 +405,33 @@ bool PosedImageCache::Get(const std::shared_ptr<const Bitmap>& image, const Draw
         return false;
     }
     if (added) {
-        const float turn = angle * kAngleStep * kPi / 180;
-        const float c = std::cos(turn), s = std::sin(turn);
-        const float l = key.length / kSubPixel, p = key.along / kSubPixel,
-                    n = key.across / kSubPixel;
-        const Vec2 qx{l * c, l * s}, qy{p * c - n * s, p * s + n * c};
-        const float minX = std::min({0.0f, qx.x, qy.x, qx.x + qy.x});
-        const float maxX = std::max({0.0f, qx.x, qy.x, qx.x + qy.x});
-        const float minY = std::min({0.0f, qx.y, qy.y, qx.y + qy.y});
-        const float maxY = std::max({0.0f, qx.y, qy.y, qx.y + qy.y});
-        const int x0 = static_cast<int>(std::floor(minX + 1e-3f));
-        const int y0 = static_cast<int>(std::floor(minY + 1e-3f));
-        const int w = static_cast<int>(std::ceil(maxX - 1e-3f)) - x0;
-        const int h = static_cast<int>(std::ceil(maxY - 1e-3f)) - y0;
-        const size_t bytes = static_cast<size_t>(std::max(w, 0)) * std::max(h, 0) * 4;
+        const Shape shape = ShapeOf(key);
         // Rendered in place: a software renderer's streaming texture is locked as its own
         // pixels, so a copy costs no second buffer of its size.
         SDL_Texture* t = nullptr;
         void* pixels = nullptr;
         int pitch = 0;
-        // An image read on demand is posed from its rows as they are read, if it can be;
-        // otherwise read whole into `scratch` for as long as posing it takes.
-        const bool fits = w > 0 && h > 0 && bytes <= kLargestCopy;
-        const bool byRows = fits && !image->complete() && image->rows;
-        Bitmap scratch;
-        const Bitmap* source = fits && !byRows ? image->Read(scratch) : nullptr;
-        if (source || byRows)
-            t = SDL_CreateTexture(renderer_, format_, SDL_TEXTUREACCESS_STREAMING, w, h);
+        if (shape.w > 0 && shape.h > 0 && shape.bytes <= kLargestCopy)
+            t = SDL_CreateTexture(renderer_, layout_.format, SDL_TEXTUREACCESS_STREAMING, shape.w,
+                                  shape.h);
         if (t && (SDL_LockTexture(t, nullptr, &pixels, &pitch) != 0 || pitch % 4 != 0)) {
             if (pixels) SDL_UnlockTexture(t);
             SDL_DestroyTexture(t);
             t = nullptr;
         }
-        if (!t) {
-            e = {image, nullptr, 0, 0, 0, 0, frame_};
-            return false;
-        }
-        const Target target{static_cast<Color32*>(pixels), w, h, pitch / 4};
-        auto clear = [&] {
-            for (int j = 0; j < h; ++j)
-                std::fill_n(target.pixels + static_cast<size_t>(j) * target.pitch, w,
-                            Color32{0, 0, 0, 0});
-        };
-        clear();
-        const float fx = static_cast<float>(-x0), fy = static_cast<float>(-y0);
-        bool drawn = byRows && RenderRows(*image, q, qx, qy, fx, fy, target);
-        if (!drawn && byRows) {
-            clear();  // not upright, or its rows did not all come: read it whole
-            source = image->Read(scratch);
-        }
-        if (!drawn && source) {
-            Render(*source, q, qx, qy, fx, fy, target);
-            drawn = true;
-        }
-        bool opaque = drawn;
-        for (int j = 0; drawn && j < h; ++j) {
-            Color32* row = target.pixels + static_cast<size_t>(j) * target.pitch;
-            for (int i = 0; i < w; ++i) {
-                const Color32 c = row[i];
-                opaque = opaque && c.a == 255;
-                if (convert_)
-                    reinterpret_cast<uint32_t*>(row)[i] = static_cast<uint32_t>(c.r) << shiftR_ |
-                                                          static_cast<uint32_t>(c.g) << shiftG_ |
-                                                          static_cast<uint32_t>(c.b) << shiftB_ |
-                                                          static_cast<uint32_t>(c.a) << shiftA_;
-            }
-        }
-        SDL_UnlockTexture(t);
+        bool opaque = false;
+        const bool drawn =
+            t && Paint(*image, q, shape, layout_,
+                       Target{static_cast<Color32*>(pixels), shape.w, shape.h, pitch / 4}, opaque);
+        if (t) SDL_UnlockTexture(t);
         if (!drawn) {
-            SDL_DestroyTexture(t);
+            if (t) SDL_DestroyTexture(t);
             e = {image, nullptr, 0, 0, 0, 0, frame_};
             return false;
         }
         SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-        e = {image, t, x0, y0, w, h, 0, opaque};
-        bytes_ += bytes;
+        e = {image, t, shape.x0, shape.y0, shape.w, shape.h, 0, opaque};
+        bytes_ += shape.bytes;
     }
     e.lastUsed = frame_;
     out = {e.texture,
@@ -395,15 +467,26 @@ void PosedImageCache::EndFrame() {
     Evict([this](const Key&, const Entry& e) {
         return e.image.expired() || (!e.texture && e.lastUsed != frame_);
     });
-    // Over the budget: drop whole frames' worth of the oldest copies, never this frame's.
+    // Over the budget: drop whole frames' worth of the oldest copies, never this frame's nor
+    // those kept for the next scene.
     while (bytes_ > budget_) {
         uint64_t oldest = frame_;
         for (const auto& [key, e] : entries_)
-            oldest = std::min(oldest, e.lastUsed);
+            if (!e.pinned) oldest = std::min(oldest, e.lastUsed);
         if (oldest == frame_) break;
-        Evict([oldest](const Key&, const Entry& e) { return e.lastUsed == oldest; });
+        Evict([oldest](const Key&, const Entry& e) { return !e.pinned && e.lastUsed == oldest; });
     }
     ++frame_;
+}
+
+void PosedImageCache::ClearUnpinned() {
+    Evict([](const Key&, const Entry& e) { return !e.pinned; });
+}
+
+void PosedImageCache::ReleaseUndrawn() {
+    Evict([this](const Key&, const Entry& e) { return e.lastUsed != frame_; });
+    for (auto& [key, e] : entries_)
+        e.pinned = false;
 }
 
 void PosedImageCache::Invalidate(const Bitmap* image) {

@@ -21,6 +21,7 @@
 #include <functional>
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/core/pool_allocator.h"
 #include "platform/render/draw_list.h"
@@ -66,8 +67,33 @@ class PosedImageCache {
     // False when the quad is not a parallelogram of one colour, is degenerate or too large, or
     // the copy cannot be made: draw it as triangles then.
     bool Get(const std::shared_ptr<const Bitmap>& image, const DrawVertex* q, Placed& out);
-    // Frees copies of images that are gone, then the least recently drawn over the budget.
+    // Frees copies of images that are gone, then the least recently drawn over the budget
+    // (never those kept for the next scene).
     void EndFrame();
+
+    // A copy posed away from the target, for a scene still loading: its pixels already in the
+    // target's format, for Adopt to hand to the target.
+    struct Prepared {
+        std::weak_ptr<const Bitmap> image;
+        DrawVertex quad[4];  // as Get will be asked for it
+        uint32_t format = 0;
+        std::vector<uint32_t> pixels;
+        bool opaque = false;
+    };
+    // Poses the copy that Get would make for `quad` of `image` in `format`, without a target
+    // (any thread). False when Get would make none.
+    static bool PoseAhead(const std::shared_ptr<const Bitmap>& image, const DrawVertex* quad,
+                          uint32_t format, Prepared& out);
+    // Makes `p` this cache's copy of its quad, kept whatever the budget until ReleaseUndrawn.
+    // False when it cannot be: its image is gone, it is in another format, the target refused
+    // it.
+    bool Adopt(Prepared&& p);
+    // Frees every copy but those kept by Adopt.
+    void ClearUnpinned();
+    // Frees every copy that the current frame did not draw (those kept by Adopt too; the ones
+    // it drew become ordinary copies), at the end of a scene's first frame: what it draws
+    // again of the scene before stays, the rest goes.
+    void ReleaseUndrawn();
     // Frees the copies of `image` (changed in place).
     void Invalidate(const Bitmap* image);
     void Clear();
@@ -90,6 +116,14 @@ class PosedImageCache {
                            float ox, float oy, const Target& out);
 
   private:
+    // The format the copies are made in, and where Color32's channels go in one of its pixels
+    // (bit shifts), when it is not RGBA32.
+    struct Layout {
+        uint32_t format = kRgba32;
+        bool convert = false;
+        int r = 0, g = 8, b = 16, a = 24;
+    };
+    static Layout LayoutOf(uint32_t format);
     struct Key {
         const Bitmap* image;
         float u0, v0, u1, v1, u3, v3;
@@ -103,19 +137,32 @@ class PosedImageCache {
         std::weak_ptr<const Bitmap> image;
         SDL_Texture* texture = nullptr;
         int x = 0, y = 0, w = 0, h = 0;  // the copy's offset from the first corner, and size
-        uint64_t lastUsed = 0;
+        uint64_t lastUsed = 0;           // the frame it was last drawn in
         bool opaque = false;
+        bool pinned = false;  // made ahead for the next scene
     };
+    // A copy's place and size from its first corner, and its edges.
+    struct Shape {
+        int x0 = 0, y0 = 0, w = 0, h = 0;
+        Vec2 qx, qy;
+        size_t bytes = 0;
+    };
+    // The copy's key for `quad`, its corners in `q` (texture coordinates clamped); false when
+    // no copy is made for it.
+    static bool KeyFor(const std::shared_ptr<const Bitmap>& image, const DrawVertex* quad,
+                       DrawVertex (&q)[4], Key& key);
+    static Shape ShapeOf(const Key& key);
+    // Poses `image` into `target` in `layout`; false when its pixels could not be had.
+    static bool Paint(const Bitmap& image, const DrawVertex (&q)[4], const Shape& shape,
+                      const Layout& layout, const Target& target, bool& opaque);
+    static constexpr uint64_t kNotDrawn = ~uint64_t{0};
     void Free(Entry& e);
     template <class Pred>
     void Evict(Pred pred);
 
     SDL_Renderer* renderer_;
     size_t budget_;
-    uint32_t format_;
-    // Where Color32's channels go in a pixel of `format_` (bit shifts), when it is not RGBA32.
-    bool convert_ = false;
-    int shiftR_ = 0, shiftG_ = 8, shiftB_ = 16, shiftA_ = 24;
+    Layout layout_;
     size_t bytes_ = 0;
     uint64_t frame_ = 0;
     // Entries made as others are dropped reuse their memory: turning sprites allocate nothing

@@ -3,8 +3,12 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <cstring>
+#include <deque>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -26,11 +30,33 @@ namespace {
 // Larger than any phone screen; guards the off-screen surface against a nonsense size.
 constexpr int kMaxFrameSide = 16384;
 
+// Art made ahead for the next scene by its preparation (any thread), waiting for the main
+// thread to hand it to the target.
+struct AheadBox {
+    std::mutex mutex;
+    // What the preparation needs to know of the target, as the main thread last saw it.
+    struct Target {
+        uint64_t attachment = 0;  // 0: none attached
+        bool software = false;
+        uint32_t format = 0;  // the posed copies' format
+        int viewWidth = 0, viewHeight = 0;
+    } target;
+    struct Item {
+        uint64_t attachment = 0;
+        std::shared_ptr<const Bitmap> image;  // a texture to upload (with `pixels` if read here)
+        Bitmap pixels;
+        PosedImageCache::Prepared posed;  // or a posed copy
+    };
+    std::deque<Item> items;
+};
+
 struct State {
     SDL_Renderer* target = nullptr;
+    uint64_t attachments = 0;
     bool software = false;
     std::unique_ptr<TextureCache> cache;
     std::unique_ptr<PosedImageCache> posed;  // software targets only
+    uint32_t posedFormat = 0;
     std::vector<std::pair<int, Renderer::OverlayPass>> passes;
     int nextPassId = 1;
     DrawList frame;
@@ -48,19 +74,61 @@ struct State {
     // Reused every frame so drawing allocates nothing once warmed up.
     std::vector<uint32_t> order;
     RunBatcher runs;
+    // What Prepare made for the target, as a frame's start hands it over.
+    AheadBox ahead;
     const Scene* scene = nullptr;  // the scene the last frame drew
     bool covered = false;          // the last frame's list covered its lower layers
+    bool held = false;             // the last frame was a new scene's first, not drawn
 };
 
 State& S();
 
-// Low memory: every texture and posed copy goes; the next frame uploads what it draws again.
+// Low memory: every texture and posed copy goes (and what waits to become one); the next frame
+// uploads what it draws again.
 size_t ReleaseTextures() {
     State& st = S();
     size_t n = 0;
     if (st.cache) n += st.cache->size(), st.cache->Clear();
     if (st.posed) n += st.posed->size(), st.posed->Clear();
+    std::lock_guard lock(st.ahead.mutex);
+    n += st.ahead.items.size();
+    st.ahead.items.clear();
     return n;
+}
+
+// What the target takes of the prepared art at the start of a frame: everything waiting, but
+// once this much time is spent the rest waits for the next frame (a browser uploads a large
+// texture in milliseconds).
+constexpr double kAdoptSeconds = 0.004;
+
+void TakePrepared(State& st) {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point start = Clock::now();
+    while (true) {
+        AheadBox::Item item;
+        {
+            std::lock_guard lock(st.ahead.mutex);
+            if (st.ahead.items.empty()) return;
+            item = std::move(st.ahead.items.front());
+            st.ahead.items.pop_front();
+        }
+        if (item.attachment != st.attachments) continue;  // made for a target since detached
+        if (item.image)
+            st.cache->Adopt(item.image, item.pixels.complete() ? item.pixels : *item.image);
+        else if (st.posed)
+            st.posed->Adopt(std::move(item.posed));
+        if (std::chrono::duration<double>(Clock::now() - start).count() >= kAdoptSeconds) return;
+    }
+}
+
+// What the preparation reads of the target; main thread, whenever it may have changed.
+void Publish(State& st) {
+    std::lock_guard lock(st.ahead.mutex);
+    AheadBox::Target& t = st.ahead.target;
+    t.attachment = st.target ? st.attachments : 0;
+    t.software = st.posed != nullptr;
+    t.format = st.posedFormat;
+    t.viewWidth = Screen::width(), t.viewHeight = Screen::height();
 }
 
 // Never destroyed: textures must not outlive their SDL renderer at process exit.
@@ -234,7 +302,14 @@ void Renderer::Attach(SDL_Renderer* target) {
     st.frame.Clear();
     st.previous.Clear();
     st.shown.valid = false;
+    st.scene = nullptr;  // a new target shows nothing yet: its first frame is drawn
+    st.held = false;
     st.target = target;
+    ++st.attachments;
+    {
+        std::lock_guard lock(st.ahead.mutex);
+        st.ahead.items.clear();
+    }
     if (target) {
         SDL_RendererInfo info;
         st.software =
@@ -246,11 +321,12 @@ void Renderer::Attach(SDL_Renderer* target) {
                                               : Uint32{SDL_PIXELFORMAT_UNKNOWN};
         format = WithAlpha(format);
         st.cache = std::make_unique<TextureCache>(target, format);
+        st.posedFormat = format == SDL_PIXELFORMAT_UNKNOWN ? PosedImageCache::kRgba32 : format;
         if (st.software)
-            st.posed = std::make_unique<PosedImageCache>(
-                target, PosedImageCache::kDefaultBudget,
-                format == SDL_PIXELFORMAT_UNKNOWN ? PosedImageCache::kRgba32 : format);
+            st.posed = std::make_unique<PosedImageCache>(target, PosedImageCache::kDefaultBudget,
+                                                         st.posedFormat);
     }
+    Publish(st);
 }
 
 bool Renderer::attached() {
@@ -306,6 +382,18 @@ void Renderer::Redraw() {
 bool Renderer::Render(bool onlyIfChanged) {
     State& st = S();
     if (!st.target) return false;
+    Publish(st);
+    TakePrepared(st);
+    const Scene* scene = &Runtime::Get().activeScene();
+    // The frame that builds a scene has not yet started its behaviours, so what they set at
+    // Start (the panels they hide, the texts they fill in) still shows as built: the target
+    // keeps the frame before, and the scene is first drawn once it has run a frame of its own.
+    // (It also spares posing and uploading what nobody would see.) One frame at most.
+    if (onlyIfChanged && st.scene && scene != st.scene && !st.held) {
+        st.held = true;
+        return false;
+    }
+    st.held = false;
     std::swap(st.frame, st.previous);
     BuildDrawList(st.frame);
     const State::Shown shown{true, ClearColor().ToColor32(), Screen::view(), Screen::windowWidth(),
@@ -319,15 +407,24 @@ bool Renderer::Render(bool onlyIfChanged) {
     // idle counts (a still picture keeps what it draws).
     if (onlyIfChanged && same) return false;
     st.shown = shown;
-    // A new scene, or a full-screen advert coming (it hides the game) or going, draws other
-    // images from this frame on: what the last frame drew goes first, rather than kIdleFrames
-    // later beside the new images, which this frame uploads and poses. (A new scene is made
-    // while the old one lives, so the two never share an address.)
-    const Scene* scene = &Runtime::Get().activeScene();
-    if ((st.scene && scene != st.scene) || st.frame.covered() != st.covered) ReleaseTextures();
+    // A full-screen advert coming (it hides the game) or going draws other images from this
+    // frame on: what the last frame drew goes first, rather than kIdleFrames later beside the
+    // new images, which this frame uploads and poses. A new scene's first frame keeps what it
+    // draws again of the scene before, and what was made ahead for it; the rest goes once it
+    // is drawn. (A new scene is made while the old one lives, so the two never share an
+    // address.)
+    const bool newScene = st.scene && scene != st.scene;
+    if (st.frame.covered() != st.covered && !newScene) {
+        st.cache->ClearUnpinned();
+        if (st.posed) st.posed->ClearUnpinned();
+    }
     st.scene = scene;
     st.covered = st.frame.covered();
     Draw(st.target, *st.cache, st.frame, ClearColor(), st.posed.get());
+    if (newScene) {
+        st.cache->ReleaseUndrawn();
+        if (st.posed) st.posed->ReleaseUndrawn();
+    }
     st.cache->EndFrame();
     if (st.posed) st.posed->EndFrame();
     return true;
@@ -372,6 +469,52 @@ bool Renderer::RenderToBitmap(Bitmap& out) {
 bool Renderer::Screenshot(const std::string& path) {
     Bitmap frame;
     return RenderToBitmap(frame) && WritePng(path, frame);
+}
+
+void Renderer::Prepare(const Sprite& sprite, Vec2 scale, float orthographicSize) {
+    State& st = S();
+    AheadBox::Target t;
+    {
+        std::lock_guard lock(st.ahead.mutex);
+        t = st.ahead.target;
+    }
+    const std::shared_ptr<const Bitmap>& image = sprite.image;
+    const int rw = sprite.regionWidth(), rh = sprite.regionHeight();
+    if (!t.attachment || !image || image->width <= 0 || image->height <= 0 || rw <= 0 || rh <= 0 ||
+        !(sprite.pixelsPerUnit > 0) || !(scale.x > 0) || !(scale.y > 0) ||
+        !(orthographicSize > 0) || t.viewHeight <= 0)
+        return;
+    const float pixelsPerUnit = static_cast<float>(t.viewHeight) / (2.0f * orthographicSize);
+    const Vec2 size = sprite.worldSize();
+    // Upright, its corners on whole pixels: as it moves, each side rounds to the size below or
+    // above this one, and the larger copy serves both.
+    const float w = std::ceil(size.x * scale.x * pixelsPerUnit - 1e-3f);
+    const float h = std::ceil(size.y * scale.y * pixelsPerUnit - 1e-3f);
+    AheadBox::Item item;
+    item.attachment = t.attachment;
+    const bool scaled = w != static_cast<float>(rw) || h != static_cast<float>(rh);
+    if (t.software && scaled) {
+        const float iw = static_cast<float>(image->width), ih = static_cast<float>(image->height);
+        const float u0 = sprite.x / iw, u1 = (sprite.x + rw) / iw;
+        const float v0 = sprite.y / ih, v1 = (sprite.y + rh) / ih;
+        const Color32 white{255, 255, 255, 255};
+        const DrawVertex quad[4] = {{{0, 0}, white, {u0, v0}},
+                                    {{w, 0}, white, {u1, v0}},
+                                    {{w, h}, white, {u1, v1}},
+                                    {{0, h}, white, {u0, v1}}};
+        if (!PosedImageCache::PoseAhead(image, quad, t.format, item.posed)) return;
+    } else {
+        item.image = image;
+        if (!image->complete() && !image->Read(item.pixels)) return;
+    }
+    std::lock_guard lock(st.ahead.mutex);
+    if (st.ahead.target.attachment == t.attachment) st.ahead.items.push_back(std::move(item));
+}
+
+size_t Renderer::preparedWaiting() {
+    State& st = S();
+    std::lock_guard lock(st.ahead.mutex);
+    return st.ahead.items.size();
 }
 
 void Renderer::InvalidateTexture(const Bitmap* image) {

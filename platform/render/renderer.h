@@ -40,7 +40,8 @@ class Renderer {
     // The same, unless the frame would show what the last one drawn shows (the same list, view
     // and clear colour, no image changed in place since): then nothing is drawn and the target
     // keeps that frame. True when it drew (the frame is to be presented). A paused game or a
-    // still menu costs building its list.
+    // still menu costs building its list. A scene is first drawn in the frame after the one
+    // that built it (once its behaviours have started): that one keeps the frame before.
     static bool RenderFrameIfChanged();
     // The next frame is drawn whatever it shows (the window's pixels were lost: exposed,
     // resized, restored).
@@ -50,6 +51,19 @@ class Renderer {
     static bool RenderToBitmap(Bitmap& out);
     // Writes the frame as a PNG; works windowed and headless.
     static bool Screenshot(const std::string& path);
+
+    // For a scene still loading (its preparation steps, on any thread): makes what drawing
+    // `sprite` upright at `scale` (positive) through an orthographic camera of
+    // `orthographicSize` needs on the attached target at the view's present size, so that the
+    // scene's first frame finds it made: on SDL's software renderer its posed copy (posed here;
+    // a large one at the larger of the two sizes it rounds to as it moves, which serves both),
+    // otherwise its texture (the pixels of an image read on demand read here). The target gets
+    // it at the start of a frame drawn on the main thread, and keeps it until the next scene's
+    // first frame has been drawn. Nothing without a target (headless), or for a sprite that
+    // would not be drawn so.
+    static void Prepare(const Sprite& sprite, Vec2 scale, float orthographicSize);
+    // What Prepare made and the target has not taken yet (tests).
+    static size_t preparedWaiting();
 
     // Textures are uploaded once per image; call this when an image was changed in place.
     static void InvalidateTexture(const Bitmap* image);

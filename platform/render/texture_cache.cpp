@@ -87,12 +87,41 @@ SDL_Texture* TextureCache::Get(const std::shared_ptr<const Bitmap>& image, int f
     return e.texture;
 }
 
+bool TextureCache::Adopt(const std::shared_ptr<const Bitmap>& image, const Bitmap& pixels) {
+    if (!image || pixels.width != image->width || pixels.height != image->height) return false;
+    SDL_Texture* t = Upload(renderer_, pixels, 0, format_);
+    if (!t) return false;
+    auto [it, added] = entries_.try_emplace(Key{image.get(), 0});
+    Entry& e = it->second;
+    if (!added && e.texture) SDL_DestroyTexture(e.texture);
+    e = {image, t, ~uint64_t{0}, true};  // not drawn yet
+    return true;
+}
+
+void TextureCache::ClearUnpinned() {
+    std::erase_if(entries_, [](auto& kv) {
+        if (kv.second.pinned) return false;
+        if (kv.second.texture) SDL_DestroyTexture(kv.second.texture);
+        return true;
+    });
+}
+
+void TextureCache::ReleaseUndrawn() {
+    std::erase_if(entries_, [this](auto& kv) {
+        if (kv.second.lastUsed == frame_) return false;
+        if (kv.second.texture) SDL_DestroyTexture(kv.second.texture);
+        return true;
+    });
+    for (auto& [key, e] : entries_)
+        e.pinned = false;
+}
+
 void TextureCache::EndFrame() {
     // A failed upload stays listed while its image lives, so that it is not retried (and
     // logged) every frame.
     std::erase_if(entries_, [this](auto& kv) {
         const Entry& e = kv.second;
-        const bool idle = e.texture && frame_ - e.lastUsed >= kIdleFrames;
+        const bool idle = e.texture && !e.pinned && frame_ - e.lastUsed >= kIdleFrames;
         if (!idle && !e.image.expired()) return false;
         if (e.texture) SDL_DestroyTexture(e.texture);
         return true;

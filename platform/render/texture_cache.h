@@ -35,8 +35,18 @@ class TextureCache {
     // The texture of `image` (as the variant `flips` turns it), uploaded on first use; nullptr
     // when it cannot be made (logged once).
     SDL_Texture* Get(const std::shared_ptr<const Bitmap>& image, int flips = 0);
-    // Ends a frame: frees the textures whose Bitmap is gone, and those idle too long.
+    // Uploads `pixels` (complete, of `image`'s size) as `image`'s texture ahead of its first
+    // draw, kept however long it stays undrawn until ReleaseUndrawn. False when the upload
+    // fails (the first draw then tries again).
+    bool Adopt(const std::shared_ptr<const Bitmap>& image, const Bitmap& pixels);
+    // Ends a frame: frees the textures whose Bitmap is gone, and those idle too long (but the
+    // ones kept by Adopt).
     void EndFrame();
+    // Frees every texture but those kept by Adopt.
+    void ClearUnpinned();
+    // Frees every texture that the current frame did not draw (those kept by Adopt too; the
+    // ones it drew become ordinary textures).
+    void ReleaseUndrawn();
     // Frees the textures of `image` (every variant).
     void Invalidate(const Bitmap* image);
     void Clear();
@@ -47,6 +57,7 @@ class TextureCache {
         std::weak_ptr<const Bitmap> image;
         SDL_Texture* texture = nullptr;  // nullptr: the upload failed; not retried
         uint64_t lastUsed = 0;           // the frame it was last drawn in
+        bool pinned = false;             // uploaded ahead for the next scene
     };
     struct Key {
         const Bitmap* image;

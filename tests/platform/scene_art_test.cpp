@@ -1,0 +1,303 @@
+// A scene's art made ahead while the scene before still draws (its loading bar): the new
+// scene's first frame finds its posed copies and textures made, what it draws again of the
+// scene before is kept, and the rest is released once it has been drawn.
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstring>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/app/frame.h"
+#include "platform/core/behaviour.h"
+#include "platform/core/game_object.h"
+#include "platform/core/runtime.h"
+#include "platform/core/scene.h"
+#include "platform/core/scene_manager.h"
+#include "platform/render/camera.h"
+#include "platform/render/posed_cache.h"
+#include "platform/render/renderer.h"
+
+namespace sv {
+namespace {
+
+// Half the view's height in world units: 100 view pixels a unit on a 540 x 960 screen.
+constexpr float kOrtho = 4.8f;
+
+// A 90 x 160 picture read on demand, counting its reads (a decode, in the game).
+struct Picture {
+    std::shared_ptr<std::atomic<int>> reads = std::make_shared<std::atomic<int>>(0);
+    std::shared_ptr<Bitmap> image = std::make_shared<Bitmap>();
+
+    Picture() {
+        image->width = 90, image->height = 160;
+        image->source = [reads = reads](Bitmap& into) {
+            ++*reads;
+            into = Bitmap(90, 160);
+            for (int y = 0; y < 160; ++y)
+                for (int x = 0; x < 90; ++x)
+                    into.at(x, y) = {static_cast<uint8_t>(x * 2), static_cast<uint8_t>(y),
+                                     static_cast<uint8_t>(x ^ y), 255};
+            return true;
+        };
+    }
+    Sprite sprite() const {
+        Sprite s;
+        s.image = image;
+        return s;
+    }
+};
+
+// Hides its object's sibling named "Panel" as the scene starts, as the game's screens do.
+struct HidesPanel : Behaviour {
+    void Start() override {
+        if (GameObject* p = GameObject::Find("Panel")) p->SetActive(false);
+    }
+};
+
+void AddCamera(Scene& scene) {
+    GameObject& cam = scene.Create("Main Camera");
+    cam.setTag("MainCamera");
+    cam.transform().setPosition({0, 0, -10});
+    cam.AddComponent<Camera>().orthographicSize = kOrtho;
+}
+
+SpriteRenderer& AddArt(Scene& scene, const std::string& name, const Sprite& sprite, Vec2 scale,
+                       Vec3 at = {}) {
+    GameObject& go = scene.Create(name);
+    go.transform().setPosition(at);
+    go.transform().setLocalScale({scale.x, scale.y, 1});
+    return go.AddComponent<SpriteRenderer>(sprite);
+}
+
+class SceneArtTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        Runtime::Reset();
+        Screen::SetSize(540, 960);
+        surface = SDL_CreateRGBSurfaceWithFormat(0, 540, 960, 32, SDL_PIXELFORMAT_RGBA32);
+        target = SDL_CreateSoftwareRenderer(surface);
+        ASSERT_NE(target, nullptr);
+        Renderer::Attach(target);
+    }
+    void TearDown() override {
+        Renderer::Attach(nullptr);
+        Runtime::Reset();
+        SDL_DestroyRenderer(target);
+        SDL_FreeSurface(surface);
+    }
+    // A frame as the window loop runs it; true when it drew.
+    static bool Frame() {
+        RunFrame(1.0f / 60);
+        return Renderer::RenderFrameIfChanged();
+    }
+    // What the window shows, as RGBA bytes.
+    std::vector<uint8_t> Shown() const {
+        SDL_RenderFlush(target);
+        const auto* p = static_cast<const uint8_t*>(surface->pixels);
+        return {p, p + static_cast<size_t>(surface->pitch) * surface->h};
+    }
+    // The frame rendered from nothing, off-screen, as RGBA bytes.
+    static std::vector<uint8_t> RenderedFresh() {
+        Bitmap frame;
+        EXPECT_TRUE(Renderer::RenderToBitmap(frame));
+        const auto* p = reinterpret_cast<const uint8_t*>(frame.pixels.data());
+        return {p, p + frame.pixels.size() * 4};
+    }
+    static bool Draws(const Bitmap* image) {
+        for (const DrawBatch& b : Renderer::lastDrawList().batches)
+            if (b.image.get() == image) return true;
+        return false;
+    }
+
+    SDL_Surface* surface = nullptr;
+    SDL_Renderer* target = nullptr;
+};
+
+struct AheadCase {
+    const char* name;
+    Vec2 scale;  // {3, 3}: a posed copy; {1, 1}: drawn one to one, from its texture
+};
+
+void PrintTo(const AheadCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class SceneArtAheadTest : public SceneArtTest, public ::testing::WithParamInterface<AheadCase> {};
+
+// The loading scene draws on while the next scene's art is made on a worker; the next scene's
+// first frame (the one after the frame that builds it, once its behaviours have started) reads
+// none of it again and shows what a frame made from nothing shows.
+TEST_P(SceneArtAheadTest, TheNextScenesFirstFrameFindsItsArtMade) {
+    const Vec2 scale = GetParam().scale;
+    Picture picture;
+    Picture panel;
+    SceneManager::Register("Loading", {nullptr, [](Scene& s) { AddCamera(s); }});
+    SceneManager::Register("Game", {nullptr, [&](Scene& s) {
+                                        AddCamera(s);
+                                        AddArt(s, "Background", picture.sprite(), scale);
+                                        AddArt(s, "Panel", panel.sprite(), {2, 2});
+                                        s.Create("Screen").AddComponent<HidesPanel>();
+                                    }});
+    SceneManager::LoadSceneNow("Loading");
+    ASSERT_TRUE(Frame());
+
+    std::thread worker([&] { Renderer::Prepare(picture.sprite(), scale, kOrtho); });
+    worker.join();
+    EXPECT_EQ(Renderer::preparedWaiting(), 1u);
+    EXPECT_EQ(*picture.reads, 1);
+    for (int i = 0; i < 3; ++i)
+        Frame();  // the loading scene's frames hand it to the target
+    EXPECT_EQ(Renderer::preparedWaiting(), 0u);
+
+    SceneManager::LoadScene("Game");
+    EXPECT_FALSE(Frame());  // builds "Game": the window keeps the loading frame
+    EXPECT_TRUE(Frame());
+    EXPECT_EQ(*picture.reads, 1) << "the first frame made the art again";
+    EXPECT_TRUE(Draws(picture.image.get()));
+    EXPECT_FALSE(Draws(panel.image.get())) << "drawn before the scene's Start hid it";
+    EXPECT_EQ(*panel.reads, 0);
+    EXPECT_EQ(Shown(), RenderedFresh());
+}
+
+INSTANTIATE_TEST_SUITE_P(Art, SceneArtAheadTest,
+                         ::testing::Values(AheadCase{"posed", {3, 3}},
+                                           AheadCase{"texture", {1, 1}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A scene is held back for the frame that builds it only: scenes that change every frame are
+// still drawn every other frame.
+TEST_F(SceneArtTest, OnlyTheFrameThatBuildsASceneKeepsTheFrameBefore) {
+    // Each build its own image: every frame that draws shows another picture.
+    auto build = [](Scene& s) {
+        AddCamera(s);
+        Picture p;
+        AddArt(s, "Art", p.sprite(), {1, 1});
+    };
+    SceneManager::Register("X", {nullptr, build});
+    SceneManager::Register("Y", {nullptr, build});
+    SceneManager::LoadSceneNow("X");
+    EXPECT_TRUE(Frame());  // the run's first scene is drawn at once
+    std::vector<bool> drawn;
+    for (int i = 0; i < 4; ++i) {
+        SceneManager::LoadScene(i % 2 ? "X" : "Y");
+        drawn.push_back(Frame());
+    }
+    EXPECT_EQ(drawn, (std::vector<bool>{false, true, false, true}));
+}
+
+// The new scene's first frame keeps the copies it draws again of the scene before (not made a
+// second time) and releases the rest, and what was made ahead for a scene that never came.
+TEST_F(SceneArtTest, WhatTheNextSceneDrawsAgainIsKeptAndTheRestReleased) {
+    Picture shared, menuOnly, neverShown;
+    SceneManager::Register("Menu", {nullptr, [&](Scene& s) {
+                                        AddCamera(s);
+                                        AddArt(s, "Shared", shared.sprite(), {2, 2}, {-1, 0, 0});
+                                        AddArt(s, "MenuOnly", menuOnly.sprite(), {2, 2}, {1, 0, 0});
+                                    }});
+    SceneManager::Register("Game", {nullptr, [&](Scene& s) {
+                                        AddCamera(s);
+                                        AddArt(s, "Shared", shared.sprite(), {2, 2}, {-1, 0, 0});
+                                    }});
+    SceneManager::LoadSceneNow("Menu");
+    ASSERT_TRUE(Frame());
+    EXPECT_EQ(Renderer::textureCount(), 2u);
+    // Made for a scene that a change of plan never loads: kept while "Menu" draws on.
+    Renderer::Prepare(neverShown.sprite(), {3, 3}, kOrtho);
+    Frame();
+    EXPECT_EQ(Renderer::textureCount(), 3u);
+
+    SceneManager::LoadScene("Game");
+    EXPECT_FALSE(Frame());
+    EXPECT_EQ(Renderer::textureCount(), 3u);
+    EXPECT_TRUE(Frame());
+    EXPECT_EQ(Renderer::textureCount(), 1u);
+    EXPECT_EQ(*shared.reads, 1) << "the copy the scene before made was made again";
+    EXPECT_EQ(*menuOnly.reads, 1);
+}
+
+// Art made for a target that has gone since is never handed to the next one; with no target
+// (headless) nothing is made at all; art whose pixels cannot be had is not queued.
+TEST_F(SceneArtTest, ArtIsMadeOnlyForTheTargetAttached) {
+    SceneManager::Register("Menu", {nullptr, [](Scene& s) { AddCamera(s); }});
+    SceneManager::LoadSceneNow("Menu");
+    Picture picture;
+    Renderer::Prepare(picture.sprite(), {3, 3}, kOrtho);
+    EXPECT_EQ(Renderer::preparedWaiting(), 1u);
+    Renderer::Attach(nullptr);
+    EXPECT_EQ(Renderer::preparedWaiting(), 0u);
+    Renderer::Prepare(picture.sprite(), {3, 3}, kOrtho);
+    EXPECT_EQ(Renderer::preparedWaiting(), 0u);
+    EXPECT_EQ(*picture.reads, 1);
+
+    Renderer::Attach(target);
+    Picture broken;
+    broken.image->source = [](Bitmap&) { return false; };
+    Renderer::Prepare(broken.sprite(), {3, 3}, kOrtho);
+    Renderer::Prepare(broken.sprite(), {1, 1}, kOrtho);
+    Renderer::Prepare(picture.sprite(), {-1, 1}, kOrtho);  // mirrored: not drawn upright so
+    EXPECT_EQ(Renderer::preparedWaiting(), 0u);
+
+    // An image gone before the target takes its copy leaves nothing behind.
+    {
+        Picture shortLived;
+        Renderer::Prepare(shortLived.sprite(), {3, 3}, kOrtho);
+    }
+    EXPECT_EQ(Renderer::preparedWaiting(), 1u);
+    Frame();
+    EXPECT_EQ(Renderer::preparedWaiting(), 0u);
+    EXPECT_EQ(Renderer::textureCount(), 0u);
+}
+
+// A copy made ahead outlives the budget that the scene still loading spends on its own copies,
+// until the next scene's first frame: then it goes unless that frame drew it.
+TEST(PosedAheadTest, ACopyMadeAheadIsKeptBeyondTheBudgetUntilReleased) {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Renderer* r = SDL_CreateSoftwareRenderer(surface);
+    ASSERT_NE(r, nullptr);
+    {
+        PosedImageCache cache(r, /*budget=*/1);
+        auto image = std::make_shared<const Bitmap>(8, 8, Color32{10, 20, 30, 255});
+        auto quad = [](float size) {
+            const Color32 w{255, 255, 255, 255};
+            return std::vector<DrawVertex>{{{0, 0}, w, {0, 0}},
+                                           {{size, 0}, w, {1, 0}},
+                                           {{size, size}, w, {1, 1}},
+                                           {{0, size}, w, {0, 1}}};
+        };
+        PosedImageCache::Prepared ahead;
+        ASSERT_TRUE(
+            PosedImageCache::PoseAhead(image, quad(20).data(), PosedImageCache::kRgba32, ahead));
+        ASSERT_TRUE(cache.Adopt(std::move(ahead)));
+        EXPECT_EQ(cache.bytes(), 20u * 20 * 4);
+        PosedImageCache::Placed placed;
+        for (float size = 21; size < 26; ++size) {
+            ASSERT_TRUE(cache.Get(image, quad(size).data(), placed));
+            cache.EndFrame();  // each frame's copy goes over the budget
+        }
+        EXPECT_EQ(cache.size(), 2u);  // the copy made ahead, and the last frame's
+        ASSERT_TRUE(cache.Get(image, quad(20).data(), placed));
+        EXPECT_EQ(placed.w, 20);
+        cache.ReleaseUndrawn();
+        EXPECT_EQ(cache.size(), 1u);
+        cache.EndFrame();
+        cache.ReleaseUndrawn();  // nothing drawn: everything goes
+        EXPECT_EQ(cache.size(), 0u);
+        EXPECT_EQ(cache.bytes(), 0u);
+
+        // Posed in another format than the cache's, a copy is refused.
+        ASSERT_TRUE(
+            PosedImageCache::PoseAhead(image, quad(20).data(), SDL_PIXELFORMAT_ARGB8888, ahead));
+        EXPECT_FALSE(cache.Adopt(std::move(ahead)));
+    }
+    SDL_DestroyRenderer(r);
+    SDL_FreeSurface(surface);
+}
+
+}  // namespace
+}  // namespace sv
