@@ -17,6 +17,7 @@
 #include "platform/io/prefs.h"
 #include "platform/render/camera.h"
 #include "platform/render/renderer.h"
+#include "platform/ui/font_engine.h"
 
 namespace sv {
 
@@ -492,7 +493,9 @@ bool Window::fullscreen() const {
 // --- the windowed loop ---
 
 std::unique_ptr<WindowLoop> WindowLoop::Open() {
-    Audio::Prepare();  // while the window opens
+    // Loaded on threads of their own while the window opens.
+    Audio::Prepare();
+    PreloadFontEngine();
     auto window = Window::Open();
     if (!window) return nullptr;
     return std::unique_ptr<WindowLoop>(new WindowLoop(std::move(window)));

@@ -1,9 +1,7 @@
 #include "platform/audio/mix_library.h"
 
 #if !defined(__EMSCRIPTEN__)
-#include <dlfcn.h>
-
-#include <thread>
+#include "platform/core/shared_library.h"
 #endif
 
 namespace sv::audio_detail {
@@ -24,45 +22,10 @@ const MixLibrary& Linked() {
 
 #else
 
-struct Loaded {
-    MixLibrary mix;
-    bool ok = false;
-    std::string error;
-};
-
-// The library by its soname (the build names the one it was built against). Kept loaded for
-// the rest of the run: its functions may run on the device's thread to the end.
-Loaded Load() {
-    Loaded l;
-    void* handle = dlopen(SV_MIX_LIBRARY, RTLD_NOW | RTLD_LOCAL);
-    if (!handle) {
-        const char* why = dlerror();
-        l.error = why ? why : "cannot load " SV_MIX_LIBRARY;
-        return l;
-    }
-#define SV_MIX_RESOLVE(name)                                                                 \
-    if (l.error.empty() &&                                                                   \
-        !(l.mix.name = reinterpret_cast<decltype(l.mix.name)>(dlsym(handle, "Mix_" #name)))) \
-        l.error = SV_MIX_LIBRARY ": no Mix_" #name;
-    SV_MIX_FUNCTIONS(SV_MIX_RESOLVE)
-#undef SV_MIX_RESOLVE
-    l.ok = l.error.empty();
-    return l;
-}
-
-struct Loader {
-    std::thread preload;
-    bool done = false;
-    Loaded loaded;
-    // A run that ends before it opens a device (its window failed) waits for the load.
-    ~Loader() {
-        if (preload.joinable()) preload.join();
-    }
-};
-
-Loader& TheLoader() {
-    static Loader loader;
-    return loader;
+// The library by the soname the build found.
+SharedLibrary& File() {
+    static SharedLibrary library(SV_MIX_LIBRARY);
+    return library;
 }
 
 #endif
@@ -71,9 +34,7 @@ Loader& TheLoader() {
 
 void PreloadMixLibrary() {
 #if !defined(__EMSCRIPTEN__)
-    Loader& l = TheLoader();
-    if (l.done || l.preload.joinable()) return;
-    l.preload = std::thread([&l] { l.loaded = Load(); });
+    File().Preload();
 #endif
 }
 
@@ -82,19 +43,21 @@ const MixLibrary* LoadMixLibrary(std::string& error) {
     (void)error;
     return &Linked();
 #else
-    Loader& l = TheLoader();
-    if (!l.done) {
-        if (l.preload.joinable())
-            l.preload.join();
-        else
-            l.loaded = Load();
-        l.done = true;
+    static MixLibrary mix;
+    static std::string missing;
+    static const bool ok = [] {
+        if (!File().Load(missing)) return false;
+#define SV_MIX_RESOLVE(name)                                                               \
+    if (!(mix.name = reinterpret_cast<decltype(mix.name)>(File().Symbol("Mix_" #name)))) { \
+        missing = SV_MIX_LIBRARY ": no Mix_" #name;                                        \
+        return false;                                                                      \
     }
-    if (!l.loaded.ok) {
-        error = l.loaded.error;
-        return nullptr;
-    }
-    return &l.loaded.mix;
+        SV_MIX_FUNCTIONS(SV_MIX_RESOLVE)
+#undef SV_MIX_RESOLVE
+        return true;
+    }();
+    if (!ok) error = missing;
+    return ok ? &mix : nullptr;
 #endif
 }
 
