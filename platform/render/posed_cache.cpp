@@ -42,8 +42,16 @@ size_t PosedImageCache::KeyHash::operator()(const Key& k) const {
 
 const uint32_t PosedImageCache::kRgba32 = SDL_PIXELFORMAT_RGBA32;
 
-PosedImageCache::PosedImageCache(SDL_Renderer* renderer, size_t budget, uint32_t format)
-    : renderer_(renderer), budget_(budget), layout_(LayoutOf(format)) {}
+PosedImageCache::PosedImageCache(SDL_Renderer* renderer, size_t budget, uint32_t format,
+                                 uint32_t plainFormat)
+    : renderer_(renderer), budget_(budget), layout_(LayoutOf(format)) {
+    int bpp = 0, plainBpp = 0;
+    Uint32 r = 0, g = 0, b = 0, a = 0, pr = 0, pg = 0, pb = 0, pa = 0;
+    if (plainFormat != 0 && SDL_PixelFormatEnumToMasks(layout_.format, &bpp, &r, &g, &b, &a) &&
+        SDL_PixelFormatEnumToMasks(plainFormat, &plainBpp, &pr, &pg, &pb, &pa) && plainBpp == 32 &&
+        pr == r && pg == g && pb == b && pa == 0)
+        plainFormat_ = plainFormat;
+}
 
 PosedImageCache::~PosedImageCache() {
     Clear();
@@ -434,6 +442,7 @@ bool PosedImageCache::Get(const std::shared_ptr<const Bitmap>& image, const Draw
         bytes_ += shape.bytes;
     }
     e.lastUsed = frame_;
+    if (e.opaque && plainFormat_) Replain(e, color == Color32{255, 255, 255, 255});
     out = {e.texture,
            color,
            static_cast<int>(std::lround(q[0].position.x)) + e.x,
@@ -442,6 +451,31 @@ bool PosedImageCache::Get(const std::shared_ptr<const Bitmap>& image, const Draw
            cropH > 0 ? std::min(cropH, e.h) : e.h,
            e.opaque};
     return true;
+}
+
+// An opaque copy drawn as it is (untinted, at full alpha) is held in the target's format without
+// alpha: SDL then copies its rows as they are, where from the format with alpha it masks every
+// pixel. Tinted or translucent it goes back to the format with alpha, which SDL blends as before
+// (its blend from a format without alpha rounds otherwise). The bytes are the same in both: the
+// alpha byte, 255, is unused in the target.
+void PosedImageCache::Replain(Entry& e, bool plain) {
+    if (e.plain == plain || !e.texture) return;
+    SDL_Texture* t = SDL_CreateTexture(renderer_, plain ? plainFormat_ : layout_.format,
+                                       SDL_TEXTUREACCESS_STREAMING, e.w, e.h);
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (!t) return;
+    if (SDL_LockTexture(e.texture, nullptr, &pixels, &pitch) != 0 ||
+        SDL_UpdateTexture(t, nullptr, pixels, pitch) != 0) {
+        if (pixels) SDL_UnlockTexture(e.texture);
+        SDL_DestroyTexture(t);
+        return;
+    }
+    SDL_UnlockTexture(e.texture);
+    SDL_DestroyTexture(e.texture);
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    e.texture = t;
+    e.plain = plain;
 }
 
 void PosedImageCache::Free(Entry& e) {

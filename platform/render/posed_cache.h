@@ -14,7 +14,8 @@
 //
 // Copies are held in the target's own pixel format (the window's), so the blit moves pixels
 // without converting them, and a copy that came out opaque throughout says so: drawn untinted
-// in alpha, it needs no blending (an opaque background over the whole view, every frame).
+// in alpha, it needs no blending (an opaque background over the whole view, every frame), and
+// where the target has no alpha it is held without, so that SDL copies its rows as they are.
 
 #include <cstddef>
 #include <cstdint>
@@ -53,9 +54,10 @@ class PosedImageCache {
     };
 
     // `format`: the SDL pixel format of what the renderer draws into (a 32-bit one; the
-    // copies are made in it).
+    // copies are made in it). `plainFormat`: the target's own format when it is `format`
+    // without alpha (a window's XRGB8888), else 0; opaque copies drawn untinted are held in it.
     explicit PosedImageCache(SDL_Renderer* renderer, size_t budget = kDefaultBudget,
-                             uint32_t format = kRgba32);
+                             uint32_t format = kRgba32, uint32_t plainFormat = 0);
     // SDL_PIXELFORMAT_RGBA32 on this machine's byte order: Color32's own layout.
     static const uint32_t kRgba32;
     ~PosedImageCache();
@@ -140,7 +142,9 @@ class PosedImageCache {
         uint64_t lastUsed = 0;           // the frame it was last drawn in
         bool opaque = false;
         bool pinned = false;  // made ahead for the next scene
+        bool plain = false;   // held in plainFormat_
     };
+    void Replain(Entry& e, bool plain);
     // A copy's place and size from its first corner, and its edges.
     struct Shape {
         int x0 = 0, y0 = 0, w = 0, h = 0;
@@ -163,6 +167,7 @@ class PosedImageCache {
     SDL_Renderer* renderer_;
     size_t budget_;
     Layout layout_;
+    uint32_t plainFormat_ = 0;  // 0: none
     size_t bytes_ = 0;
     uint64_t frame_ = 0;
     // Entries made as others are dropped reuse their memory: turning sprites allocate nothing

@@ -217,7 +217,19 @@ void ClearTarget(SDL_Renderer* r, Color clear, bool covered) {
     const Color32 c = clear.ToColor32();
     SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
     SDL_RenderSetViewport(r, nullptr);
-    if (covered && !bars) {
+    if (covered) {
+        // Only the bars need black: a clear of the whole window costs as much as the view's
+        // copy over it.
+        if (bars) {
+            const int ww = Screen::windowWidth(), wh = Screen::windowHeight();
+            const int right = view.x + view.w, bottom = view.y + view.h;
+            const SDL_Rect around[4] = {{0, 0, ww, view.y},
+                                        {0, bottom, ww, wh - bottom},
+                                        {0, view.y, view.x, view.h},
+                                        {right, view.y, ww - right, view.h}};
+            SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+            SDL_RenderFillRects(r, around, 4);
+        }
         SDL_RenderSetViewport(r, &view);
         SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
         return;
@@ -317,14 +329,14 @@ void Renderer::Attach(SDL_Renderer* target) {
         // SDL's software renderer draws fastest from the window's own format: its textures and
         // posed copies are made in it (a GPU takes RGBA32 as it is).
         SDL_Window* window = SDL_RenderGetWindow(target);
-        Uint32 format = window && st.software ? SDL_GetWindowPixelFormat(window)
-                                              : Uint32{SDL_PIXELFORMAT_UNKNOWN};
-        format = WithAlpha(format);
+        const Uint32 own = window && st.software ? SDL_GetWindowPixelFormat(window)
+                                                 : Uint32{SDL_PIXELFORMAT_UNKNOWN};
+        const Uint32 format = WithAlpha(own);
         st.cache = std::make_unique<TextureCache>(target, format);
         st.posedFormat = format == SDL_PIXELFORMAT_UNKNOWN ? PosedImageCache::kRgba32 : format;
         if (st.software)
             st.posed = std::make_unique<PosedImageCache>(target, PosedImageCache::kDefaultBudget,
-                                                         st.posedFormat);
+                                                         st.posedFormat, own);
     }
     Publish(st);
 }
