@@ -35,6 +35,11 @@ constexpr float kDt = 1.0f / 60.0f;
 constexpr float kRadius = 0.25f;
 constexpr float kSpacing = 4.0f;  // grid pitch: few bodies overlap at any time
 constexpr int kFrames = 600;
+// The bare worlds are stepped as the engine steps its own: no constraint passes (there are no
+// constraints among sensors).
+void StepAsTheEngine(b2World& world) {
+    world.Step(kDt, 0, 0);
+}
 
 struct Start {
     float x, y, vx, vy;
@@ -83,7 +88,7 @@ class BareIdle {
             body->SetMassData(&mass);
         }
     }
-    void Frame() { world_.Step(kDt, 8, 3); }
+    void Frame() { StepAsTheEngine(world_); }
     void Report(benchmark::State& state) const {
         state.counters["contacts"] = world_.GetContactCount();
     }
@@ -232,7 +237,7 @@ class BareGame {
         }
     }
     void Frame() {
-        world_.Step(kDt, 8, 3);
+        StepAsTheEngine(world_);
         ++frames_;
         for (b2Body* b : bodies_) {
             const b2Vec2& p = b->GetPosition();

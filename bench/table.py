@@ -158,10 +158,10 @@ def main():
         p = json.loads(text)
         row("heap allocations per live frame (frames 2000-4000)", "0",
             "%.3f" % p["allocsPerFrame"], met=p["allocsPerFrame"] < 0.01)
-        row("headless play, median x real time (live phase)", ">= 300x",
+        row("headless play, median x real time (live phase)", ">= 1000x",
             "%.0f (min %.0f, max %.0f)" % (p["realTimeMedian"], p["realTimeMin"],
                                            p["realTimeMax"]),
-            met=p["realTimeMedian"] >= 300)
+            met=p["realTimeMedian"] >= 1000)
 
     # --- difficulty: how long a game lasts, five seeds ---
     text = run([str(bench / "bench_game_length"), "--json"])

@@ -31,6 +31,11 @@ namespace {
 
 // Smallest collider extent: Box2D's linear slop. Degenerate shapes are not allowed in Box2D.
 constexpr float kMinExtent = b2_linearSlop;
+// The solver has nothing to iterate on: every fixture is a sensor and the runtime makes no
+// joints, so Box2D's constraint passes would only loop over empty lists (8 and 3 of them a
+// body a step at the defaults).
+constexpr int kVelocityIterations = 0;
+constexpr int kPositionIterations = 0;
 // Lets a run of exact 1/60 s frames give one step each despite rounding in the accumulator.
 constexpr double kStepEpsilon = 1e-6;
 // How many entries ahead the per-body loops ask the memory for.
@@ -59,6 +64,7 @@ struct BodyOwner {
 
 struct RecordedContact {
     Ref<Collider2D> a, b;
+    uint64_t first, second;  // the sides' serials, a's the smaller
 };
 
 Collider2D* ColliderOf(b2Fixture* f) {
@@ -69,10 +75,7 @@ class ContactRecorder final : public b2ContactListener {
   public:
     explicit ContactRecorder(std::vector<RecordedContact>& out) : out_(out) {}
     // Only records: behaviours run after the step, when the world may be changed again.
-    void BeginContact(b2Contact* contact) override {
-        out_.push_back({Ref<Collider2D>(ColliderOf(contact->GetFixtureA())),
-                        Ref<Collider2D>(ColliderOf(contact->GetFixtureB()))});
-    }
+    void BeginContact(b2Contact* contact) override;
 
   private:
     std::vector<RecordedContact>& out_;
@@ -91,6 +94,7 @@ struct State {
     std::vector<RecordedContact> contacts;  // begin contacts of the current step
     std::vector<uint32_t> moved;            // reused by the pose write
     uint64_t rulesCopied = 0;               // GameObject::contactRulesChanges() at the last copy
+    uint64_t serials = 0;                   // fixtures created so far
     ContactRecorder recorder;
     TagFilter filter;
     double accumulator = 0;
@@ -228,6 +232,7 @@ class PhysicsAccess {
             def.density = 0;
             def.userData.pointer = reinterpret_cast<uintptr_t>(&c);
             CopyRules(c);
+            c.serial_ = ++S().serials;
             c.fixture_ = body.CreateFixture(&def);
         });
     }
@@ -300,6 +305,11 @@ class PhysicsAccess {
     }
 
     static bool Live(const Collider2D* c) { return c && c->fixture_; }
+
+    static RecordedContact Record(Collider2D* a, Collider2D* b) {
+        if (b->serial_ < a->serial_) std::swap(a, b);
+        return {Ref<Collider2D>(a), Ref<Collider2D>(b), a->serial_, b->serial_};
+    }
 
     // The table indices of the bodies that stand on `t`: its object's Body2D's, or the own
     // bodies of its colliders.
@@ -531,6 +541,14 @@ void ReadBackBodies(State& s) {
 // first side, which must leave the other side its half. A collider disabled meanwhile hears
 // nothing.
 void DispatchContacts(State& s) {
+    // Box2D reports begins in the order of its contact list, which follows the history of its
+    // tree (which proxies moved when); the serials give an order that no broad-phase detail
+    // (margins, world scale, which bodies sit out a step) can change.
+    if (s.contacts.size() > 1)
+        std::sort(s.contacts.begin(), s.contacts.end(),
+                  [](const RecordedContact& x, const RecordedContact& y) {
+                      return x.first != y.first ? x.first < y.first : x.second < y.second;
+                  });
     Runtime& rt = Runtime::Get();
     for (size_t i = 0; i < s.contacts.size(); ++i) {
         Collider2D* a = s.contacts[i].a.get();
@@ -549,6 +567,11 @@ void DispatchContacts(State& s) {
 
 }  // namespace
 
+void ContactRecorder::BeginContact(b2Contact* contact) {
+    out_.push_back(PhysicsAccess::Record(ColliderOf(contact->GetFixtureA()),
+                                         ColliderOf(contact->GetFixtureB())));
+}
+
 bool TagFilter::ShouldCollide(b2Fixture* fa, b2Fixture* fb) {
     return PhysicsAccess::ShouldCollide(*ColliderOf(fa), *ColliderOf(fb));
 }
@@ -559,7 +582,7 @@ void Physics::StepOnce() {
     PhysicsAccess::CopyAllRules(s);
     WriteMovedPoses(s);
     s.contacts.clear();
-    s.world->Step(kFixedStep, 8, 3);
+    s.world->Step(kFixedStep, kVelocityIterations, kPositionIterations);
     ReadBackBodies(s);
     DispatchContacts(s);
 }

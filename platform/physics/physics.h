@@ -6,7 +6,9 @@
 // before each fixed step; dynamic and kinematic bodies are read back after it. Trigger-contact
 // begins are recorded during a step and delivered after it, once to each side's behaviours;
 // a contact with an object that an earlier contact of the frame (or anything before) destroyed
-// reaches neither side.
+// reaches neither side. The contacts that begin in one step are delivered in the order their
+// colliders were attached (the pair whose older collider is older first, that collider's side
+// first), whatever order the broad phase found them in.
 //
 // A pair of colliders makes a contact only where one side's object reacts to the other's tag
 // (Behaviour::ReactTo, declared before the object's first step; a behaviour that names no tags
@@ -92,6 +94,8 @@ class Collider2D : public Component {
     // for every candidate pair of every step.
     uint64_t reacts_ = 0;
     int tagId_ = 0;
+    // Order of fixture creation: contacts that begin in one step are delivered by it.
+    uint64_t serial_ = 0;
 };
 
 class BoxCollider2D final : public Collider2D {

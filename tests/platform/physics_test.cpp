@@ -4,6 +4,7 @@
 #include <box2d/box2d.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -401,6 +402,90 @@ TEST_F(PhysicsTest, WhatAContactDestroyedTakesPartInNoLaterContactOfTheFrame) {
         Frame();
         EXPECT_EQ(enemyHears, c.enemyHears);
         EXPECT_EQ(shotsHear, c.shotsHear);
+    }
+}
+
+// Contacts that begin in one step arrive by their colliders' age, the older collider's side
+// first, however the broad phase happened to find them: here a target appears on three shots
+// at once, or three shots appear on a target, each set made in several orders.
+TEST_F(PhysicsTest, ContactsOfOneStepArriveInTheOrderTheirCollidersCameIn) {
+    struct Case {
+        const char* name;
+        bool targetFirst;
+        float xs[3];  // where the shots sit, in the order they are made
+    };
+    const Case cases[] = {
+        {"target last, shots left to right", false, {-0.2f, 0, 0.2f}},
+        {"target last, shots right to left", false, {0.2f, 0, -0.2f}},
+        {"target last, centre shot first", false, {0, 0.2f, -0.2f}},
+        {"target first, shots left to right", true, {-0.2f, 0, 0.2f}},
+        {"target first, shots right to left", true, {0.2f, 0, -0.2f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Runtime::Reset();
+        std::vector<std::string> heard;  // "listener<other", in delivery order
+        auto make = [&](const std::string& name, const char* tag, const char* reacts, float x) {
+            GameObject& go = Make(tag, {x, 0.3f}, true, reacts);
+            go.setName(name);
+            HitsOf(go).onHit = [&heard, name](Collider2D& other) {
+                heard.push_back(name + "<" + other.gameObject().name());
+            };
+        };
+        if (c.targetFirst) make("T", "Enemy", "Shot", 0);
+        for (int i = 0; i < 3; ++i)
+            make("s" + std::to_string(i + 1), "Shot", "Enemy", c.xs[i]);
+        if (!c.targetFirst) make("T", "Enemy", "Shot", 0);
+        Frame();
+        const std::vector<std::string> expected =
+            c.targetFirst
+                ? std::vector<std::string>{"T<s1", "s1<T", "T<s2", "s2<T", "T<s3", "s3<T"}
+                : std::vector<std::string>{"s1<T", "T<s1", "s2<T", "T<s2", "s3<T", "T<s3"};
+        EXPECT_EQ(heard, expected);
+    }
+}
+
+// A contact begins in the first step whose poses overlap, whatever the speed and wherever the
+// path crosses the broad phase's margins: a body flies at a resting target from gaps that put
+// the first overlap just past the proxies' padding, their look-ahead and their re-insert limit.
+TEST_F(PhysicsTest, AContactBeginsTheStepTheShapesFirstOverlap) {
+    constexpr float kTargetY = 5, kReach = 0.1f + 0.4f;  // the two radii
+    for (float speed : {0.5f, 3.2f, 12.5f, 40.0f, 100.0f}) {
+        for (float gap : {0.01f, 0.11f, 0.52f, 0.85f, 1.63f, 3.3f, 6.45f}) {
+            SCOPED_TRACE("speed " + std::to_string(speed) + ", gap " + std::to_string(gap));
+            Runtime::Reset();
+            GameObject& target = GameObject::Create("target");
+            target.setTag("Enemy");
+            target.transform().setPosition({0.05f, kTargetY});
+            target.AddComponent<Body2D>();
+            target.AddComponent<CircleCollider2D>(0.4f);
+            target.AddComponent<Hits>("Shot");
+            GameObject& shot = GameObject::Create("shot");
+            shot.setTag("Shot");
+            const float startY = kTargetY - kReach - gap;
+            shot.transform().setPosition({0, startY});
+            shot.AddComponent<Body2D>().setVelocity({0, speed});
+            shot.AddComponent<CircleCollider2D>(0.1f);
+            shot.AddComponent<Hits>("Enemy");
+            // The step that first tests overlapping poses, with Box2D's own arithmetic: a step
+            // tests the poses the step before it left, then moves the shot on by dt · v.
+            int expected = 0;
+            float y = startY;
+            for (int step = 1; expected == 0; ++step) {
+                const double dx = 0.05, dy = kTargetY - static_cast<double>(y);
+                const double dist = std::sqrt(dx * dx + dy * dy);
+                ASSERT_GT(std::fabs(dist - kReach), 1e-4) << "the case sits on the edge";
+                if (dist < kReach) expected = step;
+                y += Physics::kFixedStep * speed;
+                if (y > kTargetY + 1) break;  // flew through between two steps
+            }
+            int began = 0;
+            for (int frame = 1; frame <= 2000 && began == 0; ++frame) {
+                Frame();
+                if (!HitsOf(shot).tags.empty()) began = frame;
+            }
+            EXPECT_EQ(began, expected);
+        }
     }
 }
 
