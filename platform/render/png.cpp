@@ -7,7 +7,9 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <new>
 #include <string>
+#include <vector>
 
 #include "platform/core/log.h"
 
@@ -21,12 +23,18 @@ constexpr int kBestCompressionLevel = 9;
 
 static_assert(sizeof(Color32) == 4, "a Bitmap row is handed to libpng as RGBA bytes");
 
-// Where the file goes and what went wrong; plain data, as it lives across libpng's longjmp.
+// The filters an asset is tried with, each a whole encoding: the one row filter for every row
+// (none, sub, up, average, Paeth) or libpng's choice row by row. Which packs smallest depends
+// on the art: flat panels pack best unfiltered, soft gradients (explosions, backgrounds) a
+// third smaller with up or sub. The build pays for the tries; the game reads one file.
+constexpr int kAssetFilters[] = {PNG_FILTER_NONE, PNG_FILTER_SUB, PNG_FILTER_UP,
+                                 PNG_FILTER_NONE | PNG_FILTER_SUB | PNG_FILTER_UP};
+
+// Where the encoding goes and what went wrong; plain data, as it lives across libpng's longjmp.
 struct Sink {
-    std::FILE* file = nullptr;
+    std::vector<unsigned char>* bytes = nullptr;
     const char* path = nullptr;
-    int error = 0;           // errno of the write that failed
-    char message[128] = {};  // libpng's own error otherwise
+    char message[128] = {};  // libpng's own error
 };
 
 [[noreturn]] void OnError(png_structp png, png_const_charp message) {
@@ -40,23 +48,20 @@ void OnWarning(png_structp png, png_const_charp message) {
     Log::Warning(std::string("png: ") + sink->path + ": " + message);
 }
 
-// The file is written here rather than by libpng's own stdio writer, so that errno can say why a
-// write failed (a full disk), which libpng's "Write Error" does not.
+// Encoded into memory: an asset keeps the smallest of its tries, and a write error is the
+// file's own (errno says why, a full disk), which libpng's "Write Error" would not.
 void WriteData(png_structp png, png_bytep data, size_t n) {
     auto* sink = static_cast<Sink*>(png_get_io_ptr(png));
-    if (std::fwrite(data, 1, n, sink->file) != n) {
-        sink->error = errno;
-        png_error(png, "write failed");
+    bool grown = true;
+    try {
+        sink->bytes->insert(sink->bytes->end(), data, data + n);
+    } catch (const std::bad_alloc&) {
+        grown = false;
     }
+    if (!grown) png_error(png, "out of memory");
 }
 
-void FlushData(png_structp png) {
-    auto* sink = static_cast<Sink*>(png_get_io_ptr(png));
-    if (std::fflush(sink->file) != 0) {
-        sink->error = errno;
-        png_error(png, "write failed");
-    }
-}
+void FlushData(png_structp) {}
 
 void WriteRows(png_structp png, const Bitmap& bitmap) {
     for (int y = 0; y < bitmap.height; ++y)
@@ -65,7 +70,7 @@ void WriteRows(png_structp png, const Bitmap& bitmap) {
 
 // libpng reports an error by a longjmp back into this frame: it holds no C++ object with a
 // destructor, and nothing it changes after setjmp is read after the jump.
-bool Encode(Sink& sink, const Bitmap& bitmap, PngPacking packing) {
+bool Encode(Sink& sink, const Bitmap& bitmap, int level, int filters) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &sink, OnError, OnWarning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!info) {
@@ -78,12 +83,8 @@ bool Encode(Sink& sink, const Bitmap& bitmap, PngPacking packing) {
         return false;
     }
     png_set_write_fn(png, &sink, WriteData, FlushData);
-    if (packing == PngPacking::Asset) {
-        png_set_compression_level(png, kBestCompressionLevel);
-        png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
-    } else {
-        png_set_compression_level(png, kCompressionLevel);
-    }
+    png_set_compression_level(png, level);
+    if (filters >= 0) png_set_filter(png, PNG_FILTER_TYPE_BASE, filters);
     png_set_IHDR(png, info, static_cast<png_uint_32>(bitmap.width),
                  static_cast<png_uint_32>(bitmap.height), 8, PNG_COLOR_TYPE_RGBA,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
@@ -91,6 +92,20 @@ bool Encode(Sink& sink, const Bitmap& bitmap, PngPacking packing) {
     WriteRows(png, bitmap);
     png_write_end(png, info);
     png_destroy_write_struct(&png, &info);
+    return true;
+}
+
+// The file's bytes for `packing`: a screenshot's one encoding, or an asset's smallest.
+bool Pack(Sink& sink, const Bitmap& bitmap, PngPacking packing, std::vector<unsigned char>& out) {
+    sink.bytes = &out;
+    if (packing == PngPacking::Screenshot) return Encode(sink, bitmap, kCompressionLevel, -1);
+    std::vector<unsigned char> trial;
+    for (int filters : kAssetFilters) {
+        trial.clear();
+        sink.bytes = &trial;
+        if (!Encode(sink, bitmap, kBestCompressionLevel, filters)) return false;
+        if (out.empty() || trial.size() < out.size()) out.swap(trial);
+    }
     return true;
 }
 
@@ -109,20 +124,19 @@ bool WritePng(const std::string& path, const Bitmap& bitmap, PngPacking packing)
         return false;
     }
     Sink sink;
-    sink.file = f;
     sink.path = path.c_str();
-    bool ok = Encode(sink, bitmap, packing);
+    std::vector<unsigned char> bytes;
+    const bool packed = Pack(sink, bitmap, packing, bytes);
+    int error = 0;
+    if (packed && std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size()) error = errno;
     // A full disk may show only now, as the last buffered bytes go out.
-    if (std::fclose(f) != 0 && ok) {
-        sink.error = errno;
-        ok = false;
-    }
+    if (std::fclose(f) != 0 && packed && !error) error = errno;
+    const bool ok = packed && !error;
     if (ok) return true;
     // Only a file of our own: a device such as /dev/full is never removed.
     std::error_code ec;
     if (std::filesystem::is_regular_file(path, ec)) std::filesystem::remove(path, ec);
-    Log::Error("png: cannot write " + path + ": " +
-               (sink.error ? std::strerror(sink.error) : sink.message));
+    Log::Error("png: cannot write " + path + ": " + (error ? std::strerror(error) : sink.message));
     return false;
 }
 

@@ -8,9 +8,10 @@
 namespace sv {
 
 // How a PNG is packed. Screenshot: zlib's default level with libpng's adaptive row filters.
-// Asset: a file the game reads at start-up: no row filters (the procedural art packs as small
-// without them, and decoding skips the per-row unfiltering: half the read's work) at zlib's
-// best level, which costs the build a little and the reader nothing.
+// Asset: a file the game reads at start-up, at zlib's best level with whichever row filter
+// packs that image smallest (each is tried): the build pays for the tries and the reader
+// nothing, and the file the game and the web page download shrinks by a third where the art
+// is soft (explosions, backgrounds) and stays as small where it is flat (panels, unfiltered).
 enum class PngPacking { Screenshot, Asset };
 
 // Writes `bitmap` as an 8-bit RGBA PNG. Returns false (and logs one line naming the file) when
