@@ -2,10 +2,10 @@
 # Both install the missing Debian packages first, then configure and build.
 
 # What the game needs to build and run; what the tests, benchmarks and scenarios add. The
-# build encodes the music with vorbis-tools and cuts the font down with fonttools (without
+# build encodes the sounds with vorbis-tools and cuts the font down with fonttools (without
 # them the assets are larger, nothing else changes).
 PLAY_PACKAGES := cmake ninja-build g++ pkg-config libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev \
-                 fonts-dejavu-core libbox2d-dev nlohmann-json3-dev libpng-dev vorbis-tools \
+                 fonts-dejavu-core libbox2d-dev nlohmann-json3-dev libpng-dev libvorbis-dev vorbis-tools \
                  fonttools
 TEST_PACKAGES := googletest libgtest-dev libbenchmark-dev python3 xvfb xauth clang libclang-rt-14-dev
 JOBS ?= $(shell nproc)

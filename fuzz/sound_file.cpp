@@ -1,6 +1,7 @@
 // The reader of the baked sounds: any file is a clip at a rate the mixer takes, held with no
-// more samples than the file holds and its use takes, or streamed from data the file holds, or
-// refused in one line naming it; nothing of the size a header claims is allocated first.
+// more samples than its use takes (and, from a WAV, than the file holds; an Ogg Vorbis file is
+// decoded), or streamed from data the file holds, or refused in one line naming it; nothing of
+// the size a header claims is allocated first.
 
 #include <fstream>
 #include <string>
@@ -22,7 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         sv::fuzz::Check(clip->name == "fuzzed" && clip->sampleRate > 0, "a named clip at a rate");
         if (use == sv::SoundData::Held) {
-            sv::fuzz::Check(!clip->stream && clip->samples.size() * 2 <= size &&
+            const bool vorbis = size >= 4 && sv::fuzz::Text(data, 4) == "OggS";
+            sv::fuzz::Check(!clip->stream && (vorbis || clip->samples.size() * 2 <= size) &&
                                 clip->samples.size() * 2 <= sv::kMaxHeldSoundBytes,
                             "held samples are in the file and within a held sound's budget");
         } else if (clip->stream->encoding == sv::AudioClip::Encoding::Pcm16) {

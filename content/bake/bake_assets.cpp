@@ -3,10 +3,10 @@
 // and synthesising for a second:
 //   ASSETS/art/KEY.png (KEY-FRAME.png for an animation's frames), ASSETS/sounds/NAME.wav
 //
-//   sv_bake_assets ASSETS_DIR [--music-wav DIR]
+//   sv_bake_assets ASSETS_DIR [--sounds-wav DIR]
 //
-// With --music-wav, the two songs' WAVs go to DIR instead, for the build to encode them as Ogg
-// Vorbis into ASSETS/sounds (a tenth of the bytes).
+// With --sounds-wav, the sounds' WAVs go to DIR instead, for the build to encode them as Ogg
+// Vorbis into ASSETS/sounds (a fifth to a tenth of the bytes; bake/encode_sounds.cmake).
 //
 // The painting and synthesising code stays the source; CMake reruns this only when that code
 // changes.
@@ -84,8 +84,7 @@ std::vector<Job> BuildJobs() {
     return jobs;
 }
 
-std::vector<Job> WriteJobs(const std::filesystem::path& art, const std::filesystem::path& sound,
-                           const std::filesystem::path& music) {
+std::vector<Job> WriteJobs(const std::filesystem::path& art, const std::filesystem::path& sound) {
     using namespace sv;
     std::vector<Job> jobs;
     auto png = [&](const Sprite& s, std::string file) {
@@ -98,8 +97,8 @@ std::vector<Job> WriteJobs(const std::filesystem::path& art, const std::filesyst
     for (auto& [key, slot] : art::detail::MemoStore<std::vector<Sprite>>::slots)
         for (size_t i = 0; i < slot->value->size(); ++i)
             png((*slot->value)[i], art::BakedSpriteFile(key, static_cast<int>(i)));
-    auto wav = [&](AudioClipRef clip, const std::filesystem::path& folder) {
-        jobs.push_back([clip, &folder] {
+    auto wav = [&](AudioClipRef clip) {
+        jobs.push_back([clip, &folder = sound] {
             std::string error;
             if (WriteWav(sounds::BakedSoundFile(folder.string(), clip->name), *clip, &error))
                 return true;
@@ -107,27 +106,27 @@ std::vector<Job> WriteJobs(const std::filesystem::path& art, const std::filesyst
             return false;
         });
     };
-    for (auto clipOf : {sounds::Click, sounds::EnemyExplosion, sounds::BulletHit,
-                        sounds::PlayerDeath, sounds::HurtWarning, sounds::BossHit,
-                        sounds::BossDeath, sounds::PickupHealth, sounds::PickupBigShot})
-        wav(clipOf(), sound);
-    for (auto clipOf : {sounds::GameMusic, sounds::MenuMusic})
-        wav(clipOf(), music);
+    for (auto clipOf :
+         {sounds::Click, sounds::EnemyExplosion, sounds::BulletHit, sounds::PlayerDeath,
+          sounds::HurtWarning, sounds::BossHit, sounds::BossDeath, sounds::PickupHealth,
+          sounds::PickupBigShot, sounds::GameMusic, sounds::MenuMusic})
+        wav(clipOf());
     return jobs;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    const bool musicApart = argc == 4 && std::string(argv[2]) == "--music-wav";
-    if (argc != 2 && !musicApart) {
-        std::fprintf(stderr, "usage: sv_bake_assets ASSETS_DIR [--music-wav DIR]\n");
+    const bool soundsApart = argc == 4 && std::string(argv[2]) == "--sounds-wav";
+    if (argc != 2 && !soundsApart) {
+        std::fprintf(stderr, "usage: sv_bake_assets ASSETS_DIR [--sounds-wav DIR]\n");
         return 2;
     }
     const std::filesystem::path root = argv[1];
-    const std::filesystem::path art = root / "art", sound = root / "sounds";
-    const std::filesystem::path music = musicApart ? std::filesystem::path(argv[3]) : sound;
-    for (const auto& dir : {art, sound, music}) {
+    const std::filesystem::path art = root / "art";
+    const std::filesystem::path sound =
+        soundsApart ? std::filesystem::path(argv[3]) : root / "sounds";
+    for (const auto& dir : {art, root / "sounds", sound}) {
         std::error_code ec;
         std::filesystem::create_directories(dir, ec);
         if (ec) {
@@ -137,7 +136,7 @@ int main(int argc, char** argv) {
         }
     }
     if (!RunAll(BuildJobs())) return 1;
-    const std::vector<Job> writes = WriteJobs(art, sound, music);
+    const std::vector<Job> writes = WriteJobs(art, sound);
     if (!RunAll(writes)) return 1;  // WritePng has logged the file it could not write
     std::printf("sv_bake_assets: %zu files in %s\n", writes.size(), root.c_str());
     return 0;

@@ -422,15 +422,12 @@ AudioClipRef Cached(const char* name, AudioClipRef (*build)(), bool* fromFile = 
     const std::string folder = Baked().ToRead();
     if (!folder.empty()) {
         std::string error;
-        // A streamed clip (a song) is Ogg Vorbis where the build had an encoder, else a WAV.
-        if (data == SoundData::Streamed) {
-            if (AudioClipRef clip =
-                    LoadSoundFile(BakedMusicFile(folder, name), name, error, data)) {
-                if (fromFile) *fromFile = true;
-                return clip;
-            }
-            error += ", nor ";
+        // Ogg Vorbis where the build had an encoder, else a WAV.
+        if (AudioClipRef clip = LoadSoundFile(BakedVorbisFile(folder, name), name, error, data)) {
+            if (fromFile) *fromFile = true;
+            return clip;
         }
+        error += ", nor ";
         std::string wavError;
         if (AudioClipRef clip = LoadSoundFile(BakedSoundFile(folder, name), name, wavError, data)) {
             if (fromFile) *fromFile = true;
@@ -459,7 +456,7 @@ std::string BakedSoundFile(const std::string& folder, const std::string& name) {
     return folder + "/" + name + ".wav";
 }
 
-std::string BakedMusicFile(const std::string& folder, const std::string& name) {
+std::string BakedVorbisFile(const std::string& folder, const std::string& name) {
     return folder + "/" + name + ".ogg";
 }
 

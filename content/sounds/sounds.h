@@ -30,14 +30,14 @@ void PrepareAll();
 // The same, one effect a step, for a load spread over frames.
 std::vector<std::function<void()>> PreparationSteps();
 
-// The build bakes every clip into a WAV file named by the clip (`BakedSoundFile`), and the two
-// songs into Ogg Vorbis where it has an encoder (`BakedMusicFile`, read in place of the song's
-// WAV when it is there); from this call on, clips are read from those files in `folder` (the
-// assets folder's `sounds/`), and one that cannot be read is made as before. Empty, the
-// default and what tests use: every clip is made by the synthesiser. Call before any clip is
-// built.
+// The build bakes every clip into a WAV file named by the clip (`BakedSoundFile`), and into
+// Ogg Vorbis where it has an encoder (`BakedVorbisFile`, read in place of the WAV when it is
+// there: the songs streamed, the effects decoded whole); from this call on, clips are read
+// from those files in `folder` (the assets folder's `sounds/`), and one that cannot be read is
+// made as before. Empty, the default and what tests use: every clip is made by the
+// synthesiser. Call before any clip is built.
 void UseBakedSounds(const std::string& folder);
 std::string BakedSoundFile(const std::string& folder, const std::string& name);
-std::string BakedMusicFile(const std::string& folder, const std::string& name);
+std::string BakedVorbisFile(const std::string& folder, const std::string& name);
 
 }  // namespace sv::sounds

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/audio/vorbis_decode.h"
 #include "platform/io/assets.h"
 
 namespace sv {
@@ -80,6 +81,41 @@ AudioClipRef LoadOggVorbis(SDL_RWops* file, const std::string& path, const std::
     return fail("the Ogg stream is cut short");
 }
 
+// The held clip of an Ogg Vorbis file (a sound effect), its rate and length already read from
+// the headers by LoadOggVorbis: the file decoded whole, which must be mono and hold as many
+// samples as its last page says. Checked against the held budget before anything is decoded.
+AudioClipRef HoldOggVorbis(SDL_RWops* file, const std::string& path, AudioClipRef clip,
+                           std::string& error) {
+    auto fail = [&](const std::string& why) {
+        error = path + ": " + why;
+        return nullptr;
+    };
+    const size_t frames = clip->stream->frames;
+    if (frames > kMaxHeldSoundBytes / sizeof(int16_t))
+        return fail(std::to_string(frames) + " samples, more than a held sound takes (" +
+                    std::to_string(kMaxHeldSoundBytes / sizeof(int16_t)) + ")");
+    if (clip->sampleRate < kMinSoundRate || clip->sampleRate > kMaxSoundRate)
+        return fail("a sample rate of " + std::to_string(clip->sampleRate) + " Hz");
+    const Sint64 size = SDL_RWsize(file);
+    if (size < 0 || static_cast<uint64_t>(size) > kMaxHeldSoundBytes)
+        return fail("too large a file for a held sound");
+    std::vector<uint8_t> bytes(static_cast<size_t>(size));
+    if (SDL_RWseek(file, 0, RW_SEEK_SET) != 0 ||
+        SDL_RWread(file, bytes.data(), 1, bytes.size()) != bytes.size())
+        return fail("cannot read the file");
+    // The identification header's channel count (LoadOggVorbis read that page).
+    const size_t id = kPageHeader + (bytes.size() > 26 ? bytes[26] : 0);
+    if (bytes.size() <= id + 11) return fail("a damaged Ogg page");
+    if (bytes[id + 11] != 1)
+        return fail("not mono (" + std::to_string(bytes[id + 11]) + " channels)");
+    auto held = std::make_shared<AudioClip>();
+    held->name = clip->name;
+    held->sampleRate = clip->sampleRate;
+    std::string why;
+    if (!DecodeVorbis(bytes.data(), bytes.size(), frames, held->samples, why)) return fail(why);
+    return held;
+}
+
 }  // namespace
 
 // Reads the RIFF chunks through SDL's RWops and the samples straight into the clip, so a
@@ -101,8 +137,9 @@ AudioClipRef LoadSoundFile(const std::string& path, const std::string& name, std
     const size_t got = SDL_RWread(file.get(), riff, 1, sizeof riff);
     if (got == 0) return fail("an empty file, not a sound file");
     if (got >= 4 && std::memcmp(riff, "OggS", 4) == 0) {
-        if (data == SoundData::Held) return fail("an Ogg Vorbis file plays only as a stream");
-        return LoadOggVorbis(file.get(), path, name, error);
+        AudioClipRef clip = LoadOggVorbis(file.get(), path, name, error);
+        if (!clip || data == SoundData::Streamed) return clip;
+        return HoldOggVorbis(file.get(), path, std::move(clip), error);
     }
     if (got != sizeof riff || std::memcmp(riff, "RIFF", 4) != 0 ||
         std::memcmp(riff + 8, "WAVE", 4) != 0)

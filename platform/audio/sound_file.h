@@ -26,9 +26,11 @@ inline constexpr int kMinSoundRate = 8000, kMaxSoundRate = 192000;
 // the clip into its device's format when it first plays. A streamed clip reads only the
 // file's header, and checks that its data is all there.
 //
-// An Ogg Vorbis file (what the build makes of the music, a tenth of its WAV) is read only as a
-// stream: its rate from the identification header and its length from the last page's
-// position; the mixer's music player decodes it as it plays. Held, it is refused by name.
+// An Ogg Vorbis file (what the build makes of the sounds, a fifth to a tenth of the WAV):
+// streamed, only its rate is read from the identification header and its length from the
+// last page's position, and the mixer's music player decodes it as it plays; held, it is
+// decoded whole (platform/audio/vorbis_decode.h), and must be mono and no longer than a held
+// clip takes.
 AudioClipRef LoadSoundFile(const std::string& path, const std::string& name, std::string& error,
                            SoundData data = SoundData::Held);
 

@@ -1,5 +1,6 @@
 // The reader the game loads its baked sounds with: what the WAV writer writes comes back sample
-// for sample, an Ogg Vorbis song streams with its rate and length, and anything else (a file
+// for sample, an Ogg Vorbis file streams or is decoded whole with its rate and length, and
+// anything else (a file
 // claiming more than it holds or than its use takes included) is reported in one line naming
 // the file.
 
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -66,17 +68,34 @@ std::vector<uint8_t> Header(uint16_t channels, uint16_t bits, uint32_t dataBytes
 }
 
 #ifdef SV_TEST_OGGENC
-// What the build does with a song: its WAV through the Ogg Vorbis encoder.
-TEST_F(SoundFileTest, AnOggVorbisSongStreamsWithItsWavsRateAndLength) {
-    AudioClip want;
-    want.name = "Song";
-    want.sampleRate = 22050;
-    for (int i = 0; i < 33333; ++i)
-        want.samples.push_back(static_cast<int16_t>(8000 * ((i / 50) % 2 ? 1 : -1)));
-    ASSERT_TRUE(WriteWav(Path("song.wav"), want));
-    const std::string encode = std::string(SV_TEST_OGGENC) + " -Q -q 3 -o '" + Path("song.ogg") +
-                               "' '" + Path("song.wav") + "'";
+// What the build does with a sound: its WAV (or raw samples of `channels`) through the Ogg
+// Vorbis encoder into `ogg`.
+void Encode(const std::string& ogg, const AudioClip& clip, const std::string& wav,
+            int channels = 1) {
+    ASSERT_TRUE(WriteWav(wav, clip));
+    // A raw stream of the WAV's data as `channels` interleaved channels (half the frames).
+    const std::string raw =
+        channels == 1 ? "" : " -r -B 16 -C 2 -R " + std::to_string(clip.sampleRate);
+    const std::string encode =
+        std::string(SV_TEST_OGGENC) + " -Q -q 5" + raw + " -o '" + ogg + "' '" + wav + "'";
     ASSERT_EQ(std::system(encode.c_str()), 0) << encode;
+}
+
+AudioClip Tone(int rate, int frames) {
+    AudioClip c;
+    c.name = "Song";
+    c.sampleRate = rate;
+    for (int i = 0; i < frames; ++i)  // a soft-edged square wave, as the synthesiser's
+        c.samples.push_back(
+            static_cast<int16_t>(8000 * std::sin(i * 0.0628) + 2000 * std::sin(i * 0.3)));
+    return c;
+}
+
+// A song streams (the mixer's music player decodes it); an effect is decoded whole, to its
+// WAV's length and close to its samples.
+TEST_F(SoundFileTest, AnOggVorbisSoundStreamsOrIsHeldWithItsWavsRateAndLength) {
+    const AudioClip want = Tone(22050, 33333);
+    Encode(Path("song.ogg"), want, Path("song.wav"));
     std::string error;
     const AudioClipRef got = LoadSoundFile(Path("song.ogg"), "Song", error, SoundData::Streamed);
     ASSERT_TRUE(got) << error;
@@ -87,14 +106,65 @@ TEST_F(SoundFileTest, AnOggVorbisSongStreamsWithItsWavsRateAndLength) {
     EXPECT_EQ(got->stream->encoding, AudioClip::Encoding::Vorbis);
     EXPECT_TRUE(got->samples.empty());
 
-    // Held, it would be decoded whole: refused by name. Cut short, it has no last page.
-    EXPECT_EQ(LoadSoundFile(Path("song.ogg"), "Song", error, SoundData::Held), nullptr);
-    EXPECT_NE(error.find(Path("song.ogg")), std::string::npos) << error;
+    const AudioClipRef held = LoadSoundFile(Path("song.ogg"), "Song", error, SoundData::Held);
+    ASSERT_TRUE(held) << error;
+    EXPECT_EQ(held->name, "Song");
+    EXPECT_EQ(held->sampleRate, 22050);
+    EXPECT_FALSE(held->stream);
+    ASSERT_EQ(held->samples.size(), want.samples.size());
+    double error2 = 0, signal2 = 0;
+    for (size_t i = 0; i < want.samples.size(); ++i) {
+        const double d = held->samples[i] - want.samples[i];
+        error2 += d * d;
+        signal2 += double(want.samples[i]) * want.samples[i];
+    }
+    EXPECT_LT(error2, signal2 / 1000) << "more than -30 dB of coding noise";
+
+    // Cut short, it has no last page, streamed or held.
     std::filesystem::resize_file(Path("song.ogg"),
                                  std::filesystem::file_size(Path("song.ogg")) / 2);
+    for (SoundData data : {SoundData::Streamed, SoundData::Held}) {
+        error.clear();
+        EXPECT_EQ(LoadSoundFile(Path("song.ogg"), "Song", error, data), nullptr);
+        EXPECT_EQ(error, Path("song.ogg") + ": the Ogg stream is cut short");
+    }
+}
+
+// Held Ogg files that are no sound effect of ours: refused in one line naming the file, before
+// anything of the size the file claims is decoded.
+TEST_F(SoundFileTest, AHeldOggVorbisFileMustBeMonoWholeAndShortEnough) {
+    const AudioClip tone = Tone(44100, 20000);
+    std::string error;
+    Encode(Path("stereo.ogg"), tone, Path("stereo.wav"), 2);
+    EXPECT_EQ(LoadSoundFile(Path("stereo.ogg"), "x", error), nullptr);
+    EXPECT_EQ(error, Path("stereo.ogg") + ": not mono (2 channels)");
+
+    // The last page claims far more samples than the stream holds: refused before decoding.
+    Encode(Path("long.ogg"), tone, Path("long.wav"));
+    std::ifstream in(Path("long.ogg"), std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    in.close();
+    const size_t last = bytes.rfind("OggS");
+    ASSERT_NE(last, std::string::npos);
+    std::string claims = bytes;
+    for (int k = 0; k < 8; ++k)
+        claims[last + 6 + k] = static_cast<char>(k == 3 ? 1 : 0);  // 2^24 samples
+    std::ofstream(Path("long.ogg"), std::ios::binary) << claims;
+    EXPECT_EQ(LoadSoundFile(Path("long.ogg"), "x", error), nullptr);
+    EXPECT_EQ(error,
+              Path("long.ogg") + ": 16777216 samples, more than a held sound takes (2097152)");
+
+    // Its audio overwritten in the middle (its headers and last page intact): refused, or read
+    // to its full length; never cut short or longer.
+    std::string damaged = bytes;
+    for (size_t i = damaged.size() / 2; i < damaged.size() / 2 + 400; ++i)
+        damaged[i] = static_cast<char>(i * 37);
+    std::ofstream(Path("damaged.ogg"), std::ios::binary) << damaged;
     error.clear();
-    EXPECT_EQ(LoadSoundFile(Path("song.ogg"), "Song", error, SoundData::Streamed), nullptr);
-    EXPECT_NE(error.find(Path("song.ogg")), std::string::npos) << error;
+    if (const AudioClipRef clip = LoadSoundFile(Path("damaged.ogg"), "x", error))
+        EXPECT_EQ(clip->samples.size(), tone.samples.size());
+    else
+        EXPECT_EQ(error.rfind(Path("damaged.ogg") + ": ", 0), 0u) << error;
 }
 #endif
 
@@ -128,8 +198,7 @@ struct BadFile {
     const char* name;
     std::function<void(const std::string& path)> make;  // nothing: no file at all
     const char* reason;                                 // what the error ends with
-    bool streamedReads = false;        // too long to hold, but a streamed clip may play it
-    const char* heldReason = nullptr;  // held, if it is refused for another reason
+    bool streamedReads = false;  // too long to hold, but a streamed clip may play it
     friend void PrintTo(const BadFile& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -149,10 +218,7 @@ TEST_P(SoundFileBadTest, IsReportedInOneLineNamingTheFile) {
             continue;
         }
         EXPECT_EQ(clip, nullptr);
-        const char* reason = data == SoundData::Held && GetParam().heldReason
-                                 ? GetParam().heldReason
-                                 : GetParam().reason;
-        EXPECT_EQ(error, path + ": " + reason);
+        EXPECT_EQ(error, path + ": " + GetParam().reason);
     }
 }
 
@@ -192,12 +258,10 @@ INSTANTIATE_TEST_SUITE_P(
                 "not a regular file"},
         BadFile{"folder", [](const std::string& p) { std::filesystem::create_directory(p); },
                 "Is a directory"},
-        BadFile{"ogg_not_vorbis", Bytes(OggFirstPage(false)), "not Ogg Vorbis", false,
-                "an Ogg Vorbis file plays only as a stream"},
+        BadFile{"ogg_not_vorbis", Bytes(OggFirstPage(false)), "not Ogg Vorbis"},
         BadFile{"ogg_without_its_last_page", Bytes(OggFirstPage(true)),
-                "the Ogg stream is cut short", false, "an Ogg Vorbis file plays only as a stream"},
-        BadFile{"ogg_header_only", Bytes({'O', 'g', 'g', 'S', 0, 2, 0, 0}), "a damaged Ogg page",
-                false, "an Ogg Vorbis file plays only as a stream"}),
+                "the Ogg stream is cut short"},
+        BadFile{"ogg_header_only", Bytes({'O', 'g', 'g', 'S', 0, 2, 0, 0}), "a damaged Ogg page"}),
     ::testing::PrintToStringParamName());
 
 }  // namespace
