@@ -166,7 +166,8 @@ AppHooks Setup() {
         window.minWidth = tuning::kMinimumWindowWidth;
         window.minHeight = tuning::kMinimumWindowHeight;
         // The launcher's icon, as the build baked it.
-        if (!o.headless) window.icon = art::AppIcon(art::kWindowIconSize).image;
+        if (!o.headless && WindowOptions::kShowsIcon)
+            window.icon = art::AppIcon(art::kWindowIconSize).image;
         Window::SetDefaults(std::move(window));
     };
     hooks.snapshot = Snapshot;

@@ -87,6 +87,12 @@ struct WindowOptions {
     int minWidth = 0, minHeight = 0;
     // The title bar's and task bar's picture (RGBA); none when empty.
     std::shared_ptr<const Bitmap> icon;
+    // A browser's page has no such bars (its icons are the site's): no icon need be made.
+#if defined(__EMSCRIPTEN__)
+    static constexpr bool kShowsIcon = false;
+#else
+    static constexpr bool kShowsIcon = true;
+#endif
 };
 
 class Window {

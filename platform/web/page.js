@@ -229,6 +229,22 @@
 
   var game = document.createElement('script');
   game.src = 'skyvolley.js';
+  // A browser's first audio context takes it some 70 ms to make (its audio service starts),
+  // on the main thread. Made here, once the module has begun fetching its WebAssembly and
+  // data, that time passes while they download and compile, not before the first frame when
+  // the game opens its sound device: SDL takes the context it finds. A headless run opens no
+  // sound device.
+  game.onload = function () {
+    if (headless || typeof AudioContext === 'undefined') return;
+    var sdl = (Module.SDL2 = Module.SDL2 || {});
+    if (!sdl.audioContext) {
+      try {
+        sdl.audioContext = new AudioContext();
+      } catch (e) {
+        // SDL tries again itself and plays silently without one.
+      }
+    }
+  };
   game.onerror = function () {
     say('Sky Volley cannot start: its WebAssembly program did not load. Check the connection and reload.', true);
   };
