@@ -74,7 +74,7 @@ build-tsan: deps
 	@if [ -f $(TSAN_BUILD)/CMakeCache.txt ] && \
 	  ! grep -q '^CMAKE_CXX_COMPILER:.*clang++' $(TSAN_BUILD)/CMakeCache.txt; then \
 	  rm -rf $(TSAN_BUILD)/CMakeCache.txt $(TSAN_BUILD)/CMakeFiles; fi
-	cmake -S . -B $(TSAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSKYVOLLEY_WERROR=ON \
+	cmake -S . -B $(TSAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSKYVOLLEY_WERROR=ON \
 	  -DCMAKE_CXX_COMPILER=clang++ -DSKYVOLLEY_TSAN=ON -DSKYVOLLEY_BENCH=OFF -DSKYVOLLEY_TOOLS=OFF
 	cmake --build $(TSAN_BUILD) -j $(JOBS)
 

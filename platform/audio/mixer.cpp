@@ -538,6 +538,9 @@ void Audio::Close() {
     if (!m.open) return;
     audio_detail::StopMusicLine();
     Mix().HookMusic(nullptr, nullptr);
+    // The mixer keeps its post-mix hook across a close: the next Open's device would run the
+    // limiter while Open still resets it.
+    Mix().SetPostMix(nullptr, nullptr);
     Mix().HaltChannel(-1);
     audio_detail::FreeChunks();
     Mix().CloseAudio();

@@ -39,5 +39,12 @@ int main(int argc, char** argv) {
     testing::AddGlobalTestEnvironment(new RowsPrintReadably);
     sv::Log::SetStderr(false);
     sv::FontAtlas::SetFontFolder(SV_TEST_FONT_FOLDER);
-    return RUN_ALL_TESTS();
+    const int status = RUN_ALL_TESTS();
+    // CTest runs a whole executable as one test: a run that passed without one case that ran
+    // to its end (every one skipped: no display, root's permissions) says so with 77, which it
+    // counts as skipped rather than passed.
+    const testing::UnitTest& unit = *testing::UnitTest::GetInstance();
+    if (status == 0 && unit.skipped_test_count() > 0 && unit.successful_test_count() == 0)
+        return 77;
+    return status;
 }
