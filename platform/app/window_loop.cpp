@@ -12,6 +12,7 @@
 #include "platform/audio/audio.h"
 #include "platform/core/application.h"
 #include "platform/core/log.h"
+#include "platform/core/runtime.h"
 #include "platform/core/time.h"
 #include "platform/input/input.h"
 #include "platform/io/prefs.h"
@@ -530,9 +531,12 @@ WindowLoop::Stepped WindowLoop::Step(std::optional<float> frameTime) {
     if (Application::quitRequested()) return Stepped::Closed;
     const float measured = FrameTime();
     lastFrameTime_ = frameTime.value_or(measured);
+    const Scene* scene = &Runtime::Get().activeScene();
     RunFrame(lastFrameTime_);
     // A frame that shows what the window already shows is neither drawn nor presented.
-    if (Renderer::RenderFrameIfChanged()) window_->Present();
+    const bool drawn = Renderer::RenderFrameIfChanged();
+    if (drawn) window_->Present();
+    newSceneUndrawn_ = !drawn && scene != &Runtime::Get().activeScene();
     return Stepped::Ran;
 }
 

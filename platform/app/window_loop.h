@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/app/frame.h"
@@ -169,8 +170,12 @@ class WindowLoop {
     // is suspended no frame runs and the sound is paused (Held), and the time away does not
     // count; Closed once the window has been closed or a quit was asked for.
     Stepped Step(std::optional<float> frameTime = std::nullopt);
-    // Sleeps to the target frame rate (after a frame that ran).
-    void Pace() { window_->Pace(last_); }
+    // Sleeps to the target frame rate (after a frame that ran). A frame that built a new scene
+    // and drew nothing (the renderer keeps the frame before for it) is followed at once by the
+    // next, which shows that scene.
+    void Pace() {
+        if (!std::exchange(newSceneUndrawn_, false)) window_->Pace(last_);
+    }
     // Sleeps until the window is back or a quit was asked for (after a held frame).
     void WaitUntilResumed() { window_->WaitUntilResumed(); }
     // The frame time the last Step ran its frame with.
@@ -186,6 +191,7 @@ class WindowLoop {
     uint64_t last_ = 0;
     float lastFrameTime_ = 0;
     bool away_ = false;  // suspended, with the sound paused
+    bool newSceneUndrawn_ = false;
 };
 
 }  // namespace sv
