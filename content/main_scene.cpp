@@ -145,9 +145,10 @@ void BuildHud(Scene& scene) {
 JobSteps MainScenePreparation() {
     std::vector<std::function<void()>> steps = art::PreparationSteps();
     // The two background pieces fill the view from the first frame: made ready for the window
-    // while the loading bar runs, as BuildBackground poses them.
-    for (int i = 0; i < 2; ++i)
-        steps.push_back([i] {
+    // while the loading bar runs, as BuildBackground poses them, first (little else is held
+    // yet beside what posing them takes).
+    for (int i = 1; i >= 0; --i)
+        steps.insert(steps.begin(), [i] {
             Renderer::Prepare(art::Background(i), {1, tuning::kBgSpriteStretch},
                               tuning::kViewHalfHeight);
         });

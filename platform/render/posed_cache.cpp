@@ -6,7 +6,12 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <new>
 #include <vector>
+
+#if defined(__unix__) && !defined(__EMSCRIPTEN__)
+#include <sys/mman.h>
+#endif
 
 #include "platform/compat/bit.h"
 
@@ -164,8 +169,7 @@ void PosedImageCache::Render(const Bitmap& image, const DrawVertex (&q)[4], Vec2
         const std::vector<Tap>& columns = ColumnTaps(s, out.width);
         for (int j = 0; j < out.height; ++j)
             if (const Tap row = s.Row(j); row.inside)
-                BlendRow(columns, row, rowOf(row.lo), rowOf(row.hi),
-                         out.pixels + static_cast<size_t>(j) * out.pitch);
+                BlendRow(columns, row, rowOf(row.lo), rowOf(row.hi), out.row(j));
         return;
     }
     for (int j = 0; j < out.height; ++j) {
@@ -176,8 +180,7 @@ void PosedImageCache::Render(const Bitmap& image, const DrawVertex (&q)[4], Vec2
             if (a < 0 || a >= 1 || b < 0 || b >= 1) continue;
             const Tap x = Sampling::At(s.t0.x + a * s.tu.x + b * s.tv.x - 0.5f, s.rx0, s.rx1);
             const Tap y = Sampling::At(s.t0.y + a * s.tu.y + b * s.tv.y - 0.5f, s.ry0, s.ry1);
-            Sampling::Blend(x, y, rowOf(y.lo), rowOf(y.hi),
-                            out.pixels[static_cast<size_t>(j) * out.pitch + i]);
+            Sampling::Blend(x, y, rowOf(y.lo), rowOf(y.hi), out.row(j)[i]);
         }
     }
 }
@@ -201,8 +204,7 @@ bool PosedImageCache::RenderRows(const Bitmap& image, const DrawVertex (&q)[4], 
             if (!row.inside) continue;
             if (row.hi > y) break;  // wants a row still to come
             if (row.lo < y - 1) inOrder = false;
-            BlendRow(columns, row, kept[row.lo & 1].data(), kept[row.hi & 1].data(),
-                     out.pixels + static_cast<size_t>(next) * out.pitch);
+            BlendRow(columns, row, kept[row.lo & 1].data(), kept[row.hi & 1].data(), out.row(next));
         }
     });
     return read && inOrder;
@@ -285,8 +287,7 @@ bool PosedImageCache::Paint(const Bitmap& image, const DrawVertex (&q)[4], const
     const int w = shape.w, h = shape.h;
     auto clear = [&] {
         for (int j = 0; j < h; ++j)
-            std::fill_n(target.pixels + static_cast<size_t>(j) * target.pitch, w,
-                        Color32{0, 0, 0, 0});
+            std::fill_n(target.row(j), w, Color32{0, 0, 0, 0});
     };
     clear();
     // An image read on demand is posed from its rows as they are read, if it can be;
@@ -304,7 +305,7 @@ bool PosedImageCache::Paint(const Bitmap& image, const DrawVertex (&q)[4], const
     }
     opaque = drawn;
     for (int j = 0; drawn && j < h; ++j) {
-        Color32* row = target.pixels + static_cast<size_t>(j) * target.pitch;
+        Color32* row = target.row(j);
         for (int i = 0; i < w; ++i) {
             const Color32 c = row[i];
             opaque = opaque && c.a == 255;
@@ -318,6 +319,23 @@ bool PosedImageCache::Paint(const Bitmap& image, const DrawVertex (&q)[4], const
     return drawn;
 }
 
+namespace {
+
+// A band of a prepared copy: pages of its own (where there are pages), so that freeing it
+// hands them back to the system at once rather than to the allocator's free lists.
+std::shared_ptr<uint32_t> Band(size_t pixels) {
+    const size_t bytes = pixels * sizeof(uint32_t);
+#if defined(__unix__) && !defined(__EMSCRIPTEN__)
+    void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED) return nullptr;
+    return {static_cast<uint32_t*>(p), [bytes](uint32_t* q) { munmap(q, bytes); }};
+#else
+    return {new (std::nothrow) uint32_t[pixels], std::default_delete<uint32_t[]>()};
+#endif
+}
+
+}  // namespace
+
 bool PosedImageCache::PoseAhead(const std::shared_ptr<const Bitmap>& image, const DrawVertex* quad,
                                 uint32_t format, Prepared& out) {
     DrawVertex q[4];
@@ -326,14 +344,24 @@ bool PosedImageCache::PoseAhead(const std::shared_ptr<const Bitmap>& image, cons
     const Shape shape = ShapeOf(key);
     if (shape.w <= 0 || shape.h <= 0 || shape.bytes > kLargestCopy) return false;
     const Layout layout = LayoutOf(format);
-    std::vector<uint32_t> pixels(static_cast<size_t>(shape.w) * shape.h);
-    const Target target{reinterpret_cast<Color32*>(pixels.data()), shape.w, shape.h, shape.w};
+    std::vector<std::shared_ptr<uint32_t>> bands;
+    std::vector<Color32*> rows(static_cast<size_t>(shape.h));
+    for (int j = 0; j < shape.h; j += Prepared::kBandRows) {
+        const int n = std::min(Prepared::kBandRows, shape.h - j);
+        bands.push_back(Band(static_cast<size_t>(n) * shape.w));
+        if (!bands.back()) return false;
+        for (int k = 0; k < n; ++k)
+            rows[j + k] =
+                reinterpret_cast<Color32*>(bands.back().get()) + static_cast<size_t>(k) * shape.w;
+    }
+    const Target target{nullptr, shape.w, shape.h, 0, rows.data()};
     bool opaque = false;
     if (!Paint(*image, q, shape, layout, target, opaque)) return false;
     out.image = image;
     std::copy_n(quad, 4, out.quad);
     out.format = layout.format;
-    out.pixels = std::move(pixels);
+    out.width = shape.w, out.height = shape.h;
+    out.bands = std::move(bands);
     out.opaque = opaque;
     return true;
 }
@@ -344,7 +372,9 @@ bool PosedImageCache::Adopt(Prepared&& p) {
     Key key;
     if (!image || p.format != layout_.format || !KeyFor(image, p.quad, q, key)) return false;
     const Shape shape = ShapeOf(key);
-    if (p.pixels.size() != static_cast<size_t>(shape.w) * shape.h) return false;
+    const size_t bandCount =
+        static_cast<size_t>((shape.h + Prepared::kBandRows - 1) / Prepared::kBandRows);
+    if (p.width != shape.w || p.height != shape.h || p.bands.size() != bandCount) return false;
     auto [it, added] = entries_.try_emplace(key);
     Entry& e = it->second;
     if (!added) Free(e);  // made meanwhile, or an old image's at its address: this one is as good
@@ -358,14 +388,18 @@ bool PosedImageCache::Adopt(Prepared&& p) {
         return false;
     }
     const size_t row = static_cast<size_t>(shape.w) * 4;
-    for (int j = 0; j < shape.h; ++j)
-        std::memcpy(static_cast<uint8_t*>(pixels) + static_cast<size_t>(j) * pitch,
-                    p.pixels.data() + static_cast<size_t>(j) * shape.w, row);
+    for (size_t b = 0; b < bandCount; ++b) {
+        const int first = static_cast<int>(b) * Prepared::kBandRows;
+        const int n = std::min(Prepared::kBandRows, shape.h - first);
+        for (int k = 0; k < n; ++k)
+            std::memcpy(static_cast<uint8_t*>(pixels) + static_cast<size_t>(first + k) * pitch,
+                        p.bands[b].get() + static_cast<size_t>(k) * shape.w, row);
+        p.bands[b].reset();
+    }
     SDL_UnlockTexture(t);
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     e = {image, t, shape.x0, shape.y0, shape.w, shape.h, kNotDrawn, p.opaque, true};
     bytes_ += shape.bytes;
-    p.pixels = {};
     return true;
 }
 

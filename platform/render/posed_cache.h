@@ -79,7 +79,11 @@ class PosedImageCache {
         std::weak_ptr<const Bitmap> image;
         DrawVertex quad[4];  // as Get will be asked for it
         uint32_t format = 0;
-        std::vector<uint32_t> pixels;
+        int width = 0, height = 0;
+        // The rows in bands of kBandRows, each band its own pages, given back as soon as Adopt
+        // has copied it: a background's copy is never held twice over.
+        static constexpr int kBandRows = 32;
+        std::vector<std::shared_ptr<uint32_t>> bands;
         bool opaque = false;
     };
     // Poses the copy that Get would make for `quad` of `image` in `format`, without a target
@@ -106,6 +110,10 @@ class PosedImageCache {
     struct Target {
         Color32* pixels;
         int width, height, pitch;
+        Color32* const* rows = nullptr;  // when set, where each row is instead (pixels unused)
+        Color32* row(int j) const {
+            return rows ? rows[j] : pixels + static_cast<size_t>(j) * pitch;
+        }
     };
     // Renders the copy into `out`, which starts clear: `ex`, `ey` are the quad's edges from its
     // first corner along u and v, in pixels; the first corner lies at (ox, oy) within `out`.

@@ -5,11 +5,13 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
 #include <deque>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -34,6 +36,8 @@ constexpr int kMaxFrameSide = 16384;
 // thread to hand it to the target.
 struct AheadBox {
     std::mutex mutex;
+    std::condition_variable taken;  // the main thread took what was waiting
+    std::thread::id mainThread;     // the one that attaches and draws
     // What the preparation needs to know of the target, as the main thread last saw it.
     struct Target {
         uint64_t attachment = 0;  // 0: none attached
@@ -90,9 +94,12 @@ size_t ReleaseTextures() {
     size_t n = 0;
     if (st.cache) n += st.cache->size(), st.cache->Clear();
     if (st.posed) n += st.posed->size(), st.posed->Clear();
-    std::lock_guard lock(st.ahead.mutex);
-    n += st.ahead.items.size();
-    st.ahead.items.clear();
+    {
+        std::lock_guard lock(st.ahead.mutex);
+        n += st.ahead.items.size();
+        st.ahead.items.clear();
+    }
+    st.ahead.taken.notify_all();
     return n;
 }
 
@@ -100,6 +107,9 @@ size_t ReleaseTextures() {
 // once this much time is spent the rest waits for the next frame (a browser uploads a large
 // texture in milliseconds).
 constexpr double kAdoptSeconds = 0.004;
+// How long a worker's Prepare waits for the main thread to take what it made before (a window
+// hidden draws no frames; the load goes on then).
+constexpr std::chrono::milliseconds kPrepareWait{250};
 
 void TakePrepared(State& st) {
     using Clock = std::chrono::steady_clock;
@@ -112,6 +122,7 @@ void TakePrepared(State& st) {
             item = std::move(st.ahead.items.front());
             st.ahead.items.pop_front();
         }
+        st.ahead.taken.notify_all();
         if (item.attachment != st.attachments) continue;  // made for a target since detached
         if (item.image)
             st.cache->Adopt(item.image, item.pixels.complete() ? item.pixels : *item.image);
@@ -321,7 +332,9 @@ void Renderer::Attach(SDL_Renderer* target) {
     {
         std::lock_guard lock(st.ahead.mutex);
         st.ahead.items.clear();
+        st.ahead.mainThread = std::this_thread::get_id();
     }
+    st.ahead.taken.notify_all();
     if (target) {
         SDL_RendererInfo info;
         st.software =
@@ -487,7 +500,14 @@ void Renderer::Prepare(const Sprite& sprite, Vec2 scale, float orthographicSize)
     State& st = S();
     AheadBox::Target t;
     {
-        std::lock_guard lock(st.ahead.mutex);
+        // A worker makes one piece at a time: the next waits (a while at most) until the main
+        // thread has taken the last, so that two backgrounds' pixels are never held at once
+        // beside their copies. The main thread itself (a load in slices) never waits.
+        std::unique_lock lock(st.ahead.mutex);
+#if SV_THREADS
+        if (std::this_thread::get_id() != st.ahead.mainThread)
+            st.ahead.taken.wait_for(lock, kPrepareWait, [&] { return st.ahead.items.empty(); });
+#endif
         t = st.ahead.target;
     }
     const std::shared_ptr<const Bitmap>& image = sprite.image;
