@@ -324,8 +324,8 @@ namespace {
 // A band of a prepared copy: pages of its own (where there are pages), so that freeing it
 // hands them back to the system at once rather than to the allocator's free lists.
 std::shared_ptr<uint32_t> Band(size_t pixels) {
-    const size_t bytes = pixels * sizeof(uint32_t);
 #if defined(__unix__) && !defined(__EMSCRIPTEN__)
+    const size_t bytes = pixels * sizeof(uint32_t);
     void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (p == MAP_FAILED) return nullptr;
     return {static_cast<uint32_t*>(p), [bytes](uint32_t* q) { munmap(q, bytes); }};

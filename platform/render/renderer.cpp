@@ -107,9 +107,11 @@ size_t ReleaseTextures() {
 // once this much time is spent the rest waits for the next frame (a browser uploads a large
 // texture in milliseconds).
 constexpr double kAdoptSeconds = 0.004;
+#if SV_THREADS
 // How long a worker's Prepare waits for the main thread to take what it made before (a window
 // hidden draws no frames; the load goes on then).
 constexpr std::chrono::milliseconds kPrepareWait{250};
+#endif
 
 void TakePrepared(State& st) {
     using Clock = std::chrono::steady_clock;
