@@ -7,9 +7,11 @@
 #
 # The songs at quality 3 (a tenth of the WAV); the effects at 5, as short, sharp-edged sounds
 # lose their attacks at lower qualities (a fifth of the WAV; same length, loudness within
-# 0.1 dB). Each stream's serial is its place in the names' order, so a rebuild gives the same
-# bytes. A WAV of the same sound left in SOUNDS by a build without the encoder is removed (the
-# game reads the Ogg file first).
+# 0.1 dB). A sound whose Ogg file is not under two thirds of its WAV stays WAV: the shortest
+# clicks, where the stream's own headers (some 4 KB) are most of it and decoding it would cost
+# the game more than reading its WAV. Each stream's serial is its place in the names' order,
+# so a rebuild gives the same bytes. Of each sound, the file the game is not to read is
+# removed from SOUNDS (it reads the Ogg file first).
 
 cmake_minimum_required(VERSION 3.25)
 
@@ -44,5 +46,14 @@ foreach(wav IN LISTS wavs)
     file(REMOVE "${SOUNDS}/${name}.ogg")
     message(FATAL_ERROR "encode_sounds.cmake: ${OGGENC} could not encode ${wav}")
   endif()
-  file(REMOVE "${SOUNDS}/${name}.wav")
+  file(SIZE "${wav}" wav_bytes)
+  file(SIZE "${SOUNDS}/${name}.ogg" ogg_bytes)
+  math(EXPR ogg_thirds "${ogg_bytes} * 3")
+  math(EXPR wav_two_thirds "${wav_bytes} * 2")
+  if(ogg_thirds LESS wav_two_thirds)
+    file(REMOVE "${SOUNDS}/${name}.wav")
+  else()
+    file(REMOVE "${SOUNDS}/${name}.ogg")
+    file(COPY_FILE "${wav}" "${SOUNDS}/${name}.wav")
+  endif()
 endforeach()
