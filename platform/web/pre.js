@@ -9,6 +9,13 @@
 
 var svStorage = '/libsdl';
 
+// The storage's database is opened while the WebAssembly still downloads and compiles (once
+// this script has run, IDBFS is there), so that reading it in before the game starts finds it
+// open: a fresh profile's first open creates it, some 10 ms.
+Promise.resolve().then(function () {
+  if (typeof indexedDB !== 'undefined') IDBFS.getDB(svStorage, function () {});
+});
+
 Module['preRun'] = [].concat(Module['preRun'] || []);
 Module['preRun'].push(function () {
   var files = Module['svFiles'] || {};
@@ -25,6 +32,9 @@ Module['preRun'].push(function () {
     // Without the browser's storage (a private window may refuse it) the game still runs;
     // its best score lasts as long as the page.
     if (error) console.warn('Sky Volley: stored values are not kept (' + error + ')');
+    // Everything is downloaded: the status line has nothing more to say, and without it the
+    // game starts at once rather than a "Running..." timer later.
+    delete Module['setStatus'];
     removeRunDependency('sv-storage');
   });
 });
