@@ -14,6 +14,7 @@ struct State {
     std::string pendingSync;
     std::shared_ptr<AsyncOperation> pendingAsync;
     std::string activeName;
+    uint64_t switches = 0;
 };
 
 State& S() {
@@ -24,6 +25,7 @@ State& S() {
 void Switch(const std::string& name) {
     const SceneRecipe& recipe = S().recipes.at(name);
     S().activeName = name;
+    ++S().switches;
     Runtime::Get().SwitchScene(name, recipe.build);
 }
 
@@ -90,6 +92,10 @@ void SceneManager::LoadSceneNow(const std::string& name) {
 
 const std::string& SceneManager::activeSceneName() {
     return S().activeName;
+}
+
+uint64_t SceneManager::switches() {
+    return S().switches;
 }
 
 bool SceneManager::ApplyPendingSwitch() {

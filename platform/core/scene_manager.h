@@ -5,6 +5,7 @@
 // 0.9 while its activation gate is closed, and switches on the main thread at the end of the
 // first frame in which it is both prepared and allowed.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -57,6 +58,9 @@ class SceneManager {
     static void LoadSceneNow(const std::string& name);
 
     static const std::string& activeSceneName();
+    // How many times the open scenes have been replaced: tells a new scene from an old one
+    // even where the new one took a gone one's address.
+    static uint64_t switches();
     // Runtime only: the last phase of a frame. True when it switched scenes.
     static bool ApplyPendingSwitch();
     static void ResetPending();

@@ -19,6 +19,7 @@
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/core/runtime.h"
+#include "platform/core/scene_manager.h"
 #include "platform/render/camera.h"
 #include "platform/render/png.h"
 #include "platform/render/posed_cache.h"
@@ -80,9 +81,13 @@ struct State {
     RunBatcher runs;
     // What Prepare made for the target, as a frame's start hands it over.
     AheadBox ahead;
-    const Scene* scene = nullptr;  // the scene the last frame drew
-    bool covered = false;          // the last frame's list covered its lower layers
-    bool held = false;             // the last frame was a new scene's first, not drawn
+    // The scene the last frame was built for (its address and SceneManager's count of
+    // switches, which a new scene at a gone one's address still changes).
+    const Scene* scene = nullptr;
+    uint64_t sceneSwitches = 0;
+    bool held = false;      // the last frame was a new scene's first, not drawn
+    bool newScene = false;  // no frame drawn since the scene changed
+    bool covered = false;   // the last frame's list covered its lower layers
 };
 
 State& S();
@@ -328,7 +333,7 @@ void Renderer::Attach(SDL_Renderer* target) {
     st.previous.Clear();
     st.shown.valid = false;
     st.scene = nullptr;  // a new target shows nothing yet: its first frame is drawn
-    st.held = false;
+    st.held = st.newScene = false;
     st.target = target;
     ++st.attachments;
     {
@@ -412,15 +417,20 @@ bool Renderer::Render(bool onlyIfChanged) {
     Publish(st);
     TakePrepared(st);
     const Scene* scene = &Runtime::Get().activeScene();
+    const uint64_t switches = SceneManager::switches();
+    const bool changed = st.scene && (scene != st.scene || switches != st.sceneSwitches);
     // The frame that builds a scene has not yet started its behaviours, so what they set at
     // Start (the panels they hide, the texts they fill in) still shows as built: the target
     // keeps the frame before, and the scene is first drawn once it has run a frame of its own.
     // (It also spares posing and uploading what nobody would see.) One frame at most.
-    if (onlyIfChanged && st.scene && scene != st.scene && !st.held) {
+    if (onlyIfChanged && changed && !st.held) {
         st.held = true;
         return false;
     }
     st.held = false;
+    if (changed) st.newScene = true;
+    st.scene = scene;
+    st.sceneSwitches = switches;
     std::swap(st.frame, st.previous);
     BuildDrawList(st.frame);
     const State::Shown shown{true, ClearColor().ToColor32(), Screen::view(), Screen::windowWidth(),
@@ -440,12 +450,11 @@ bool Renderer::Render(bool onlyIfChanged) {
     // draws again of the scene before, and what was made ahead for it; the rest goes once it
     // is drawn. (A new scene is made while the old one lives, so the two never share an
     // address.)
-    const bool newScene = st.scene && scene != st.scene;
+    const bool newScene = std::exchange(st.newScene, false);
     if (st.frame.covered() != st.covered && !newScene) {
         st.cache->ClearUnpinned();
         if (st.posed) st.posed->ClearUnpinned();
     }
-    st.scene = scene;
     st.covered = st.frame.covered();
     Draw(st.target, *st.cache, st.frame, ClearColor(), st.posed.get());
     if (newScene) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <memory>
 #include <ostream>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "platform/app/frame.h"
+#include "platform/core/async.h"
 #include "platform/core/behaviour.h"
 #include "platform/core/game_object.h"
 #include "platform/core/runtime.h"
@@ -219,6 +221,68 @@ TEST_F(SceneArtTest, WhatTheNextSceneDrawsAgainIsKeptAndTheRestReleased) {
     EXPECT_EQ(Renderer::textureCount(), 1u);
     EXPECT_EQ(*shared.reads, 1) << "the copy the scene before made was made again";
     EXPECT_EQ(*menuOnly.reads, 1);
+}
+
+// A load changed midway: what was made ahead for "Game" goes once the scene loaded instead has
+// drawn its first frame, and "Game", when it comes after all, makes its art as it draws.
+TEST_F(SceneArtTest, ALoadOvertakenMidwayReleasesItsArtAndTheSceneStillDraws) {
+    Picture picture;
+    SceneManager::Register("Menu", {nullptr, [](Scene& s) { AddCamera(s); }});
+    Picture other;
+    SceneManager::Register("Other", {nullptr, [&](Scene& s) {
+                                         AddCamera(s);
+                                         AddArt(s, "Other", other.sprite(), {1, 1});
+                                     }});
+    SceneManager::Register("Game", {JobSteps{[&] {
+                                        Renderer::Prepare(picture.sprite(), {3, 3}, kOrtho);
+                                    }},
+                                    [&](Scene& s) {
+                                        AddCamera(s);
+                                        AddArt(s, "Background", picture.sprite(), {3, 3});
+                                    }});
+    SceneManager::LoadSceneNow("Menu");
+    Frame();
+    auto op = SceneManager::LoadSceneAsync("Game");
+    ASSERT_NE(op, nullptr);
+    op->allowSceneActivation = false;
+    for (int i = 0; i < 3; ++i)
+        Frame();
+    Frame();
+    ASSERT_EQ(Renderer::textureCount(), 1u);  // made ahead, held for "Game"
+
+    SceneManager::LoadScene("Other");
+    EXPECT_FALSE(Frame());
+    EXPECT_TRUE(Frame());
+    EXPECT_EQ(Renderer::textureCount(), 1u);  // "Other"'s own
+
+    op->allowSceneActivation = true;
+    EXPECT_FALSE(Frame());
+    ASSERT_EQ(SceneManager::activeSceneName(), "Game");
+    EXPECT_TRUE(Frame());
+    EXPECT_EQ(*picture.reads, 2);
+    EXPECT_EQ(Shown(), RenderedFresh());
+}
+
+// A worker makes one piece at a time: the next waits until the main thread has taken the last,
+// so that no two pieces' pixels wait at once.
+TEST_F(SceneArtTest, AWorkerMakesOnePieceAtATime) {
+    SceneManager::Register("Menu", {nullptr, [](Scene& s) { AddCamera(s); }});
+    SceneManager::LoadSceneNow("Menu");
+    Frame();
+    Picture first, second;
+    std::thread worker([&] {
+        Renderer::Prepare(first.sprite(), {3, 3}, kOrtho);
+        Renderer::Prepare(second.sprite(), {3, 3}, kOrtho);
+    });
+    for (int i = 0; i < 200 && Renderer::preparedWaiting() == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));  // room for a second piece
+    EXPECT_EQ(Renderer::preparedWaiting(), 1u);
+    EXPECT_EQ(*second.reads, 0);
+    Frame();  // takes the first: the worker goes on
+    worker.join();
+    EXPECT_EQ(*second.reads, 1);
+    EXPECT_EQ(Renderer::preparedWaiting(), 1u);
 }
 
 // Art made for a target that has gone since is never handed to the next one; with no target
