@@ -5,7 +5,8 @@
 #   tools/web/build_sysroot.sh            # build if missing, print the path
 #   tools/web/build_sysroot.sh --path     # print the path the current recipe keys to, build nothing
 #
-# The sysroot is keyed by this file, emcc's version and the source packages' .dsc checksums: it is rebuilt only when one of them changes. Every library
+# The sysroot is keyed by this file, the recorded SDL2 checks (sdl2_checks.cmake), emcc's version
+# and the source packages' .dsc checksums: it is rebuilt only when one of them changes. Every library
 # is built the same way (static, no threads, JS-based C++ exceptions), since mixing them in one
 # link does not work.
 #
@@ -80,7 +81,8 @@ dsc_lines() {
 command -v emcc >/dev/null || die "emcc not found: install Debian's emscripten package"
 ensure_deb_src
 dscs=$(dsc_lines)
-key=$( { cat "$here/build_sysroot.sh"; emcc --version | sed -n 1p;
+emcc_version=$(emcc --version | sed -n 1p)
+key=$( { cat "$here/build_sysroot.sh" "$here/sdl2_checks.cmake"; echo "$emcc_version";
          echo "$dscs"; } | sha256sum | cut -c1-16)
 sysroot=$cache/sysroot-$key
 
@@ -166,10 +168,32 @@ build_freetype() {
     cmake_build freetype "$src_freetype" -DFT_REQUIRE_ZLIB=ON -DFT_DISABLE_BZIP2=ON \
         -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
 }
+# SDL2's configure checks (some 160, an emcc run each: over 5 minutes) give the same answers for
+# the same SDL2 source and emcc: sdl2_checks.cmake holds them, recorded from such a configure,
+# and is used only when both match what it was recorded with (its first two lines). Every
+# SDL2 configure writes its answers to $sysroot/sdl2_checks.cmake, to put in its place when
+# either changes.
+sdl2_checks_header() {
+    echo "# sdl2: $(echo "$dscs" | sed -n "${1}p")"
+    echo "# emcc: $emcc_version"
+}
 build_sdl2() {
     # SDL's own CMake build: its autoconf configure spends minutes more on checks under emcc.
-    cmake_build sdl2 "$src_libsdl2" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF \
-        -DSDL_THREADS=OFF -DSDL_PTHREADS=OFF
+    local recorded=() header
+    header=$(sdl2_checks_header "$sdl2_index")
+    if [ "$(head -2 "$here/sdl2_checks.cmake")" = "$header" ]; then
+        recorded=(-C "$here/sdl2_checks.cmake")
+    else
+        echo "build_sysroot: sdl2_checks.cmake is for another SDL2 or emcc: running the checks" >&2
+    fi
+    cmake_build sdl2 "$src_libsdl2" "${recorded[@]}" -DSDL_SHARED=OFF -DSDL_STATIC=ON \
+        -DSDL_TEST=OFF -DSDL_THREADS=OFF -DSDL_PTHREADS=OFF
+    { echo "$header"
+      echo "# SDL2's configure check results, as tools/web/build_sysroot.sh recorded them."
+      grep -E '^(HAVE_[A-Za-z0-9_]*|STDC_HEADERS|LIBC_IS_GLIBC):INTERNAL=' \
+          "$scratch/sdl2/CMakeCache.txt" | LC_ALL=C sort |
+          sed -E 's/^([^:]*):INTERNAL=(.*)$/set(\1 "\2" CACHE INTERNAL "")/'
+    } >"$stage/sdl2_checks.cmake"
 }
 build_sdl2_ttf() {
     cmake_build sdl2_ttf "$src_libsdl2_ttf" -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF \
@@ -195,6 +219,7 @@ for p in "${packages[@]}"; do
     n=$((n + 1))
     dir=$(unpack "$p" "$n") || exit 1
     declare "src_${p//[-.]/_}=$dir"
+    if [ "$p" = libsdl2 ]; then sdl2_index=$n; fi
 done
 
 # Most of the time goes to CMake's configure checks, one emcc run at a time, so the libraries
