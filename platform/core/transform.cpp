@@ -70,10 +70,6 @@ Vec3 Transform::position() const {
     return parent_->TransformPoint(localPosition_);
 }
 
-Vec3 Transform::TransformPoint(Vec3 local) const {
-    return position() + rotation() * local.Scaled(lossyScale());
-}
-
 Quat Transform::rotation() const {
     return parent_ ? parent_->rotation() * localRotation_ : localRotation_;
 }

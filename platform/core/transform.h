@@ -35,7 +35,16 @@ class Transform final : public Component {
     // Moves by `delta` along the object's own axes (Space::Self) or the world's.
     void Translate(Vec3 delta, Space space = Space::Self);
     // A point in this transform's local space, in world space.
-    Vec3 TransformPoint(Vec3 local) const;
+    Vec3 TransformPoint(Vec3 local) const { return pose().TransformPoint(local); }
+    // The world pose at once, for many points of one object (each TransformPoint walks the
+    // parents again).
+    struct Pose {
+        Vec3 position;
+        Quat rotation;
+        Vec3 scale;
+        Vec3 TransformPoint(Vec3 local) const { return position + rotation * local.Scaled(scale); }
+    };
+    Pose pose() const { return {position(), rotation(), lossyScale()}; }
     Vec3 up() const { return rotation() * Vec3::Up(); }
 
     Transform* parent() const { return parent_; }

@@ -183,12 +183,12 @@ void AddSprites(DrawList& out) {
         if (sr->flipY) std::swap(v0, v1);
         const Vec2 uvs[4] = {{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}};
 
-        const Transform& t = sr->transform();
+        const Transform::Pose pose = sr->transform().pose();
         DrawVertex quad[4];
         float minX = 1e30f, maxX = -1e30f, minY = 1e30f, maxY = -1e30f;
         for (int i = 0; i < 4; ++i) {
             // The full 3D pose, projected orthographically (z dropped): a turn about y narrows.
-            const Vec3 s = cam->WorldToScreenPoint(t.TransformPoint(corners[i]));
+            const Vec3 s = cam->WorldToScreenPoint(pose.TransformPoint(corners[i]));
             quad[i] = {{s.x, screenH - s.y}, color, uvs[i]};
             minX = std::min(minX, s.x), maxX = std::max(maxX, s.x);
             minY = std::min(minY, s.y), maxY = std::max(maxY, s.y);
@@ -245,8 +245,13 @@ void ClearTarget(SDL_Renderer* r, Color clear, bool covered) {
                                         {0, bottom, ww, wh - bottom},
                                         {0, view.y, view.x, view.h},
                                         {right, view.y, ww - right, view.h}};
+            // Only those with an area: SDL's software renderer fills an empty one a pixel wide.
+            SDL_Rect bar[4];
+            int n = 0;
+            for (const SDL_Rect& a : around)
+                if (a.w > 0 && a.h > 0) bar[n++] = a;
             SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
-            SDL_RenderFillRects(r, around, 4);
+            SDL_RenderFillRects(r, bar, n);
         }
         SDL_RenderSetViewport(r, &view);
         SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);

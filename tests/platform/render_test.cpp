@@ -908,6 +908,45 @@ TEST_F(RenderTest, AnOpaqueBackgroundShortOfTheViewLeavesTheRestCleared) {
     }
 }
 
+// Under an opaque background over the whole view only the letterbox bars are filled: they stay
+// black, and the view shows the background to its every edge, the bars on either axis.
+TEST_F(RenderTest, ACoveredViewKeepsItsLetterboxBarsBlack) {
+    Screen::SetDesignSize(540, 960);
+    camera->backgroundColor = {0, 0, 1, 1};
+    Sprite sp;
+    sp.image = Solid(54, 96, {200, 40, 40, 255});
+    sp.pixelsPerUnit = 7.5f;  // the 540 x 960 view (75 px a unit)
+    GameObject::Create("background").AddComponent<SpriteRenderer>(sp);
+    const Color32 kBlack{0, 0, 0, 255}, kBackground{200, 40, 40, 255};
+    struct Case {
+        int width, height;
+    };
+    for (const Case& c : {Case{540, 960}, Case{600, 960}, Case{540, 1000}, Case{601, 1003}}) {
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
+        Screen::SetSize(c.width, c.height);
+        const ScreenRect v = Screen::view();
+        Bitmap frame;
+        ASSERT_TRUE(Renderer::RenderToBitmap(frame));
+        const int left = v.x, top = c.height - v.y - v.height;
+        const int right = left + v.width - 1, bottom = top + v.height - 1;
+        struct Probe {
+            int x, y;
+            Color32 want;
+            bool inside;  // the window holds it
+        };
+        const Probe probes[] = {
+            {left, top, kBackground, true},    {right, top, kBackground, true},
+            {left, bottom, kBackground, true}, {right, bottom, kBackground, true},
+            {left - 1, top, kBlack, left > 0}, {right + 1, bottom, kBlack, right + 1 < c.width},
+            {left, top - 1, kBlack, top > 0},  {right, bottom + 1, kBlack, bottom + 1 < c.height}};
+        for (const Probe& p : probes) {
+            if (p.inside) {
+                EXPECT_EQ(frame.at(p.x, p.y), p.want) << p.x << "," << p.y;
+            }
+        }
+    }
+}
+
 // An image read on demand is posed from its rows as they are read, a pair at a time, into the
 // same pixels as posing it whole gives: scaled down and up, and from a region of a sheet. A quad
 // turned or upside down, or rows that stop short, are left to the whole image.
