@@ -7,7 +7,8 @@
 PLAY_PACKAGES := cmake ninja-build g++ pkg-config libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev \
                  fonts-dejavu-core libbox2d-dev nlohmann-json3-dev libpng-dev libvorbis-dev vorbis-tools \
                  fonttools
-TEST_PACKAGES := googletest libgtest-dev libbenchmark-dev python3 xvfb xauth clang libclang-rt-14-dev
+TEST_PACKAGES := googletest libgtest-dev libbenchmark-dev python3 xvfb xauth clang libclang-rt-14-dev \
+                 lld
 JOBS ?= $(shell nproc)
 BUILD ?= build
 ASAN_BUILD ?= build-asan
@@ -40,7 +41,7 @@ FUZZ_TARGETS ?= json_reader command_line colour prefs_reader social_answers ad_u
                 script_runner image_file sound_file
 
 .PHONY: play test deps build build-asan build-tsan build-play build-fuzz fuzz package bench \
-        format clean web web-build web-test
+        format clean web web-build web-test test-native
 
 PACKAGES ?= $(PLAY_PACKAGES) $(TEST_PACKAGES) $(WEB_PACKAGES)
 
@@ -63,7 +64,7 @@ build: deps
 
 build-asan: deps
 	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSKYVOLLEY_WERROR=ON \
-	  -DSKYVOLLEY_SANITIZE=ON -DSKYVOLLEY_BENCH=OFF
+	  -DSKYVOLLEY_SANITIZE=ON -DSKYVOLLEY_BENCH=OFF -DSKYVOLLEY_LINKER=lld
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 
 # ThreadSanitizer: only the suites that touch threads (tests/CMakeLists.txt names them). Built
@@ -75,7 +76,8 @@ build-tsan: deps
 	  ! grep -q '^CMAKE_CXX_COMPILER:.*clang++' $(TSAN_BUILD)/CMakeCache.txt; then \
 	  rm -rf $(TSAN_BUILD)/CMakeCache.txt $(TSAN_BUILD)/CMakeFiles; fi
 	cmake -S . -B $(TSAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSKYVOLLEY_WERROR=ON \
-	  -DCMAKE_CXX_COMPILER=clang++ -DSKYVOLLEY_TSAN=ON -DSKYVOLLEY_BENCH=OFF -DSKYVOLLEY_TOOLS=OFF
+	  -DCMAKE_CXX_COMPILER=clang++ -DSKYVOLLEY_TSAN=ON -DSKYVOLLEY_BENCH=OFF -DSKYVOLLEY_TOOLS=OFF \
+	  -DSKYVOLLEY_LINKER=lld
 	cmake --build $(TSAN_BUILD) -j $(JOBS)
 
 # A player's build: the game alone, and no -Werror (a newer compiler's warning must not stop it).
@@ -123,14 +125,40 @@ web-test: web-build
 	@if [ -x tests/web/run.sh ]; then tests/web/run.sh $(WEB_BUILD) $(WEB_TEST_ARGS); \
 	else echo "web-test: no tests/web/run.sh yet; the site built"; fi
 
-test: build build-asan build-tsan
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
-	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-	  ctest --output-on-failure -j $(JOBS)
-	cd $(TSAN_BUILD) && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
-	  ctest --output-on-failure -j $(JOBS)
-	@$(MAKE) --no-print-directory web-test WEB_HOST_BUILD=$(BUILD) \
-	  WEB_TEST_ARGS="--native $(abspath $(BUILD))/skyvolley"
+# make test's one CTest run over the three builds' tests (its CTestTestfile.cmake names the
+# builds; `cd build-tests && ctest -R asan.` runs theirs again) and the web phase's log.
+TEST_RUN ?= build-tests
+
+# build/ first: the web build runs its asset baker and icon tool and compares its page with its
+# game. Then the web build and its browser tests run beside the sanitizer builds and the suites
+# (they wait on a browser more than they compute), their output kept in build-tests/web.log and
+# printed after the native suites'. Either part failing fails the run, and the end says which.
+test: build
+	@mkdir -p $(TEST_RUN); cd $(TEST_RUN) && rm -f web.status Testing/Temporary/LastTest*.log
+	@echo "make test: the web build and its browser tests run beside the native ones ($(TEST_RUN)/web.log)"; \
+	( $(MAKE) --no-print-directory web-test WEB_HOST_BUILD=$(BUILD) \
+	    WEB_TEST_ARGS="--native $(abspath $(BUILD))/skyvolley" >$(TEST_RUN)/web.log 2>&1; \
+	  echo $$? >$(TEST_RUN)/web.status ) & \
+	native=0; $(MAKE) --no-print-directory test-native || native=1; \
+	wait; web=$$(cat $(TEST_RUN)/web.status 2>/dev/null || echo 1); \
+	echo "== the web build and its browser tests ($(TEST_RUN)/web.log):"; cat $(TEST_RUN)/web.log; \
+	cd $(TEST_RUN); log=Testing/Temporary/LastTest.log; failed=Testing/Temporary/LastTestsFailed.log; \
+	if [ $$native != 0 ]; then echo "make test: FAILED: the native builds or suites:" \
+	  $$(cut -d: -f2- $$failed 2>/dev/null); fi; \
+	if [ $$web != 0 ]; then echo "make test: FAILED: the web build or its browser tests (above)"; fi; \
+	echo "summary: $$(( $$(grep -cs '^Test Passed' $$log) + $$(grep -c '^ok ' web.log) )) passed," \
+	  "$$(( $$(cat $$failed 2>/dev/null | wc -l) + $$(grep -c '^FAIL ' web.log) )) failed"; \
+	[ $$native = 0 ] && [ $$web = 0 ]
+
+# make test's part after build/ (which it must not build again: the web phase uses it beside):
+# the sanitizer builds, then every native test in one run, so that the three builds' suites
+# share the cores, the longest first.
+test-native: build-asan build-tsan
+	@mkdir -p $(TEST_RUN)
+	@printf 'subdirs("%s")\n' $(abspath $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD)) \
+	  >$(TEST_RUN)/CTestTestfile.cmake
+	cd $(TEST_RUN) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+	  TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" ctest --output-on-failure -j $(JOBS)
 
 # libFuzzer targets (fuzz/): clang, ASan+UBSan, the whole engine instrumented for coverage.
 build-fuzz: deps
@@ -158,4 +186,4 @@ format:
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(PLAY_BUILD) $(PACKAGE_BUILD) $(FUZZ_BUILD) \
-	  $(WEB_BUILD) $(WEB_HOST_BUILD)
+	  $(WEB_BUILD) $(WEB_HOST_BUILD) $(TEST_RUN)

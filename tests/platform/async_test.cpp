@@ -153,13 +153,15 @@ TEST_F(MainLoopSlices, ALongJobSpreadsOverFramesOnTheMainThreadAndItsProgressRis
 
     std::vector<float> progress;
     for (int frame = 0; frame < 3 * kSteps && !job->isDone(); ++frame) {
-        const auto start = std::chrono::steady_clock::now();
+        const size_t before = trace.Order().size();
         AsyncWork::SettleForFrame();
-        const double spent =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         progress.push_back(job->progress());
-        // The slice ends with the step that crosses it: never a whole job in one frame.
-        EXPECT_LT(spent, AsyncWork::kSliceSeconds + 10 * kStep) << "frame " << frame;
+        // The slice ends with the step that crosses it: never a whole job in one frame. Counted
+        // in steps, each of which sleeps at least kStep, not in time, which a busy machine
+        // stretches.
+        const size_t ran = trace.Order().size() - before;
+        EXPECT_LE(ran, static_cast<size_t>(AsyncWork::kSliceSeconds / kStep) + 1)
+            << "frame " << frame;
     }
     ASSERT_TRUE(job->isDone());
     EXPECT_GE(progress.size(), 3u) << "the job took several frames";
