@@ -3,6 +3,7 @@
 #include <box2d/box2d.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -54,6 +55,10 @@ struct BodyPose {
     Transform* transform;
     b2Vec2 last;  // the position last written to or read from the body
     bool readBack;
+    bool parked;    // out of Box2D's world, moved on here (see ParkAndRejoin)
+    bool needed;    // must be in the world for the next step (a force, a move by code, ...)
+    bool canPark;   // a dynamic Body2D's body
+    uint8_t rules;  // its object's class of contact rules (see RuleClass)
 };
 struct BodyOwner {
     Body2D* rb;       // owner when this is a Body2D's body
@@ -86,8 +91,23 @@ class TagFilter final : public b2ContactFilter {
     bool ShouldCollide(b2Fixture* fa, b2Fixture* fb) override;
 };
 
+// The objects' distinct pairs of tag and react mask: whether two bodies could ever make a
+// contact is a matter of their classes. A table of at most 64, each with the set of classes it
+// may meet; pairs beyond that share class 0, which may meet every class.
+struct RuleClass {
+    int tag;
+    uint64_t reacts;
+    uint64_t meets;  // a bit per class
+};
+constexpr size_t kMaxRuleClasses = 64;
+
 struct State {
-    State() : recorder(contacts) { Runtime::AddResetHook(&Physics::Reset); }
+    State() : recorder(contacts) {
+        Runtime::AddResetHook(&Physics::Reset);
+        classes.reserve(kMaxRuleClasses);
+        classBounds.reserve(kMaxRuleClasses);
+        partnerBounds.reserve(kMaxRuleClasses);
+    }
     std::unique_ptr<b2World> world;
     std::vector<BodyPose> poses;
     std::vector<BodyOwner> owners;
@@ -95,6 +115,10 @@ struct State {
     std::vector<uint32_t> moved;            // reused by the pose write
     uint64_t rulesCopied = 0;               // GameObject::contactRulesChanges() at the last copy
     uint64_t serials = 0;                   // fixtures created so far
+    std::vector<RuleClass> classes;         // [0] is the catch-all
+    std::vector<b2AABB> reach;              // each entry's shapes' bounds about its position
+    std::vector<b2AABB> classBounds;        // each class's entries', this step (reused)
+    std::vector<b2AABB> partnerBounds;      // of the classes each class may meet (reused)
     ContactRecorder recorder;
     TagFilter filter;
     double accumulator = 0;
@@ -118,13 +142,89 @@ b2World& World() {
     return *s.world;
 }
 
+b2AABB Nowhere() {
+    b2AABB box;
+    box.lowerBound.Set(FLT_MAX, FLT_MAX);
+    box.upperBound.Set(-FLT_MAX, -FLT_MAX);
+    return box;
+}
+
+void Grow(b2AABB& box, const b2AABB& more) {
+    box.lowerBound = b2Min(box.lowerBound, more.lowerBound);
+    box.upperBound = b2Max(box.upperBound, more.upperBound);
+}
+
+bool Near(const b2AABB& a, const b2AABB& b, float gap) {
+    return a.lowerBound.x - gap <= b.upperBound.x && b.lowerBound.x <= a.upperBound.x + gap &&
+           a.lowerBound.y - gap <= b.upperBound.y && b.lowerBound.y <= a.upperBound.y + gap;
+}
+
+b2AABB Offset(const b2AABB& box, const b2Vec2& by) {
+    b2AABB moved;
+    moved.lowerBound = box.lowerBound + by;
+    moved.upperBound = box.upperBound + by;
+    return moved;
+}
+
+uint8_t RuleClassOf(const GameObject& go) {
+    State& s = S();
+    if (s.classes.empty()) s.classes.push_back({-1, 0, ~uint64_t{0}});
+    const int tag = go.tagId();
+    const uint64_t reacts = go.reactMask();
+    for (size_t i = 1; i < s.classes.size(); ++i)
+        if (s.classes[i].tag == tag && s.classes[i].reacts == reacts)
+            return static_cast<uint8_t>(i);
+    if (s.classes.size() == kMaxRuleClasses) return 0;
+    const size_t index = s.classes.size();
+    s.classes.push_back({tag, reacts, uint64_t{1}});
+    for (size_t i = 1; i <= index; ++i) {
+        RuleClass& other = s.classes[i];
+        if (((reacts >> other.tag) & 1u) || ((other.reacts >> tag) & 1u)) {
+            other.meets |= uint64_t{1} << index;
+            s.classes[index].meets |= uint64_t{1} << i;
+        }
+    }
+    s.classes[0].meets |= uint64_t{1} << index;
+    return static_cast<uint8_t>(index);
+}
+
 void AddEntry(b2Body* body, Transform& t, Body2D* rb, Collider2D* col, Vec3 scale, uint32_t* slot) {
     State& s = S();
     bool readBack = rb != nullptr && body->GetType() != b2_staticBody;
     t.Follow(slot);
-    s.poses.push_back({body, &t, body->GetPosition(), readBack});
+    const bool canPark = rb != nullptr && body->GetType() == b2_dynamicBody;
+    const uint8_t rules = RuleClassOf(t.gameObject());
+    s.poses.push_back({body, &t, body->GetPosition(), readBack, false, true, canPark, rules});
     s.owners.push_back({rb, col, scale.xy(), slot});
+    s.reach.push_back(Nowhere());
     *slot = static_cast<uint32_t>(s.poses.size() - 1);
+}
+
+// Takes an entry's shapes' bounds again, after its fixtures, their shapes or its angle changed
+// (which are the only things that change them: bodies keep a fixed rotation).
+void Measure(uint32_t index) {
+    State& s = S();
+    if (index >= s.poses.size()) return;
+    const b2Body& body = *s.poses[index].body;
+    b2AABB reach = Nowhere();
+    for (const b2Fixture* f = body.GetFixtureList(); f; f = f->GetNext()) {
+        b2AABB box;
+        f->GetShape()->ComputeAABB(&box, body.GetTransform(), 0);
+        Grow(reach, box);
+    }
+    s.reach[index] = Offset(reach, -body.GetPosition());
+}
+
+// Marks an entry's body as needed in the world for the next step.
+void Need(uint32_t index) {
+    State& s = S();
+    if (index < s.poses.size()) s.poses[index].needed = true;
+}
+
+void Rejoin(BodyPose& e) {
+    e.body->SetTransform(e.last, e.body->GetAngle());
+    e.body->SetEnabled(true);
+    e.parked = false;
 }
 
 void RemoveEntry(uint32_t index) {
@@ -134,10 +234,12 @@ void RemoveEntry(uint32_t index) {
     if (index + 1 != s.poses.size()) {
         s.poses[index] = s.poses.back();
         s.owners[index] = s.owners.back();
+        s.reach[index] = s.reach.back();
         *s.owners[index].slot = index;
     }
     s.poses.pop_back();
     s.owners.pop_back();
+    s.reach.pop_back();
 }
 
 b2BodyType ToBox2D(BodyType t) {
@@ -205,6 +307,8 @@ class PhysicsAccess {
             else
                 ForEachCollider(e.rb->gameObject(), [](Collider2D& c) { CopyRules(c); });
         }
+        for (BodyPose& e : s.poses)
+            e.rules = RuleClassOf(e.transform->gameObject());
         s.rulesCopied = GameObject::contactRulesChanges();
     }
 
@@ -263,13 +367,17 @@ class PhysicsAccess {
         c.ownBody_ = body;
         c.body2d_ = nullptr;
         AddEntry(body, t, nullptr, &c, scale, &c.entry_);
+        Measure(c.entry_);
     }
 
     static void AttachTo(Collider2D& c, Body2D& rb) {
         auto* body = static_cast<b2Body*>(rb.body_);
+        BodyPose& e = S().poses[rb.entry_];
+        if (e.parked) Rejoin(e);  // a fixture gets its broad-phase proxy only in the world
         CreateFixture(c, *body, S().owners[rb.entry_].scale);
         c.body2d_ = &rb;
         ApplyMass(body, rb.mass_);
+        Measure(rb.entry_);
     }
 
     static void Detach(Collider2D& c) {
@@ -281,6 +389,7 @@ class PhysicsAccess {
             auto* body = static_cast<b2Body*>(c.body2d_->body_);
             body->DestroyFixture(static_cast<b2Fixture*>(c.fixture_));
             ApplyMass(body, c.body2d_->mass_);
+            Measure(c.body2d_->entry_);
         }
         Forget(c);
     }
@@ -369,17 +478,21 @@ Vec2 Body2D::velocity() const {
 }
 
 void Body2D::setVelocity(Vec2 v) {
-    if (body_)
+    if (body_) {
         static_cast<b2Body*>(body_)->SetLinearVelocity({v.x, v.y});
-    else
+        Need(entry_);
+    } else {
         pendingVelocity_ = v;
+    }
 }
 
 void Body2D::AddForce(Vec2 force) {
-    if (body_)
+    if (body_) {
         static_cast<b2Body*>(body_)->ApplyForceToCenter({force.x, force.y}, true);
-    else
+        Need(entry_);
+    } else {
         pendingForce_ = pendingForce_ + force;
+    }
 }
 
 void Body2D::OnEnable() {
@@ -512,9 +625,79 @@ void WriteMovedPoses(State& s) {
         Vec3 p = t.position();
         e.last.Set(p.x, p.y);
         e.body->SetTransform(e.last, PlanarAngle(t.rotation()));
+        e.needed = true;
+        Measure(i);
     }
     for (uint32_t i : s.moved)
         s.poses[i].transform->ClearPoseChanged();
+}
+
+// --- bodies that sit steps out ---
+//
+// A dynamic body in free flight (no force, no move by code, no velocity set since the last
+// step) whose bounds come nowhere near any collider it could make a contact with (one whose
+// tag it reacts to or that reacts to its tag) leaves Box2D's world: it is disabled there, and
+// moved on here by the very arithmetic Box2D's step would apply, so its path stays the same to
+// the bit. Before every step, each such body whose bounds come near such a collider again
+// rejoins the world at its exact pose, so a contact still begins in the first step whose poses
+// overlap. A body sitting out is one island, one proxy update and one tree query a step less:
+// in play these are the shots that flew past everything, most of a shot's five seconds.
+//
+// "Near" is judged at the poses the coming step's contact update reads, on each body's shapes'
+// bounds about its position (taken again whenever its fixtures, their shapes or its angle
+// change), with a margin that dwarfs any rounding in that sum. A body leaves only with no
+// contact at all in Box2D's world, so no overlap in progress is lost, and it leaves farther
+// out than it rejoins, so it does not go back and forth.
+
+constexpr float kParkGap = 0.5f;     // clear space round a body, to leave
+constexpr float kRejoinGap = 0.25f;  // and to come back
+
+void Park(BodyPose& e) {
+    e.body->SetEnabled(false);
+    e.parked = true;
+}
+
+bool InFreeFlight(const BodyPose& e) {
+    // Box2D would clip a faster body's step, which this side does not copy.
+    const b2Vec2 step = Physics::kFixedStep * e.body->GetLinearVelocity();
+    return !e.needed && e.body->GetContactList() == nullptr &&
+           b2Dot(step, step) <= b2_maxTranslationSquared;
+}
+
+void ParkAndRejoin(State& s) {
+    const size_t n = s.poses.size(), classes = s.classes.size();
+    s.classBounds.assign(classes, Nowhere());
+    for (size_t i = 0; i < n; ++i) {
+        const BodyPose& e = s.poses[i];
+        Grow(s.classBounds[e.rules], Offset(s.reach[i], e.last));
+    }
+    s.partnerBounds.assign(classes, Nowhere());
+    for (size_t c = 0; c < classes; ++c)
+        for (uint64_t m = s.classes[c].meets; m; m &= m - 1)
+            Grow(s.partnerBounds[c], s.classBounds[__builtin_ctzll(m)]);
+    for (size_t i = 0; i < n; ++i) {
+        BodyPose& e = s.poses[i];
+        if (!e.canPark) continue;
+        const b2AABB& partners = s.partnerBounds[e.rules];
+        const b2AABB bounds = Offset(s.reach[i], e.last);
+        if (e.parked) {
+            if (e.needed || Near(bounds, partners, kRejoinGap)) Rejoin(e);
+        } else if (!Near(bounds, partners, kParkGap) && InFreeFlight(e)) {
+            Park(e);
+        }
+        e.needed = false;
+    }
+}
+
+// A body out of the world moves as Box2D's step moves a dynamic body with no force on it (the
+// world has no gravity, bodies no damping): dt times the velocity further, and its transform
+// hears of it as a body's in the world does. The velocity itself stays as it is: it has been
+// through a step of Box2D's since it was last set, which left it what further steps leave it.
+void MoveParked(BodyPose& e) {
+    const b2Vec2 p = e.last + Physics::kFixedStep * e.body->GetLinearVelocity();
+    if (p.x == e.last.x && p.y == e.last.y) return;
+    e.last = p;
+    e.transform->SetPositionFromPhysics({p.x, p.y});
 }
 
 void ReadBackBodies(State& s) {
@@ -527,6 +710,10 @@ void ReadBackBodies(State& s) {
         }
         BodyPose& e = s.poses[i];
         if (!e.readBack) continue;
+        if (e.parked) {
+            MoveParked(e);
+            continue;
+        }
         const b2Vec2& p = e.body->GetPosition();
         if (p.x == e.last.x && p.y == e.last.y) continue;
         e.last = p;
@@ -581,6 +768,7 @@ void Physics::StepOnce() {
     if (!s.world) return;
     PhysicsAccess::CopyAllRules(s);
     WriteMovedPoses(s);
+    ParkAndRejoin(s);
     s.contacts.clear();
     s.world->Step(kFixedStep, kVelocityIterations, kPositionIterations);
     ReadBackBodies(s);
@@ -628,6 +816,8 @@ void Physics::Reset() {
     s.poses.clear();
     s.owners.clear();
     s.contacts.clear();
+    s.classes.clear();
+    s.reach.clear();
     s.world.reset();
     s.accumulator = 0;
 }

@@ -8,7 +8,9 @@
 // a contact with an object that an earlier contact of the frame (or anything before) destroyed
 // reaches neither side. The contacts that begin in one step are delivered in the order their
 // colliders were attached (the pair whose older collider is older first, that collider's side
-// first), whatever order the broad phase found them in.
+// first), whatever order the broad phase found them in. A body in free flight far from
+// anything it could make a contact with sits the steps out of Box2D's world and is moved on by
+// the runtime along the same path, to the bit (physics.cpp).
 //
 // A pair of colliders makes a contact only where one side's object reacts to the other's tag
 // (Behaviour::ReactTo, declared before the object's first step; a behaviour that names no tags

@@ -68,6 +68,49 @@ class PhysicsTest : public ::testing::Test {
         return go;
     }
     static Hits& HitsOf(GameObject& go) { return *go.GetComponent<Hits>(); }
+
+    // A circle flown as Box2D's step flies a body: dt · v further each step.
+    struct Flier {
+        Vec2 at, velocity;
+        float radius;
+        void Step() {
+            at.x += Physics::kFixedStep * velocity.x;
+            at.y += Physics::kFixedStep * velocity.y;
+        }
+    };
+    static GameObject& MakeFlier(const std::string& tag, std::string_view reactsTo, const Flier& f,
+                                 bool dynamic = true) {
+        GameObject& go = GameObject::Create(tag);
+        go.setTag(tag);
+        go.transform().setPosition(f.at);
+        if (dynamic) go.AddComponent<Body2D>().setVelocity(f.velocity);
+        go.AddComponent<CircleCollider2D>(f.radius);
+        go.AddComponent<Hits>(reactsTo);
+        return go;
+    }
+    // The step, counted from the next, whose poses first overlap (a step tests the poses the
+    // step before it left), or 0 if none does within `steps`.
+    static int FirstOverlapStep(Flier a, Flier b, int steps) {
+        for (int step = 1; step <= steps; ++step) {
+            const double dx = static_cast<double>(b.at.x) - a.at.x;
+            const double dy = static_cast<double>(b.at.y) - a.at.y;
+            const double gap = std::sqrt(dx * dx + dy * dy) - a.radius - b.radius;
+            EXPECT_GT(std::fabs(gap), 1e-4) << "the case sits on the edge at step " << step;
+            if (gap < 0) return step;
+            a.Step();
+            b.Step();
+        }
+        return 0;
+    }
+    // The frame, counted from the next, in which `go` first hears of a contact, or 0.
+    static int FramesToFirstContact(GameObject& go, int frames) {
+        const size_t before = HitsOf(go).tags.size();
+        for (int frame = 1; frame <= frames; ++frame) {
+            Frame();
+            if (HitsOf(go).tags.size() > before) return frame;
+        }
+        return 0;
+    }
 };
 
 // --- forces and velocity ---
@@ -447,45 +490,143 @@ TEST_F(PhysicsTest, ContactsOfOneStepArriveInTheOrderTheirCollidersCameIn) {
 
 // A contact begins in the first step whose poses overlap, whatever the speed and wherever the
 // path crosses the broad phase's margins: a body flies at a resting target from gaps that put
-// the first overlap just past the proxies' padding, their look-ahead and their re-insert limit.
+// the first overlap just past the proxies' padding, their look-ahead and their re-insert limit,
+// or far enough that both sit steps out of the world before they meet.
 TEST_F(PhysicsTest, AContactBeginsTheStepTheShapesFirstOverlap) {
-    constexpr float kTargetY = 5, kReach = 0.1f + 0.4f;  // the two radii
     for (float speed : {0.5f, 3.2f, 12.5f, 40.0f, 100.0f}) {
         for (float gap : {0.01f, 0.11f, 0.52f, 0.85f, 1.63f, 3.3f, 6.45f}) {
             SCOPED_TRACE("speed " + std::to_string(speed) + ", gap " + std::to_string(gap));
             Runtime::Reset();
-            GameObject& target = GameObject::Create("target");
-            target.setTag("Enemy");
-            target.transform().setPosition({0.05f, kTargetY});
-            target.AddComponent<Body2D>();
-            target.AddComponent<CircleCollider2D>(0.4f);
-            target.AddComponent<Hits>("Shot");
-            GameObject& shot = GameObject::Create("shot");
-            shot.setTag("Shot");
-            const float startY = kTargetY - kReach - gap;
-            shot.transform().setPosition({0, startY});
-            shot.AddComponent<Body2D>().setVelocity({0, speed});
-            shot.AddComponent<CircleCollider2D>(0.1f);
-            shot.AddComponent<Hits>("Enemy");
-            // The step that first tests overlapping poses, with Box2D's own arithmetic: a step
-            // tests the poses the step before it left, then moves the shot on by dt · v.
-            int expected = 0;
-            float y = startY;
-            for (int step = 1; expected == 0; ++step) {
-                const double dx = 0.05, dy = kTargetY - static_cast<double>(y);
-                const double dist = std::sqrt(dx * dx + dy * dy);
-                ASSERT_GT(std::fabs(dist - kReach), 1e-4) << "the case sits on the edge";
-                if (dist < kReach) expected = step;
-                y += Physics::kFixedStep * speed;
-                if (y > kTargetY + 1) break;  // flew through between two steps
-            }
-            int began = 0;
-            for (int frame = 1; frame <= 2000 && began == 0; ++frame) {
-                Frame();
-                if (!HitsOf(shot).tags.empty()) began = frame;
-            }
-            EXPECT_EQ(began, expected);
+            const Flier target{{0.05f, 5}, {0, 0}, 0.4f};
+            const Flier shot{{0, 5 - 0.5f - gap}, {0, speed}, 0.1f};
+            MakeFlier("Enemy", "Shot", target);
+            GameObject& s = MakeFlier("Shot", "Enemy", shot);
+            EXPECT_EQ(FramesToFirstContact(s, 400), FirstOverlapStep(shot, target, 400));
         }
+    }
+}
+
+// --- bodies that sit steps out of the world ---
+
+TEST_F(PhysicsTest, ABodyOutOfTheWorldKeepsItsPathToTheBit) {
+    const Vec2 velocities[] = {{0, 12.5f}, {1.3f, -3.3125f}, {-0.0f, 7.1f}, {0.7f, -0.0f}};
+    for (Vec2 v : velocities) {
+        SCOPED_TRACE(std::to_string(v.x) + ", " + std::to_string(v.y));
+        Runtime::Reset();
+        Flier f{{0.3f, -3.5f}, v, 0.1f};
+        GameObject& go = MakeFlier("Shot", "Enemy", f);
+        Make("Enemy", {400, 0}, true, "Shot");  // what it could meet, far away
+        for (int i = 0; i < 300; ++i) {
+            Frame();
+            f.Step();
+        }
+        Body2D& rb = *go.GetComponent<Body2D>();
+        EXPECT_FALSE(static_cast<b2Body*>(rb.nativeBody())->IsEnabled()) << "sat out";
+        EXPECT_EQ(go.transform().position().x, f.at.x);
+        EXPECT_EQ(go.transform().position().y, f.at.y);
+        // Box2D's step adds the (zero) force to the velocity, which makes a -0 a 0.
+        EXPECT_EQ(rb.velocity(), v);
+        EXPECT_EQ(std::signbit(rb.velocity().x), std::signbit(v.x + 0.0f));
+        EXPECT_EQ(std::signbit(rb.velocity().y), std::signbit(v.y + 0.0f));
+    }
+}
+
+// A shot that flew alone long enough to leave the world meets what then appears ahead of it,
+// resting, static or coming at it, in the first step whose poses overlap.
+TEST_F(PhysicsTest, ABodyOutOfTheWorldMeetsWhatAppearsInItsPath) {
+    struct Case {
+        const char* name;
+        bool dynamic;
+        Vec2 velocity;
+    };
+    const Case cases[] = {{"a resting body", true, {0, 0}},
+                          {"a static collider", false, {0, 0}},
+                          {"a body coming at it", true, {0, -3}}};
+    for (const Case& c : cases) {
+        for (float ahead : {0.0f, 0.35f, 3.0f, 9.0f}) {
+            SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(ahead) + " ahead");
+            Runtime::Reset();
+            Flier shot{{0, -3.5f}, {0, 12.5f}, 0.1f};
+            GameObject& s = MakeFlier("Shot", "Enemy", shot);
+            for (int i = 0; i < 120; ++i) {
+                Frame();
+                shot.Step();
+            }
+            ASSERT_FALSE(static_cast<b2Body*>(s.GetComponent<Body2D>()->nativeBody())->IsEnabled());
+            const Flier target{{0.07f, shot.at.y + ahead}, c.velocity, 0.4f};
+            MakeFlier("Enemy", "Shot", target, c.dynamic);
+            EXPECT_EQ(FramesToFirstContact(s, 200), FirstOverlapStep(shot, target, 200));
+        }
+    }
+}
+
+// What is asked of a body out of the world is done as for one in it: a force, a velocity, a
+// move by code and a collider attached all take effect at the next step.
+TEST_F(PhysicsTest, WhatIsAskedOfABodyOutOfTheWorldTakesEffect) {
+    auto parked = [](GameObject& go) {
+        for (int i = 0; i < 30; ++i)
+            Frame();
+        EXPECT_FALSE(static_cast<b2Body*>(go.GetComponent<Body2D>()->nativeBody())->IsEnabled());
+    };
+    {
+        SCOPED_TRACE("a force");
+        Runtime::Reset();
+        GameObject& go = MakeFlier("Shot", "Enemy", {{0, 0}, {0, 1}, 0.1f});
+        parked(go);
+        go.GetComponent<Body2D>()->AddForce({0, 60});
+        Frame();
+        EXPECT_FLOAT_EQ(go.GetComponent<Body2D>()->velocity().y, 2);
+    }
+    {
+        SCOPED_TRACE("a velocity");
+        Runtime::Reset();
+        GameObject& go = MakeFlier("Shot", "Enemy", {{0, 0}, {0, 1}, 0.1f});
+        parked(go);
+        go.GetComponent<Body2D>()->setVelocity({6, 0});
+        const Vec3 before = go.transform().position();
+        Frame();
+        EXPECT_FLOAT_EQ(go.transform().position().x, before.x + 0.1f);
+        EXPECT_EQ(go.transform().position().y, before.y);
+    }
+    {
+        SCOPED_TRACE("a move by code onto a target");
+        Runtime::Reset();
+        GameObject& go = MakeFlier("Shot", "Enemy", {{0, 0}, {0, 1}, 0.1f});
+        Make("Enemy", {20, 0}, /*dynamic=*/false, "Shot");
+        parked(go);
+        go.transform().setPosition({20.2f, 0});
+        Frame();
+        EXPECT_EQ(HitsOf(go).tags, std::vector<std::string>{"Enemy"});
+    }
+    {
+        SCOPED_TRACE("a turn by code that swings a box onto a target");
+        Runtime::Reset();
+        GameObject& go = GameObject::Create("bar");
+        go.setTag("Shot");
+        go.AddComponent<Body2D>();
+        go.AddComponent<BoxCollider2D>(Vec2{2, 0.2f});
+        go.AddComponent<Hits>("Enemy");
+        Make("Enemy", {0, 1.2f}, /*dynamic=*/false, "Shot")
+            .transform()
+            .setLocalScale({0.6f, 0.6f, 1});
+        parked(go);
+        go.transform().setRotation(Quat::Euler(0, 0, 90));
+        Frame();
+        EXPECT_EQ(HitsOf(go).tags, std::vector<std::string>{"Enemy"});
+    }
+    {
+        SCOPED_TRACE("a collider attached on a target");
+        Runtime::Reset();
+        GameObject& go = GameObject::Create("bare");
+        go.setTag("Shot");
+        go.AddComponent<Body2D>().setVelocity({0, 1});
+        go.AddComponent<Hits>("Enemy");
+        Make("Enemy", {0, 0.9f}, /*dynamic=*/false, "Shot");
+        parked(go);
+        ASSERT_TRUE(HitsOf(go).tags.empty());
+        go.AddComponent<CircleCollider2D>(0.1f);
+        Frame();
+        EXPECT_EQ(HitsOf(go).tags, std::vector<std::string>{"Enemy"});
     }
 }
 
