@@ -29,6 +29,9 @@ struct Link {
     SnapshotFields fields;
     bool headless = true;
     bool ready = false;
+    // The frame that builds the menu is not drawn (the window keeps the frame before): the
+    // first one drawn of the menu is the first that begins in it.
+    bool frameBeganInMenu = false;
     std::vector<Queued> queue, running;
     std::string lastState, lastStateError = "the run has not started";
 };
@@ -46,6 +49,7 @@ void Begin(ScriptPlayer& script, const SnapshotFields& fields, bool headless) {
     l.fields = fields;
     l.headless = headless;
     l.ready = false;
+    l.frameBeganInMenu = false;
 #if defined(__EMSCRIPTEN__)
     // The page writes the preferences file back to the browser's storage after each save. A
     // player's save counts as kept once that write-back has ended (the page confirms it, and a
@@ -63,6 +67,7 @@ void Begin(ScriptPlayer& script, const SnapshotFields& fields, bool headless) {
 
 void BeforeFrame() {
     Link& l = State();
+    l.frameBeganInMenu = SceneManager::activeSceneName() == "Start";
     if (l.queue.empty() || !l.script) return;
     // A command may queue another (a handler that calls back into the page): that one waits
     // for the next frame.
@@ -77,11 +82,15 @@ void BeforeFrame() {
 
 void AfterFrame() {
     Link& l = State();
-    if (l.ready || SceneManager::activeSceneName() != "Start") return;
+    if (l.ready || !l.frameBeganInMenu) return;
     l.ready = true;
 #if defined(__EMSCRIPTEN__)
     EM_ASM({ Module.svPage.ready(); });
 #endif
+}
+
+bool Ready() {
+    return State().ready;
 }
 
 void End(int status) {

@@ -27,6 +27,8 @@ void Begin(ScriptPlayer& script, const SnapshotFields& fields, bool headless);
 void BeforeFrame();
 // After a frame was run and drawn: the first one of the "Start" menu makes the page ready.
 void AfterFrame();
+// Whether the page has been told the menu is on screen (its `ready`).
+bool Ready();
 // The run ended with `status`: the page keeps its last snapshot and is told.
 void End(int status);
 

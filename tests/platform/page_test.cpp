@@ -11,6 +11,7 @@
 
 #include "platform/core/game_object.h"
 #include "platform/core/runtime.h"
+#include "platform/core/scene_manager.h"
 #include "platform/input/input.h"
 #include "platform/io/prefs.h"
 #include "platform/render/camera.h"
@@ -161,6 +162,30 @@ TEST_F(PageLinkTest, AButtonIsFoundWhereTheLetterboxedViewShowsIt) {
     EXPECT_FALSE(page::Where("StartBtn"));
     Screen::SetDesignSize(0, 0);
     Screen::SetSize(540, 960);
+}
+
+// The frame that switches to the menu is not drawn (the window keeps the frame before), so
+// the page is ready only after the first frame that began in the menu.
+TEST_F(PageLinkTest, ReadyComesAfterTheFirstFrameThatBeganInTheMenu) {
+    SceneManager::Register("Boot", {nullptr, [](Scene&) {}});
+    SceneManager::Register("Start", {nullptr, [](Scene&) {}});
+    SceneManager::LoadSceneNow("Boot");
+    ScriptPlayer script;
+    page::Begin(script, nullptr, true);
+
+    page::BeforeFrame();
+    SceneManager::LoadScene("Start");
+    ASSERT_TRUE(SceneManager::ApplyPendingSwitch());
+    page::AfterFrame();
+    EXPECT_FALSE(page::Ready()) << "the switch frame shows the scene before";
+
+    page::BeforeFrame();
+    page::AfterFrame();
+    EXPECT_TRUE(page::Ready());
+
+    page::End(0);
+    page::Begin(script, nullptr, true);
+    EXPECT_FALSE(page::Ready()) << "a new run waits for its own menu";
 }
 
 }  // namespace
