@@ -310,6 +310,18 @@ class PhysicsAccess {
         for (BodyPose& e : s.poses)
             e.rules = RuleClassOf(e.transform->gameObject());
         s.rulesCopied = GameObject::contactRulesChanges();
+        // Box2D puts a pair to the filter when it first finds it, so pairs already side by
+        // side are put to it again: their contacts re-filtered, their proxies looked up anew
+        // before the coming step's contact update (a body posed again, here where it is, is
+        // what makes Box2D look for pairs before a step).
+        b2Body* any = nullptr;
+        for (BodyPose& e : s.poses) {
+            for (b2Fixture* f = e.body->GetFixtureList(); f; f = f->GetNext()) {
+                f->Refilter();
+                any = e.body;
+            }
+        }
+        if (any) any->SetTransform(any->GetPosition(), any->GetAngle());
     }
 
     // Calls use(shape) with the collider's Box2D shape at `scale`, built on the stack.

@@ -688,6 +688,23 @@ TEST_F(PhysicsTest, ContactFilterFollowsTheTagsEachSideReactsTo) {
     }
 }
 
+// A tag that changes on a live object takes effect at the next step for pairs already side by
+// side, not only for pairs that meet later: Box2D's filter's first "no" is not the last word.
+TEST_F(PhysicsTest, ARetaggedObjectMeetsWhatItAlreadyOverlaps) {
+    GameObject& ship = Make("Player", {0, 0}, true, "Cube");
+    GameObject& crate = Make("Crate", {0.3f, 0}, true);
+    Make("Cube", {50, 50}, /*dynamic=*/false);  // keeps the tag known
+    // Each side also touches something it reacts to, so both stay in Box2D's world.
+    Make("Enemy", {-0.5f, 0}, false, "Player");
+    Make("Enemy", {0.8f, 0}, false, "Crate");
+    Frame();
+    Frame();
+    ASSERT_EQ(HitsOf(ship).tags, std::vector<std::string>{"Enemy"});
+    crate.setTag("Cube");
+    Frame();
+    EXPECT_EQ(HitsOf(ship).tags, (std::vector<std::string>{"Enemy", "Cube"}));
+}
+
 TEST_F(PhysicsTest, ObjectsWithoutBehavioursMakeNoContact) {
     GameObject& a = GameObject::Create("a");
     a.AddComponent<Body2D>();
