@@ -568,6 +568,13 @@ TEST_F(PhysicsTest, WhatIsAskedOfABodyOutOfTheWorldTakesEffect) {
             Frame();
         EXPECT_FALSE(static_cast<b2Body*>(go.GetComponent<Body2D>()->nativeBody())->IsEnabled());
     };
+    auto colliderless = [](const char* name) -> GameObject& {
+        GameObject& go = GameObject::Create(name);
+        go.setTag("Shot");
+        go.AddComponent<Body2D>();
+        go.AddComponent<Hits>("Enemy");
+        return go;
+    };
     {
         SCOPED_TRACE("a force");
         Runtime::Reset();
@@ -601,11 +608,8 @@ TEST_F(PhysicsTest, WhatIsAskedOfABodyOutOfTheWorldTakesEffect) {
     {
         SCOPED_TRACE("a turn by code that swings a box onto a target");
         Runtime::Reset();
-        GameObject& go = GameObject::Create("bar");
-        go.setTag("Shot");
-        go.AddComponent<Body2D>();
+        GameObject& go = colliderless("bar");
         go.AddComponent<BoxCollider2D>(Vec2{2, 0.2f});
-        go.AddComponent<Hits>("Enemy");
         Make("Enemy", {0, 1.2f}, /*dynamic=*/false, "Shot")
             .transform()
             .setLocalScale({0.6f, 0.6f, 1});
@@ -617,10 +621,8 @@ TEST_F(PhysicsTest, WhatIsAskedOfABodyOutOfTheWorldTakesEffect) {
     {
         SCOPED_TRACE("a collider attached on a target");
         Runtime::Reset();
-        GameObject& go = GameObject::Create("bare");
-        go.setTag("Shot");
-        go.AddComponent<Body2D>().setVelocity({0, 1});
-        go.AddComponent<Hits>("Enemy");
+        GameObject& go = colliderless("bare");
+        go.GetComponent<Body2D>()->setVelocity({0, 1});
         Make("Enemy", {0, 0.9f}, /*dynamic=*/false, "Shot");
         parked(go);
         ASSERT_TRUE(HitsOf(go).tags.empty());
