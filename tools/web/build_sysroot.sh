@@ -164,6 +164,15 @@ build_libpng() {
         -DPNG_EXECUTABLES=OFF -DPNG_HARDWARE_OPTIMIZATIONS=OFF -Dld-version-script=OFF
 }
 build_freetype() {
+    # Only the modules a TrueType font takes (the game's fonts are DejaVu's TTFs), ahead of
+    # FreeType's own list on its include path: that list links nine more font drivers and
+    # renderers into the page (some 150 KB of WebAssembly).
+    mkdir -p "$scratch/freetype/include/freetype/config"
+    printf 'FT_USE_MODULE( %s )\n' "FT_Module_Class, autofit_module_class" \
+        "FT_Driver_ClassRec, tt_driver_class" "FT_Module_Class, psnames_module_class" \
+        "FT_Module_Class, sfnt_module_class" "FT_Renderer_Class, ft_smooth_renderer_class" \
+        "FT_Renderer_Class, ft_raster1_renderer_class" \
+        >"$scratch/freetype/include/freetype/config/ftmodule.h"
     # The sysroot's zlib: without it FreeType builds its own copy, whose symbols clash with it.
     cmake_build freetype "$src_freetype" -DFT_REQUIRE_ZLIB=ON -DFT_DISABLE_BZIP2=ON \
         -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
