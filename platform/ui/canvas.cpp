@@ -64,9 +64,8 @@ Vec2 Canvas::ScreenToCanvas(Vec2 screen) const {
     return screen * (1.0f / scaleFactor());
 }
 
-Vec2 Canvas::CanvasToDrawPoint(Vec2 p) const {
-    const float s = scaleFactor();
-    return {p.x * s, static_cast<float>(Screen::height()) - p.y * s};
+Canvas::DrawMapping Canvas::drawMapping() const {
+    return {scaleFactor(), static_cast<float>(Screen::height())};
 }
 
 const std::vector<Canvas*>& Canvas::enabledCanvases() {

@@ -38,7 +38,14 @@ class Canvas final : public Component {
     // A screen point (pixels, origin bottom-left) in canvas space, and a canvas point in
     // screen pixels with the origin top-left (how the draw list takes them).
     Vec2 ScreenToCanvas(Vec2 screen) const;
-    Vec2 CanvasToDrawPoint(Vec2 canvasPoint) const;
+    Vec2 CanvasToDrawPoint(Vec2 canvasPoint) const { return drawMapping()(canvasPoint); }
+    // CanvasToDrawPoint for many points at the screen's present size: the scale is found once
+    // (a look-up of the scaler and two logarithms), not for every vertex.
+    struct DrawMapping {
+        float scale, screenHeight;
+        Vec2 operator()(Vec2 p) const { return {p.x * scale, screenHeight - p.y * scale}; }
+    };
+    DrawMapping drawMapping() const;
 
     // Canvases on active objects, enabled, in the order they were enabled.
     static const std::vector<Canvas*>& enabledCanvases();

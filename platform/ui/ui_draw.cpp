@@ -46,13 +46,13 @@ std::shared_ptr<const Bitmap> Silhouette(const std::shared_ptr<const Bitmap>& im
 }
 
 // `shift`: screen pixels the image is drawn lower by (a pressed widget's).
-void DrawImage(const Image& img, const UIFrame& frame, const Canvas& canvas, int order, float shift,
-               DrawList& out) {
+void DrawImage(const Image& img, const UIFrame& frame, const Canvas::DrawMapping& toDraw, int order,
+               float shift, DrawList& out) {
     const Color32 colour = img.drawColor();
     if (colour.a == 0) return;  // an invisible blocker still takes the pointer, draws nothing
     std::vector<UIQuad>& quads = Scratch().quads;
     img.BuildQuads(frame.rect, quads);
-    auto point = [&](Vec2 p) { return canvas.CanvasToDrawPoint(p) + Vec2{0, shift}; };
+    auto point = [&](Vec2 p) { return toDraw(p) + Vec2{0, shift}; };
     auto add = [&](const std::shared_ptr<const Bitmap>& image, Color32 c) {
         for (const UIQuad& q : quads) {
             const DrawVertex v[4] = {
@@ -73,8 +73,8 @@ void DrawImage(const Image& img, const UIFrame& frame, const Canvas& canvas, int
     }
 }
 
-void DrawText(Text& text, const UIFrame& frame, const Canvas& canvas, int order, float shift,
-              DrawList& out) {
+void DrawText(Text& text, const UIFrame& frame, const Canvas::DrawMapping& toDraw, int order,
+              float shift, DrawList& out) {
     const std::vector<UIVertex>& mesh = text.mesh();
     if (mesh.empty() || !text.atlas()) return;
     const Vec2 origin = frame.origin();
@@ -82,8 +82,7 @@ void DrawText(Text& text, const UIFrame& frame, const Canvas& canvas, int order,
         DrawVertex v[4];
         for (int k = 0; k < 4; ++k) {
             const UIVertex& m = mesh[i + k];
-            v[k] = {canvas.CanvasToDrawPoint(origin + m.position.xy()) + Vec2{0, shift}, m.color,
-                    m.uv0};
+            v[k] = {toDraw(origin + m.position.xy()) + Vec2{0, shift}, m.color, m.uv0};
         }
         // Glyph ink lands on whole screen pixels: the atlas is rasterised at screen size, so
         // this keeps each texel on one pixel instead of smearing it over two.
@@ -103,7 +102,7 @@ bool Within(const GameObject& go, const Transform* root) {
 
 // The focus ring: a bright band around the widget's rect, set off from it by a gap and edged in
 // ink so that it reads over light and dark art alike, and unlike any state tint.
-void DrawFocusRing(const UIRect& r, const Canvas& canvas, int order, DrawList& out) {
+void DrawFocusRing(const UIRect& r, const Canvas::DrawMapping& toDraw, int order, DrawList& out) {
     constexpr float kGap = 7, kBand = 6, kEdge = 2;
     const Color32 kRing{255, 214, 64, 255}, kInk{6, 10, 30, 230};
     auto frame = [&](float inset, float width, Color32 colour) {
@@ -115,10 +114,10 @@ void DrawFocusRing(const UIRect& r, const Canvas& canvas, int order, DrawList& o
                                 {x1 - width, y0 + width, width, y1 - y0 - 2 * width}};
         for (const UIRect& b : bars) {
             const DrawVertex v[4] = {
-                {canvas.CanvasToDrawPoint({b.x, b.y + b.height}), colour, {0, 0}},
-                {canvas.CanvasToDrawPoint({b.x + b.width, b.y + b.height}), colour, {1, 0}},
-                {canvas.CanvasToDrawPoint({b.x + b.width, b.y}), colour, {1, 1}},
-                {canvas.CanvasToDrawPoint({b.x, b.y}), colour, {0, 1}},
+                {toDraw({b.x, b.y + b.height}), colour, {0, 0}},
+                {toDraw({b.x + b.width, b.y + b.height}), colour, {1, 0}},
+                {toDraw({b.x + b.width, b.y}), colour, {1, 1}},
+                {toDraw({b.x, b.y}), colour, {0, 1}},
             };
             out.AddQuad(nullptr, kUiLayer, order, v);
         }
@@ -140,6 +139,7 @@ void UI::BuildDrawList(DrawList& out) {
         // The pressed widget's object: it and everything on it are drawn lower.
         const Transform* pressed = nullptr;
         float pressedShift = 0;
+        const Canvas::DrawMapping mapping = canvas->drawMapping();
         auto visit = [&](GameObject& go, const UIFrame& frame) {
             // State tints first: a widget's image may sit on its own object, before it.
             for (const auto& c : go.components()) {
@@ -148,7 +148,7 @@ void UI::BuildDrawList(DrawList& out) {
                 s->ShowState(s->state_);
                 if (s->state_ == Selectable::State::Pressed && s->interactable) {
                     pressed = &go.transform();
-                    pressedShift = s->pressedShift * canvas->scaleFactor();
+                    pressedShift = s->pressedShift * mapping.scale;
                 }
                 if (s == ringed) {
                     ring = true;
@@ -159,15 +159,15 @@ void UI::BuildDrawList(DrawList& out) {
             for (const auto& c : go.components()) {
                 if (!c->enabled()) continue;
                 if (auto* img = dynamic_cast<const Image*>(c.get())) {
-                    DrawImage(*img, frame, *canvas, order, shift, out);
+                    DrawImage(*img, frame, mapping, order, shift, out);
                 } else if (auto* text = dynamic_cast<Text*>(c.get())) {
-                    DrawText(*text, frame, *canvas, order, shift, out);
+                    DrawText(*text, frame, mapping, order, shift, out);
                 }
             }
         };
         ui_detail::WalkCanvas(*canvas, visit);
         // Over the widget's own labels; nothing covers a focused widget (it is in reach).
-        if (ring) DrawFocusRing(ringFrame.rect, *canvas, order, out);
+        if (ring) DrawFocusRing(ringFrame.rect, mapping, order, out);
         ++order;
     }
 }
