@@ -227,24 +227,33 @@
     },
   };
 
+  // A browser's first audio context takes it some 70 to 90 ms to make (its audio service
+  // starts), on the main thread. Made as soon as the module has begun compiling its
+  // WebAssembly (which goes on off the main thread while the bytes stream in), that time passes
+  // during the download and the compile rather than before the first frame, when the game
+  // opens its sound device: SDL takes the context it finds. A headless run opens no sound
+  // device. Where the module cannot compile as it streams, SDL makes the context as before.
+  function makeAudioContext() {
+    var sdl = (Module.SDL2 = Module.SDL2 || {});
+    if (sdl.audioContext || typeof AudioContext === 'undefined') return;
+    try {
+      sdl.audioContext = new AudioContext();
+    } catch (e) {
+      // SDL tries again itself and plays silently without one.
+    }
+  }
+  var instantiateStreaming = WebAssembly.instantiateStreaming;
+  if (!headless && typeof instantiateStreaming === 'function') {
+    WebAssembly.instantiateStreaming = function () {
+      WebAssembly.instantiateStreaming = instantiateStreaming;
+      var compiling = instantiateStreaming.apply(WebAssembly, arguments);
+      setTimeout(makeAudioContext, 0);
+      return compiling;
+    };
+  }
+
   var game = document.createElement('script');
   game.src = 'skyvolley.js';
-  // A browser's first audio context takes it some 70 ms to make (its audio service starts),
-  // on the main thread. Made here, once the module has begun fetching its WebAssembly and
-  // data, that time passes while they download and compile, not before the first frame when
-  // the game opens its sound device: SDL takes the context it finds. A headless run opens no
-  // sound device.
-  game.onload = function () {
-    if (headless || typeof AudioContext === 'undefined') return;
-    var sdl = (Module.SDL2 = Module.SDL2 || {});
-    if (!sdl.audioContext) {
-      try {
-        sdl.audioContext = new AudioContext();
-      } catch (e) {
-        // SDL tries again itself and plays silently without one.
-      }
-    }
-  };
   game.onerror = function () {
     say('Sky Volley cannot start: its WebAssembly program did not load. Check the connection and reload.', true);
   };
