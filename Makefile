@@ -152,13 +152,16 @@ test: build
 
 # make test's part after build/ (which it must not build again: the web phase uses it beside):
 # the sanitizer builds, then every native test in one run, so that the three builds' suites
-# share the cores, the longest first.
+# share the cores, the longest first. Four more tests at once than cores: the window scenario
+# of build/ and build-asan/, twice each, runs in real time and mostly waits for its frames.
+TEST_JOBS ?= $(shell echo $$(( $(JOBS) + 4 )))
 test-native: build-asan build-tsan
 	@mkdir -p $(TEST_RUN)
 	@printf 'subdirs("%s")\n' $(abspath $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD)) \
 	  >$(TEST_RUN)/CTestTestfile.cmake
 	cd $(TEST_RUN) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-	  TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" ctest --output-on-failure -j $(JOBS)
+	  TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
+	  ctest --output-on-failure -j $(TEST_JOBS)
 
 # libFuzzer targets (fuzz/): clang, ASan+UBSan, the whole engine instrumented for coverage.
 build-fuzz: deps

@@ -11,6 +11,10 @@ site=$(cd "$1" && pwd)
 shift
 here=$(cd "$(dirname "$0")" && pwd)
 cd "$here"
-# puppeteer-core ships no browser; no install script needs to run.
-PUPPETEER_SKIP_DOWNLOAD=1 npm ci --ignore-scripts --no-audit --no-fund --loglevel=error
+# puppeteer-core ships no browser; no install script needs to run. The tree is installed again
+# only when the lockfile changed since (npm ci takes several seconds, each make test).
+if ! cmp -s package-lock.json node_modules/.installed-lockfile; then
+  PUPPETEER_SKIP_DOWNLOAD=1 npm ci --ignore-scripts --no-audit --no-fund --loglevel=error
+  cp package-lock.json node_modules/.installed-lockfile
+fi
 exec node browser_test.mjs "$site" "$@"
