@@ -7,6 +7,7 @@
 #include "ads/ad_manager.h"
 #include "ads/google_manager.h"
 #include "content/art/app_icon.h"
+#include "content/art/art.h"
 #include "content/art/baked.h"
 #include "content/autoplay.h"
 #include "content/boot_scene.h"
@@ -26,6 +27,7 @@
 #include "platform/io/assets.h"
 #include "platform/io/clipboard.h"
 #include "platform/render/camera.h"
+#include "platform/render/renderer.h"
 #include "screens/change_manager.h"
 #include "screens/mainmanager.h"
 #include "screens/mian_progress_bar.h"
@@ -171,6 +173,11 @@ AppHooks Setup() {
         Window::SetDefaults(std::move(window));
     };
     hooks.snapshot = Snapshot;
+    // The title screen's and the menu's background, the costliest of their first frames (its
+    // PNG read and scaled to the view), posed while the window's start-up goes on.
+    hooks.firstFrameArt = [] {
+        Renderer::Prepare(art::Background(0), {1, 1}, tuning::kViewHalfHeight);
+    };
     // The device's own social service shows its board and its messages in the Start scene.
     VekLocal::showRankBoard = [] {
         if (UIManage::_instance) UIManage::_instance->ShowRankManager();

@@ -161,7 +161,10 @@ std::unique_ptr<AppRun> AppRun::Start(int argc, char** argv, const AppHooks& hoo
     if (!o.record.empty())
         if (auto e = StartRecording(recorder, o, args, seed)) return fail(*e);
 
-    if (!o.headless && !(run->window_ = WindowLoop::Open()))
+    // Another first scene than the game's draws other art.
+    if (!o.headless &&
+        !(run->window_ = WindowLoop::Open(scene == hooks.firstScene ? hooks.firstFrameArt
+                                                                    : std::function<void()>())))
         return fail("cannot open a window (use --headless to run without one)");
 
     SceneManager::LoadSceneNow(scene);

@@ -493,13 +493,18 @@ bool Window::fullscreen() const {
 
 // --- the windowed loop ---
 
-std::unique_ptr<WindowLoop> WindowLoop::Open() {
+std::unique_ptr<WindowLoop> WindowLoop::Open(std::function<void()> firstArt) {
     // Loaded on threads of their own while the window opens.
     Audio::Prepare();
     PreloadFontEngine();
     auto window = Window::Open();
     if (!window) return nullptr;
-    return std::unique_ptr<WindowLoop>(new WindowLoop(std::move(window)));
+    // Posing needs the target's format and view size, known once the renderer is attached:
+    // the audio device, the first scene and its first frame's layout are made meanwhile.
+    std::shared_ptr<AsyncJob> art = firstArt ? AsyncJob::Run(std::move(firstArt)) : nullptr;
+    std::unique_ptr<WindowLoop> loop(new WindowLoop(std::move(window)));
+    loop->firstArt_ = std::move(art);
+    return loop;
 }
 
 WindowLoop::WindowLoop(std::unique_ptr<Window> window) : window_(std::move(window)) {
@@ -533,6 +538,10 @@ WindowLoop::Stepped WindowLoop::Step(std::optional<float> frameTime) {
     lastFrameTime_ = frameTime.value_or(measured);
     const Scene* scene = &Runtime::Get().activeScene();
     RunFrame(lastFrameTime_);
+    if (firstArt_) {
+        firstArt_->Wait();
+        firstArt_.reset();
+    }
     // A frame that shows what the window already shows is neither drawn nor presented.
     const bool drawn = Renderer::RenderFrameIfChanged();
     if (drawn) window_->Present();

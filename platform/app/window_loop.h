@@ -12,6 +12,7 @@
 // termination, low memory) are taken by the filter in lifecycle.h, which the window installs.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "platform/app/frame.h"
+#include "platform/core/async.h"
 #include "platform/render/sprite.h"
 
 struct SDL_Window;
@@ -160,7 +162,10 @@ class Window {
 class WindowLoop {
   public:
     // Opens the window, renderer and audio device; nullptr when no window can be opened.
-    static std::unique_ptr<WindowLoop> Open();
+    // `firstArt` (Renderer::Prepare calls for what the first frames draw) starts in the
+    // background as soon as the renderer is attached, while the rest of the start-up runs; the
+    // first frame drawn waits for what it has not finished rather than making it again.
+    static std::unique_ptr<WindowLoop> Open(std::function<void()> firstArt = {});
     ~WindowLoop();
 
     enum class Stepped { Ran, Held, Closed };
@@ -186,6 +191,7 @@ class WindowLoop {
     explicit WindowLoop(std::unique_ptr<Window> window);
     float FrameTime();
 
+    std::shared_ptr<AsyncJob> firstArt_;  // until the first frame is drawn
     std::unique_ptr<Window> window_;
     FrameClock clock_;
     uint64_t last_ = 0;
