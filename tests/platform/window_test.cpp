@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <thread>
@@ -316,6 +318,37 @@ TEST_F(WindowLoopTest, StepRunsTheFrameThenDrawsItAndStopsOnQuit) {
     Application::Quit();
     EXPECT_EQ(loop->Step(), WindowLoop::Stepped::Closed);
     EXPECT_EQ(Time::frameCount(), before + 1);  // no frame after the quit
+}
+
+// What the first frame draws is made in the background while the start-up goes on: the first
+// frame waits for it, however late it is, and takes it (nothing is left for a later frame).
+TEST(WindowLoopFirstArtTest, TheFirstFrameWaitsForTheArtMadeAheadAndTakesIt) {
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    Runtime::Reset();
+    Application::ResetQuit();
+    Sprite sprite;
+    sprite.image = std::make_shared<const Bitmap>(8, 8, Color32{255, 255, 255, 255});
+    constexpr float kOrtho = 5;
+    std::atomic<bool> made{false};
+    std::unique_ptr<WindowLoop> loop = WindowLoop::Open([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        Renderer::Prepare(sprite, {3, 3}, kOrtho);
+        made = true;
+    });
+    if (!loop) GTEST_SKIP() << "no video driver";
+    GameObject& cam = GameObject::Create("Main Camera");
+    cam.setTag("MainCamera");
+    cam.AddComponent<Camera>().orthographicSize = kOrtho;
+    GameObject& s = GameObject::Create("s");
+    s.transform().setLocalScale({3, 3, 1});
+    s.AddComponent<SpriteRenderer>(sprite);
+    ASSERT_EQ(loop->Step(), WindowLoop::Stepped::Ran);
+    EXPECT_TRUE(made);
+    EXPECT_EQ(Renderer::preparedWaiting(), 0u);
+    EXPECT_EQ(Renderer::lastDrawList().vertices.size(), 4u);
+    loop.reset();
+    Runtime::Reset();
+    Screen::SetSize(540, 960);
 }
 
 // SDL maps a finger into the renderer's viewport as it queues the event; after a drawn frame
