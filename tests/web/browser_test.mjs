@@ -45,6 +45,7 @@ const server = await serve({ '/': o.site });
 const { browser, close } = await launch();
 const consoleErrors = [];
 let failures = 0;
+let ran = 0;
 let page;
 
 async function openPage(query = '') {
@@ -66,6 +67,7 @@ async function shot(name) {
 
 async function step(name, body) {
   if (o.only && !o.only.some((n) => name.includes(n))) return;
+  ++ran;
   const start = Date.now();
   try {
     await body();
@@ -248,5 +250,10 @@ try {
 }
 
 console.log(`screenshots: ${o.shots}`);
+if (!ran) {
+  // A --only that names no case has tested nothing: that is not a pass.
+  console.log(`no browser case matches --only ${o.only.join(',')}`);
+  process.exit(1);
+}
 console.log(failures ? `${failures} browser case(s) failed` : 'all browser cases passed');
 process.exit(failures ? 1 : 0);
