@@ -31,8 +31,9 @@ constexpr int kVoicesPerClip = 4;
 // step): the newer takes over the older.
 constexpr double kSameMoment = 0.03;
 // The buses' headroom: effects and music sum below full scale in all but the densest moments,
-// and the limiter after the mix takes those (so every sound keeps its place, none clips).
-constexpr float kEffectsBus = 0.6f;
+// and the limiter after the mix takes those (so every sound keeps its place, none clips). At
+// 0.6 the boss fight's densest moments summed past full scale before the limiter saw them.
+constexpr float kEffectsBus = 0.5f;
 constexpr float kMusicBus = 0.75f;
 // The limiter's ceiling (-1 dBFS) and how fast its gain comes back after a peak.
 constexpr float kCeiling = 0.891f * 32767.0f;
