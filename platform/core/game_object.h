@@ -4,6 +4,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -14,6 +16,19 @@ namespace sv {
 
 class Scene;
 class Behaviour;
+
+// dynamic_cast<T*>(c) for a component, as one type compare when T is a final class (most of
+// the engine's are): the UI's walk and GetComponent ask it for every component of every
+// object, every frame, and a failed dynamic_cast walks the whole class chain.
+template <class T, class C>
+T* ComponentAs(C* c) {
+    using Plain = std::remove_cv_t<T>;
+    if constexpr (std::is_final_v<Plain>) {
+        return c && typeid(*c) == typeid(Plain) ? static_cast<T*>(c) : nullptr;
+    } else {
+        return dynamic_cast<T*>(c);
+    }
+}
 
 // Tags are interned: an object holds a small id, compared without string work.
 class Tags {
@@ -66,7 +81,7 @@ class GameObject final : public Object {
             return const_cast<Transform*>(&transform_);
         } else {
             for (const auto& c : components_)
-                if (auto* t = dynamic_cast<T*>(c.get())) return t;
+                if (auto* t = ComponentAs<T>(c.get())) return t;
             return nullptr;
         }
     }

@@ -27,27 +27,51 @@ void Text::setText(std::string t) {
 }
 
 Text::Inputs Text::CurrentInputs() const {
+    if (!hasOwner()) {
+        Inputs in;
+        in.fontSize = fontSize;
+        in.color = color;
+        in.alignment = alignment;
+        in.bold = bold;
+        return in;
+    }
+    const Canvas* canvas = Canvas::RootOf(gameObject());
+    return CurrentInputs(RectTransform::FrameOf(gameObject()),
+                         canvas ? canvas->scaleFactor() : 1.0f);
+}
+
+Text::Inputs Text::CurrentInputs(const UIFrame& frame, float canvasScale) const {
     Inputs in;
     in.fontSize = fontSize;
     in.color = color;
     in.alignment = alignment;
     in.bold = bold;
-    if (!hasOwner()) return in;
-    in.frame = RectTransform::FrameOf(gameObject());
-    const Canvas* canvas = Canvas::RootOf(gameObject());
-    in.scale = canvas ? canvas->scaleFactor() : 1.0f;
-    // Which effects would run: turning one on or off must rebuild the mesh.
+    in.frame = frame;
+    in.scale = canvasScale;
+    in.effects = ActiveEffects();
+    return in;
+}
+
+// Which effects would run: turning one on or off must rebuild the mesh.
+uint64_t Text::ActiveEffects() const {
     uint64_t h = 1469598103934665603ull;
-    for (const auto& c : gameObject().components())
-        if (auto* effect = dynamic_cast<const BaseMeshEffect*>(c.get());
+    for (const auto& c : gameObject().components()) {
+        const Behaviour* b = c->asBehaviour();
+        if (auto* effect = b ? dynamic_cast<const BaseMeshEffect*>(b) : nullptr;
             effect && effect->IsActive())
             h = (h ^ effect->slot()) * 1099511628211ull;
-    in.effects = h;
-    return in;
+    }
+    return h;
 }
 
 const std::vector<UIVertex>& Text::mesh() {
     const Inputs in = CurrentInputs();
+    if (dirty_ || !(in == built_)) Rebuild(in);
+    return mesh_;
+}
+
+const std::vector<UIVertex>& Text::mesh(const UIFrame& frame, float canvasScale) {
+    const Inputs in = hasOwner() ? CurrentInputs(frame, canvasScale) : CurrentInputs();
     if (dirty_ || !(in == built_)) Rebuild(in);
     return mesh_;
 }

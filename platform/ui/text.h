@@ -46,6 +46,9 @@ class Text final : public Component {
     // right, after the mesh effects on the object have run. Rebuilt when the text, font size,
     // style, colour, alignment, rect, canvas scale or the set of active effects changed.
     const std::vector<UIVertex>& mesh();
+    // The same, for a caller that has the label's frame and its canvas's scale at hand (the
+    // draw walk): what mesh() finds by walking up the hierarchy.
+    const std::vector<UIVertex>& mesh(const UIFrame& frame, float canvasScale);
     // Forces a rebuild at the next mesh() (e.g. after an effect's colours were changed).
     void MarkDirty() { dirty_ = true; }
     // The atlas the mesh's uvs point into; nullptr while the mesh is empty.
@@ -65,6 +68,8 @@ class Text final : public Component {
         bool operator==(const Inputs&) const = default;
     };
     Inputs CurrentInputs() const;
+    Inputs CurrentInputs(const UIFrame& frame, float canvasScale) const;
+    uint64_t ActiveEffects() const;
     void Rebuild(const Inputs& in);
 
     std::string text_;

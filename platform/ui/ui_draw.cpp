@@ -75,7 +75,7 @@ void DrawImage(const Image& img, const UIFrame& frame, const Canvas::DrawMapping
 
 void DrawText(Text& text, const UIFrame& frame, const Canvas::DrawMapping& toDraw, int order,
               float shift, DrawList& out) {
-    const std::vector<UIVertex>& mesh = text.mesh();
+    const std::vector<UIVertex>& mesh = text.mesh(frame, toDraw.scale);
     if (mesh.empty() || !text.atlas()) return;
     const Vec2 origin = frame.origin();
     for (size_t i = 0; i + 3 < mesh.size(); i += 4) {
@@ -143,7 +143,8 @@ void UI::BuildDrawList(DrawList& out) {
         auto visit = [&](GameObject& go, const UIFrame& frame) {
             // State tints first: a widget's image may sit on its own object, before it.
             for (const auto& c : go.components()) {
-                auto* s = dynamic_cast<Selectable*>(c.get());
+                Behaviour* b = c->asBehaviour();
+                auto* s = b ? dynamic_cast<Selectable*>(b) : nullptr;
                 if (!s || !c->enabled()) continue;
                 s->ShowState(s->state_);
                 if (s->state_ == Selectable::State::Pressed && s->interactable) {
@@ -158,9 +159,9 @@ void UI::BuildDrawList(DrawList& out) {
             const float shift = pressed && Within(go, pressed) ? pressedShift : 0;
             for (const auto& c : go.components()) {
                 if (!c->enabled()) continue;
-                if (auto* img = dynamic_cast<const Image*>(c.get())) {
+                if (auto* img = ComponentAs<const Image>(c.get())) {
                     DrawImage(*img, frame, mapping, order, shift, out);
-                } else if (auto* text = dynamic_cast<Text*>(c.get())) {
+                } else if (auto* text = ComponentAs<Text>(c.get())) {
                     DrawText(*text, frame, mapping, order, shift, out);
                 }
             }
