@@ -228,11 +228,10 @@
   };
 
   // A browser's first audio context takes it some 70 to 90 ms to make (its audio service
-  // starts), on the main thread. Made as soon as the module has begun compiling its
-  // WebAssembly (which goes on off the main thread while the bytes stream in), that time passes
-  // during the download and the compile rather than before the first frame, when the game
-  // opens its sound device: SDL takes the context it finds. A headless run opens no sound
-  // device. Where the module cannot compile as it streams, SDL makes the context as before.
+  // starts), on the main thread. Made once the WebAssembly has begun compiling (which goes on
+  // off the main thread while the bytes stream in), that time passes during the download and
+  // the compile rather than before the first frame, when the game opens its sound device: SDL
+  // takes the context it finds. A headless run opens no sound device.
   function makeAudioContext() {
     var sdl = (Module.SDL2 = Module.SDL2 || {});
     if (sdl.audioContext || typeof AudioContext === 'undefined') return;
@@ -242,15 +241,38 @@
       // SDL tries again itself and plays silently without one.
     }
   }
-  var instantiateStreaming = WebAssembly.instantiateStreaming;
-  if (!headless && typeof instantiateStreaming === 'function') {
-    WebAssembly.instantiateStreaming = function () {
-      WebAssembly.instantiateStreaming = instantiateStreaming;
-      var compiling = instantiateStreaming.apply(WebAssembly, arguments);
-      setTimeout(makeAudioContext, 0);
-      return compiling;
-    };
+
+  // The WebAssembly is fetched and compiled from here, as the page starts, rather than once
+  // the module's script has downloaded and run (some 50 ms later); the module instantiates
+  // what was compiled. Where it cannot compile as it streams (a host that serves it under
+  // another type), it compiles from the downloaded bytes.
+  function compileGame() {
+    var url = 'skyvolley.wasm';
+    if (typeof WebAssembly.compileStreaming === 'function') {
+      return WebAssembly.compileStreaming(fetch(url, { credentials: 'same-origin' }))
+        .catch(function () { return compileFromBytes(url); });
+    }
+    return compileFromBytes(url);
   }
+  function compileFromBytes(url) {
+    return fetch(url, { credentials: 'same-origin' }).then(function (response) {
+      if (!response.ok) throw new Error(url + ': HTTP ' + response.status);
+      return response.arrayBuffer();
+    }).then(function (bytes) { return WebAssembly.compile(bytes); });
+  }
+  var compiled = compileGame();
+  compiled.catch(function () {});  // told when the module asks for it
+  if (!headless) setTimeout(makeAudioContext, 0);
+  window.Module.instantiateWasm = function (imports, receive) {
+    compiled.then(function (module) {
+      return WebAssembly.instantiate(module, imports).then(function (instance) {
+        receive(instance, module);
+      });
+    }).catch(function (e) {
+      Module.onAbort(e && e.message ? e.message : e);
+    });
+    return {};  // the exports come to `receive`
+  };
 
   var game = document.createElement('script');
   game.src = 'skyvolley.js';

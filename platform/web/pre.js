@@ -9,11 +9,19 @@
 
 var svStorage = '/libsdl';
 
-// The storage's database is opened while the WebAssembly still downloads and compiles (once
-// this script has run, IDBFS is there), so that reading it in before the game starts finds it
-// open: a fresh profile's first open creates it, some 10 ms.
+// The stored values are read in while the WebAssembly still downloads and compiles (once
+// this script has run, IDBFS is there): a fresh profile's first open of the database creates
+// it, and each read is a round trip to the browser; the game starts once they are in.
 Promise.resolve().then(function () {
-  if (typeof indexedDB !== 'undefined') IDBFS.getDB(svStorage, function () {});
+  FS.mkdirTree(svStorage);
+  FS.mount(IDBFS, {}, svStorage);
+  addRunDependency('sv-storage');
+  FS.syncfs(true, function (error) {
+    // Without the browser's storage (a private window may refuse it) the game still runs;
+    // its best score lasts as long as the page.
+    if (error) console.warn('Sky Volley: stored values are not kept (' + error + ')');
+    removeRunDependency('sv-storage');
+  });
 });
 
 Module['preRun'] = [].concat(Module['preRun'] || []);
@@ -24,19 +32,9 @@ Module['preRun'].push(function () {
     if (folder) FS.mkdirTree(folder);
     FS.writeFile(path, String(files[path]));
   });
-
-  FS.mkdirTree(svStorage);
-  FS.mount(IDBFS, {}, svStorage);
-  addRunDependency('sv-storage');
-  FS.syncfs(true, function (error) {
-    // Without the browser's storage (a private window may refuse it) the game still runs;
-    // its best score lasts as long as the page.
-    if (error) console.warn('Sky Volley: stored values are not kept (' + error + ')');
-    // Everything is downloaded: the status line has nothing more to say, and without it the
-    // game starts at once rather than a "Running..." timer later.
-    delete Module['setStatus'];
-    removeRunDependency('sv-storage');
-  });
+  // Everything is downloaded: the status line has nothing more to say, and without it the
+  // game starts at once rather than a "Running..." timer later.
+  delete Module['setStatus'];
 });
 
 (function () {
