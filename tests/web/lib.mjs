@@ -101,7 +101,7 @@ export async function launch() {
     throw new Error(`no Chromium at ${executablePath} (set CHROMIUM to its path)`);
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'skyvolley-chromium-'));
   const args = [
-    '--headless', ...(process.env.SV_GPU ? process.env.SV_GPU.split(' ') : ['--disable-gpu']), '--disable-quic', '--no-first-run',
+    '--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
     '--disable-background-networking', '--disable-component-update', '--disable-sync',
     `--user-data-dir=${profile}`,
     // Sound plays into nothing here, and needs no user gesture from a test.
