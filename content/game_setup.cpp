@@ -173,9 +173,14 @@ AppHooks Setup() {
         Window::SetDefaults(std::move(window));
     };
     hooks.snapshot = Snapshot;
-    // The title screen's and the menu's background, the costliest of their first frames (its
-    // PNG read and scaled to the view), posed while the window's start-up goes on.
+    // The title screen's and the menu's sprites, read while the window opens (the boot frame
+    // switches to the menu at once), then their background, the costliest of their first
+    // frames (its PNG read and scaled to the view), posed once the window's target is known.
     hooks.firstFrameArt = [] {
+        for (const auto& step : BootScenePreparation().steps)
+            step();
+        for (const auto& step : StartSceneArt().steps)
+            step();
         Renderer::Prepare(art::Background(0), {1, 1}, tuning::kViewHalfHeight);
     };
     // The device's own social service shows its board and its messages in the Start scene.

@@ -214,7 +214,7 @@ ProgressBar& BuildLoadingBar(GameObject& canvas) {
 
 }  // namespace
 
-JobSteps StartScenePreparation() {
+JobSteps StartSceneArt() {
     // What the menu and its overlays show; what only "Main" needs waits for its loading step.
     std::vector<std::function<void()>> steps{[] { art::Background(0); }, [] { art::Logo(); }};
     for (Sprite (*build)() :
@@ -223,6 +223,11 @@ JobSteps StartScenePreparation() {
         steps.push_back([build] { build(); });
     for (int i = 0; i < 5; ++i)
         steps.push_back([i] { art::Ship(i); });
+    return steps;
+}
+
+JobSteps StartScenePreparation() {
+    std::vector<std::function<void()>> steps = StartSceneArt().steps;
     steps.push_back([] { sounds::Click(); });
     steps.push_back([] { sounds::MenuMusic(); });
     return steps;

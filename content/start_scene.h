@@ -13,6 +13,9 @@ namespace sv::content {
 // Thread-safe preparation of the menu's art and sounds, a sprite or a sound a step (the
 // loader's background work).
 JobSteps StartScenePreparation();
+// The art alone, a sprite a step: what the menu's first frame draws, which a window reads while
+// it opens.
+JobSteps StartSceneArt();
 void BuildStartScene(Scene& scene);
 
 }  // namespace sv::content

@@ -22,13 +22,15 @@ struct AppHooks {
     std::function<void(const AppOptions&)> configure;
     // Adds the game's fields to the snapshot.
     SnapshotFields snapshot;
-    // In a window, what the first scene's first frames draw, made ready ahead of them
-    // (Renderer::Prepare calls; run in the background while the run starts up).
+    // In a window, what the first scene's first frames draw, made ready ahead of them (their
+    // sprites read, and Renderer::Prepare calls; run in the background from before the window
+    // opens, while the run starts up).
     std::function<void()> firstFrameArt;
     // Called at the start of every frame of an --autoplay run, before input is read.
     std::function<void()> autoplay;
-    // Called at the end of every frame, once it is on screen (presented in a window; headless,
-    // once it has run).
+    // Called at the end of every frame, once it is on screen (presented in a window, or the
+    // window keeps the frame before; headless, once it has run). In a window, not before the
+    // first frame has been presented.
     std::function<void()> shown;
 };
 

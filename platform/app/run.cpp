@@ -211,7 +211,7 @@ AppRun::Result AppRun::Step() {
         RunFrame(dt);
     }
     begun_ = false;
-    if (hooks_.shown) hooks_.shown();
+    if (hooks_.shown && (!window_ || window_->shownAny())) hooks_.shown();
     page::AfterFrame();
     // As the frame counted it: a stall counts as the longest frame, no more.
     if (recorder_.open())

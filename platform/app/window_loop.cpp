@@ -12,7 +12,7 @@
 #include "platform/audio/audio.h"
 #include "platform/core/application.h"
 #include "platform/core/log.h"
-#include "platform/core/runtime.h"
+#include "platform/core/scene_manager.h"
 #include "platform/core/time.h"
 #include "platform/input/input.h"
 #include "platform/io/prefs.h"
@@ -237,10 +237,6 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
         h = std::max(1, static_cast<int>(h * fit));
     }
 
-    // A missing controller subsystem costs the pads, never the window.
-    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
-        Log::Warning(std::string("window: no game controllers: ") + SDL_GetError());
-
     std::unique_ptr<Window> win(new Window);
     win->window_ =
         SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w,
@@ -272,7 +268,7 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
     if (options.minWidth > 0 || options.minHeight > 0)
         SDL_SetWindowMinimumSize(win->window_, std::clamp(options.minWidth, 1, w),
                                  std::clamp(options.minHeight, 1, h));
-    if (options.icon) win->SetIcon(*options.icon);
+    win->icon_ = options.icon;
     win->windowId_ = SDL_GetWindowID(win->window_);
     win->focused_ = (SDL_GetWindowFlags(win->window_) & SDL_WINDOW_INPUT_FOCUS) != 0;
     win->hadFocus_ = win->focused_;
@@ -295,6 +291,15 @@ Window::~Window() {
     if (SDL_WasInit(SDL_INIT_GAMECONTROLLER)) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     Lifecycle::Remove();
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+void Window::FinishOpening() {
+    if (std::exchange(opened_, true)) return;
+    // A missing controller subsystem costs the pads, never the window.
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+        Log::Warning(std::string("window: no game controllers: ") + SDL_GetError());
+    if (icon_) SetIcon(*icon_);
+    icon_.reset();
 }
 
 void Window::SetIcon(const Bitmap& icon) {
@@ -497,12 +502,20 @@ std::unique_ptr<WindowLoop> WindowLoop::Open(std::function<void()> firstArt) {
     // Loaded on threads of their own while the window opens.
     Audio::Prepare();
     PreloadFontEngine();
+    // SDL's set-up of the display takes most of the start: the first frames' art is read
+    // meanwhile, and posed once the target's format and view size are known.
+    std::shared_ptr<AsyncJob> art;
+    if (firstArt) {
+        Renderer::ExpectTarget(true);
+        art = AsyncJob::Run(std::move(firstArt));
+    }
     auto window = Window::Open();
-    if (!window) return nullptr;
-    // Posing needs the target's format and view size, known once the renderer is attached:
-    // the audio device, the first scene and its first frame's layout are made meanwhile.
-    std::shared_ptr<AsyncJob> art = firstArt ? AsyncJob::Run(std::move(firstArt)) : nullptr;
+    if (!window) {
+        Renderer::ExpectTarget(false);
+        return nullptr;
+    }
     std::unique_ptr<WindowLoop> loop(new WindowLoop(std::move(window)));
+    if (art) Renderer::DrawAfter(art);
     loop->firstArt_ = std::move(art);
     return loop;
 }
@@ -527,6 +540,7 @@ WindowLoop::Stepped WindowLoop::Step(std::optional<float> frameTime) {
             Prefs::RetryNow();
             Audio::PauseAll(true);
         }
+        window_->FinishOpening();
         return Stepped::Held;
     }
     if (std::exchange(away_, false)) {
@@ -536,16 +550,22 @@ WindowLoop::Stepped WindowLoop::Step(std::optional<float> frameTime) {
     if (Application::quitRequested()) return Stepped::Closed;
     const float measured = FrameTime();
     lastFrameTime_ = frameTime.value_or(measured);
-    const Scene* scene = &Runtime::Get().activeScene();
+    const uint64_t switches = SceneManager::switches();
     RunFrame(lastFrameTime_);
-    if (firstArt_) {
-        firstArt_->Wait();
-        firstArt_.reset();
+    const bool switched = SceneManager::switches() != switches;
+    // A frame that shows what the window already shows is neither drawn nor presented. Nor,
+    // before any frame is on screen, is one that built a new scene (the renderer holds such a
+    // frame itself once it has drawn one): its behaviours have not started, so what they hide
+    // or fill in at Start would show as built; the next frame, which runs them, follows at once.
+    const bool drawn = (shownAny_ || !switched) && Renderer::RenderFrameIfChanged();
+    if (drawn) {
+        window_->Present();
+        if (!std::exchange(shownAny_, true)) {
+            firstArt_.reset();  // the frame waited for it
+            window_->FinishOpening();
+        }
     }
-    // A frame that shows what the window already shows is neither drawn nor presented.
-    const bool drawn = Renderer::RenderFrameIfChanged();
-    if (drawn) window_->Present();
-    newSceneUndrawn_ = !drawn && scene != &Runtime::Get().activeScene();
+    newSceneUndrawn_ = !drawn && switched;
     return Stepped::Ran;
 }
 

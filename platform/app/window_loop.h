@@ -139,6 +139,11 @@ class Window {
     // Shows `icon` in the title bar and task bar; an empty one changes nothing.
     void SetIcon(const Bitmap& icon);
 
+    // What the first frame on screen does not need, which Open() leaves to this call (the
+    // window loop makes it once that frame is shown): the game controllers (pads plugged in
+    // are announced by the next pump) and the options' icon. Later calls do nothing.
+    void FinishOpening();
+
   private:
     Window() = default;
     void UpdateSize();
@@ -147,6 +152,8 @@ class Window {
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     uint32_t windowId_ = 0;
+    std::shared_ptr<const Bitmap> icon_;  // until FinishOpening shows it
+    bool opened_ = false;                 // FinishOpening has run
     PointerEvents pointer_;
     PadEvents pads_;
     bool minimised_ = false;
@@ -162,9 +169,10 @@ class Window {
 class WindowLoop {
   public:
     // Opens the window, renderer and audio device; nullptr when no window can be opened.
-    // `firstArt` (Renderer::Prepare calls for what the first frames draw) starts in the
-    // background as soon as the renderer is attached, while the rest of the start-up runs; the
-    // first frame drawn waits for what it has not finished rather than making it again.
+    // `firstArt` (what the first frames draw: their sprites read, and Renderer::Prepare calls)
+    // starts in the background at once, while the window opens (its Prepare calls wait until
+    // the target is known) and the rest of the start-up runs; the first frame drawn waits for
+    // what it has not finished, once its list is built, rather than making it again.
     static std::unique_ptr<WindowLoop> Open(std::function<void()> firstArt = {});
     ~WindowLoop();
 
@@ -185,6 +193,8 @@ class WindowLoop {
     void WaitUntilResumed() { window_->WaitUntilResumed(); }
     // The frame time the last Step ran its frame with.
     float lastFrameTime() const { return lastFrameTime_; }
+    // A frame has been presented: the window shows the game.
+    bool shownAny() const { return shownAny_; }
     Window& window() { return *window_; }
 
   private:
@@ -198,6 +208,7 @@ class WindowLoop {
     float lastFrameTime_ = 0;
     bool away_ = false;  // suspended, with the sound paused
     bool newSceneUndrawn_ = false;
+    bool shownAny_ = false;  // a frame has been presented
 };
 
 }  // namespace sv

@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/core/async.h"
 #include "platform/core/caches.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
@@ -37,8 +38,9 @@ constexpr int kMaxFrameSide = 16384;
 // thread to hand it to the target.
 struct AheadBox {
     std::mutex mutex;
-    std::condition_variable taken;  // the main thread took what was waiting
+    std::condition_variable taken;  // the main thread took what was waiting, or a target came
     std::thread::id mainThread;     // the one that attaches and draws
+    bool expecting = false;         // a target is on its way (ExpectTarget)
     // What the preparation needs to know of the target, as the main thread last saw it.
     struct Target {
         uint64_t attachment = 0;  // 0: none attached
@@ -81,6 +83,7 @@ struct State {
     RunBatcher runs;
     // What Prepare made for the target, as a frame's start hands it over.
     AheadBox ahead;
+    std::weak_ptr<AsyncJob> drawAfter;  // the next frame drawn waits for it
     // The scene the last frame was built for (its address and SceneManager's count of
     // switches, which a new scene at a gone one's address still changes).
     const Scene* scene = nullptr;
@@ -116,9 +119,12 @@ constexpr double kAdoptSeconds = 0.004;
 // How long a worker's Prepare waits for the main thread to take what it made before (a window
 // hidden draws no frames; the load goes on then).
 constexpr std::chrono::milliseconds kPrepareWait{250};
+// How long it waits for a target on its way (a display that takes longer to set up leaves the
+// first frame to make the art itself).
+constexpr std::chrono::seconds kTargetWait{10};
 #endif
 
-void TakePrepared(State& st) {
+void TakePrepared(State& st, bool all = false) {
     using Clock = std::chrono::steady_clock;
     const Clock::time_point start = Clock::now();
     while (true) {
@@ -135,7 +141,8 @@ void TakePrepared(State& st) {
             st.cache->Adopt(item.image, item.pixels.complete() ? item.pixels : *item.image);
         else if (st.posed)
             st.posed->Adopt(std::move(item.posed));
-        if (std::chrono::duration<double>(Clock::now() - start).count() >= kAdoptSeconds) return;
+        if (!all && std::chrono::duration<double>(Clock::now() - start).count() >= kAdoptSeconds)
+            return;
     }
 }
 
@@ -345,8 +352,8 @@ void Renderer::Attach(SDL_Renderer* target) {
         std::lock_guard lock(st.ahead.mutex);
         st.ahead.items.clear();
         st.ahead.mainThread = std::this_thread::get_id();
+        st.ahead.expecting = false;
     }
-    st.ahead.taken.notify_all();
     if (target) {
         SDL_RendererInfo info;
         st.software =
@@ -364,6 +371,7 @@ void Renderer::Attach(SDL_Renderer* target) {
                                                          st.posedFormat, own);
     }
     Publish(st);
+    st.ahead.taken.notify_all();
 }
 
 bool Renderer::attached() {
@@ -448,6 +456,10 @@ bool Renderer::Render(bool onlyIfChanged) {
     // The target still holds that frame: nothing to draw, and no frame passes for the caches'
     // idle counts (a still picture keeps what it draws).
     if (onlyIfChanged && same) return false;
+    if (const std::shared_ptr<AsyncJob> job = std::exchange(st.drawAfter, {}).lock()) {
+        job->Wait();
+        TakePrepared(st, true);
+    }
     st.shown = shown;
     // A full-screen advert coming (it hides the game) or going draws other images from this
     // frame on: what the last frame drew goes first, rather than kIdleFrames later beside the
@@ -521,8 +533,12 @@ void Renderer::Prepare(const Sprite& sprite, Vec2 scale, float orthographicSize)
         // beside their copies. The main thread itself (a load in slices) never waits.
         std::unique_lock lock(st.ahead.mutex);
 #if SV_THREADS
-        if (std::this_thread::get_id() != st.ahead.mainThread)
+        if (std::this_thread::get_id() != st.ahead.mainThread) {
+            st.ahead.taken.wait_for(lock, kTargetWait, [&] {
+                return !st.ahead.expecting || st.ahead.target.attachment != 0;
+            });
             st.ahead.taken.wait_for(lock, kPrepareWait, [&] { return st.ahead.items.empty(); });
+        }
 #endif
         t = st.ahead.target;
     }
@@ -557,6 +573,20 @@ void Renderer::Prepare(const Sprite& sprite, Vec2 scale, float orthographicSize)
     }
     std::lock_guard lock(st.ahead.mutex);
     if (st.ahead.target.attachment == t.attachment) st.ahead.items.push_back(std::move(item));
+}
+
+void Renderer::ExpectTarget(bool coming) {
+    State& st = S();
+    {
+        std::lock_guard lock(st.ahead.mutex);
+        st.ahead.mainThread = std::this_thread::get_id();
+        st.ahead.expecting = coming && !st.target;
+    }
+    st.ahead.taken.notify_all();
+}
+
+void Renderer::DrawAfter(std::weak_ptr<AsyncJob> job) {
+    S().drawAfter = std::move(job);
 }
 
 size_t Renderer::preparedWaiting() {

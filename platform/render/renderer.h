@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "platform/render/draw_list.h"
@@ -17,6 +18,8 @@
 struct SDL_Renderer;
 
 namespace sv {
+
+class AsyncJob;
 
 class Renderer {
   public:
@@ -64,6 +67,13 @@ class Renderer {
     static void Prepare(const Sprite& sprite, Vec2 scale, float orthographicSize);
     // What Prepare made and the target has not taken yet (tests).
     static size_t preparedWaiting();
+    // A target is on its way (a window opening; main thread): until it is attached, or this is
+    // called with false, Prepare on a worker waits for it instead of doing nothing.
+    static void ExpectTarget(bool coming);
+    // The next frame drawn waits for `job` (making the first frames' art ahead), once its list
+    // is built and it is known to draw, and takes what the job made. A frame held or unchanged
+    // does not wait; a job gone by then is not waited for.
+    static void DrawAfter(std::weak_ptr<AsyncJob> job);
 
     // Textures are uploaded once per image; call this when an image was changed in place.
     static void InvalidateTexture(const Bitmap* image);

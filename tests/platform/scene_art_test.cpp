@@ -285,6 +285,63 @@ TEST_F(SceneArtTest, AWorkerMakesOnePieceAtATime) {
     EXPECT_EQ(Renderer::preparedWaiting(), 1u);
 }
 
+// A window's first art is made from before its target exists: a worker's Prepare waits for the
+// target on its way and makes the copy for it, or, told none is coming (the window did not
+// open), returns having made nothing. The main thread never waits.
+TEST_F(SceneArtTest, PrepareOnAWorkerWaitsForATargetOnItsWay) {
+    for (const bool comes : {true, false}) {
+        SCOPED_TRACE(comes ? "the target comes" : "no target comes");
+        Renderer::Attach(nullptr);
+        Renderer::ExpectTarget(true);
+        Picture picture;
+        Renderer::Prepare(picture.sprite(), {3, 3}, kOrtho);  // on the main thread
+        EXPECT_EQ(*picture.reads, 0);
+        std::atomic<bool> done{false};
+        std::thread worker([&] {
+            Renderer::Prepare(picture.sprite(), {3, 3}, kOrtho);
+            done = true;
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        EXPECT_FALSE(done);
+        if (comes)
+            Renderer::Attach(target);
+        else
+            Renderer::ExpectTarget(false);
+        worker.join();
+        EXPECT_EQ(*picture.reads, comes ? 1 : 0);
+        EXPECT_EQ(Renderer::preparedWaiting(), comes ? 1u : 0u);
+    }
+    Renderer::Attach(target);
+}
+
+// The next frame drawn waits for the job it is told to (however late its art), once it is
+// known to draw, and takes all it made; a frame that draws nothing new waits for nothing.
+TEST_F(SceneArtTest, TheNextFrameDrawnWaitsForTheJobItIsToldOf) {
+    if (AsyncWork::backend() != AsyncBackend::Threads) GTEST_SKIP() << "needs a worker thread";
+    AsyncWork::SetDeterministic(false);  // as in a window: frames do not settle the job
+    SceneManager::Register("Menu", {nullptr, [](Scene& s) { AddCamera(s); }});
+    SceneManager::LoadSceneNow("Menu");
+    EXPECT_TRUE(Frame());
+    Picture picture;
+    std::atomic<bool> go{false};
+    std::shared_ptr<AsyncJob> job = AsyncJob::Run([&] {
+        while (!go)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        Renderer::Prepare(picture.sprite(), {3, 3}, kOrtho);
+    });
+    Renderer::DrawAfter(job);
+    EXPECT_FALSE(Frame());  // unchanged: the job is not waited for
+    EXPECT_FALSE(job->isDone());
+    go = true;
+    AddArt(Runtime::Get().activeScene(), "Picture", picture.sprite(), {3, 3});
+    EXPECT_TRUE(Frame());
+    EXPECT_TRUE(job->isDone());
+    EXPECT_EQ(Renderer::preparedWaiting(), 0u);
+    EXPECT_EQ(*picture.reads, 1) << "drawn from the copy made ahead";
+    EXPECT_EQ(Shown(), RenderedFresh());
+    AsyncWork::SetDeterministic(true);
+}
+
 // Art made for a target that has gone since is never handed to the next one; with no target
 // (headless) nothing is made at all; art whose pixels cannot be had is not queued.
 TEST_F(SceneArtTest, ArtIsMadeOnlyForTheTargetAttached) {

@@ -15,9 +15,12 @@
 
 #include "platform/app/window_loop.h"
 #include "platform/core/application.h"
+#include "platform/core/behaviour.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/core/runtime.h"
+#include "platform/core/scene.h"
+#include "platform/core/scene_manager.h"
 #include "platform/core/time.h"
 #include "platform/input/input.h"
 #include "platform/render/camera.h"
@@ -84,10 +87,22 @@ TEST_F(WindowTest, NeverShrinksBelowItsLegibleMinimum) {
     EXPECT_GE(Screen::windowHeight(), minH);
 }
 
-TEST_F(WindowTest, OpensWithItsIconAndIgnoresABitmapWithoutPixels) {
+// What the first frame does not need waits for FinishOpening: the game controllers and the
+// icon.
+TEST_F(WindowTest, FinishesOpeningWithItsPadsAndIconAndIgnoresABitmapWithoutPixels) {
     window.reset();
     WindowOptions options;
     options.icon = std::make_shared<const Bitmap>(16, 16, Color32{255, 0, 0, 255});
+    window = Window::Open(options);
+    ASSERT_TRUE(window);
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_GAMECONTROLLER), 0u);
+    Log::Clear();
+    window->FinishOpening();
+    window->FinishOpening();
+    EXPECT_NE(SDL_WasInit(SDL_INIT_GAMECONTROLLER), 0u);
+    EXPECT_TRUE(Log::Entries().empty());
+    window.reset();
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_GAMECONTROLLER), 0u);
     window = Window::Open(options);
     ASSERT_TRUE(window);
     Log::Clear();
@@ -349,6 +364,51 @@ TEST(WindowLoopFirstArtTest, TheFirstFrameWaitsForTheArtMadeAheadAndTakesIt) {
     loop.reset();
     Runtime::Reset();
     Screen::SetSize(540, 960);
+}
+
+// Hides its object's sibling named "Panel" as its scene starts, as the game's screens do.
+struct HidesPanel : Behaviour {
+    void Start() override {
+        if (GameObject* p = GameObject::Find("Panel")) p->SetActive(false);
+    }
+};
+
+// Switches to "Menu" as soon as it starts, as the game's boot scene does.
+struct OpensMenu : Behaviour {
+    void Start() override { SceneManager::LoadScene("Menu"); }
+};
+
+// Before anything is on screen, the frame that builds a new scene is not drawn (its behaviours
+// have not started: its panel would show); the next one, which starts them, is drawn and
+// follows without a pause. The controllers come once a frame is on screen.
+TEST_F(WindowLoopTest, TheFirstFrameOnScreenIsOneThatBeganInItsScene) {
+    auto sprite = [] {
+        Sprite s;
+        s.image = std::make_shared<const Bitmap>(8, 8, Color32{255, 255, 255, 255});
+        return s;
+    };
+    SceneManager::Register(
+        "Boot", {nullptr, [](Scene& scene) { scene.Create("Open").AddComponent<OpensMenu>(); }});
+    SceneManager::Register("Menu",
+                           {nullptr, [&](Scene& scene) {
+                                GameObject& cam = scene.Create("Main Camera");
+                                cam.setTag("MainCamera");
+                                cam.AddComponent<Camera>();
+                                scene.Create("Panel").AddComponent<SpriteRenderer>(sprite());
+                                scene.Create("Hide").AddComponent<HidesPanel>();
+                            }});
+    SceneManager::LoadSceneNow("Boot");
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_GAMECONTROLLER), 0u);
+    ASSERT_EQ(loop->Step(), WindowLoop::Stepped::Ran);
+    ASSERT_EQ(SceneManager::activeSceneName(), "Menu");
+    EXPECT_FALSE(loop->shownAny());
+    const auto before = std::chrono::steady_clock::now();
+    loop->Pace();
+    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(10));
+    ASSERT_EQ(loop->Step(), WindowLoop::Stepped::Ran);
+    EXPECT_TRUE(loop->shownAny());
+    EXPECT_TRUE(Renderer::lastDrawList().vertices.empty()) << "the panel was hidden at Start";
+    EXPECT_NE(SDL_WasInit(SDL_INIT_GAMECONTROLLER), 0u);
 }
 
 // SDL maps a finger into the renderer's viewport as it queues the event; after a drawn frame
