@@ -32,6 +32,9 @@ struct Cache {
     std::mutex mutex;
     std::string folder;  // empty: "fonts" in the packaged assets
     std::map<std::pair<bool, int>, Sized> atlases;
+    // Each face's file, read at its first build and kept for the next (a few per size as the
+    // labels first show): in memory, FreeType reads glyphs without a seek and a read per glyph.
+    std::string faces[2];
     bool failed[2] = {false, false};  // per face: logged once, not retried
 };
 Cache& TheCache();
@@ -43,6 +46,8 @@ size_t ReleaseAtlases() {
     std::lock_guard lock(cache.mutex);
     const size_t n = cache.atlases.size();
     cache.atlases.clear();
+    cache.faces[0].clear();
+    cache.faces[1].clear();
     return n;
 }
 
@@ -53,9 +58,11 @@ Cache& TheCache() {
     return c;
 }
 
-// Held by every atlas: the fallback and the digits (counters and timers change every few
-// frames; their digits should not rebuild the atlas one by one).
-constexpr std::u32string_view kAlwaysHeld = U"?0123456789";
+// Held by every atlas: the fallback. A text with a digit brings in all ten (counters and
+// timers change every few frames; their digits should not rebuild the atlas one by one); a
+// size that never shows one rasterises none (a title's large size holds its own letters).
+constexpr char32_t kAlwaysHeld = kFallback;
+constexpr std::u32string_view kDigits = U"0123456789";
 
 // A character worth asking the face for: not a control character.
 bool Drawable(char32_t c) {
@@ -76,10 +83,13 @@ bool AsksForMore(std::string_view text, const std::vector<char32_t>& asked) {
 }
 
 void AddAsked(std::string_view text, std::vector<char32_t>& asked) {
-    if (asked.empty()) asked.assign(kAlwaysHeld.begin(), kAlwaysHeld.end());
+    if (asked.empty()) asked.push_back(kAlwaysHeld);
     for (size_t i = 0; i < text.size();) {
         const char32_t c = NextCodePoint(text, i);
-        if (Drawable(c)) asked.push_back(c);
+        if (c >= U'0' && c <= U'9')
+            asked.insert(asked.end(), kDigits.begin(), kDigits.end());
+        else if (Drawable(c))
+            asked.push_back(c);
     }
     std::sort(asked.begin(), asked.end());
     asked.erase(std::unique(asked.begin(), asked.end()), asked.end());
@@ -100,28 +110,45 @@ Raster RasteriseGlyph(TTF_Font* font, char32_t code, int ascent) {
     SDL_Surface* s = TTF_RenderGlyph32_Blended(font, code, SDL_Color{255, 255, 255, 255});
     if (!s) return r;
     SDL_LockSurface(s);
+    // The coverage first, row by row (the blended glyph is 32-bit with alpha; any other format
+    // goes through SDL), then its ink box is found and cut out of it.
     const SDL_PixelFormat* f = s->format;
-    auto alphaAt = [s, f](int x, int y) -> uint8_t {
+    std::vector<uint8_t> coverage(static_cast<size_t>(s->w) * s->h);
+    for (int y = 0; y < s->h; ++y) {
         const auto* row = static_cast<const uint8_t*>(s->pixels) + y * s->pitch;
-        Uint32 px = 0;
-        if (f->BytesPerPixel == 4)
-            px = reinterpret_cast<const Uint32*>(row)[x];
-        else
-            SDL_memcpy(&px, row + x * f->BytesPerPixel, f->BytesPerPixel);
-        if (f->Amask) return static_cast<uint8_t>(((px & f->Amask) >> f->Ashift) << f->Aloss);
-        Uint8 cr, cg, cb, ca;
-        SDL_GetRGBA(px, f, &cr, &cg, &cb, &ca);
-        return ca;
-    };
-    int x0 = s->w, y0 = s->h, x1 = -1, y1 = -1;
-    for (int y = 0; y < s->h; ++y)
-        for (int x = 0; x < s->w; ++x)
-            if (alphaAt(x, y) > 0) {
-                x0 = std::min(x0, x);
-                x1 = std::max(x1, x);
-                y0 = std::min(y0, y);
-                y1 = std::max(y1, y);
+        uint8_t* out = coverage.data() + static_cast<size_t>(y) * s->w;
+        if (f->BytesPerPixel == 4 && f->Amask) {
+            const Uint32 mask = f->Amask;
+            const int shift = f->Ashift, loss = f->Aloss;
+            for (int x = 0; x < s->w; ++x) {
+                Uint32 px;
+                SDL_memcpy(&px, row + 4 * x, 4);
+                out[x] = static_cast<uint8_t>(((px & mask) >> shift) << loss);
             }
+            continue;
+        }
+        for (int x = 0; x < s->w; ++x) {
+            Uint32 px = 0;
+            SDL_memcpy(&px, row + x * f->BytesPerPixel, f->BytesPerPixel);
+            Uint8 cr, cg, cb, ca;
+            SDL_GetRGBA(px, f, &cr, &cg, &cb, &ca);
+            out[x] = ca;
+        }
+    }
+    int x0 = s->w, y0 = s->h, x1 = -1, y1 = -1;
+    for (int y = 0; y < s->h; ++y) {
+        const uint8_t* row = coverage.data() + static_cast<size_t>(y) * s->w;
+        int first = 0, last = s->w - 1;
+        while (first < s->w && row[first] == 0)
+            ++first;
+        if (first == s->w) continue;
+        while (row[last] == 0)
+            --last;
+        x0 = std::min(x0, first);
+        x1 = std::max(x1, last);
+        y0 = std::min(y0, y);
+        y1 = y;
+    }
     if (x1 >= x0) {
         r.glyph.w = x1 - x0 + 1;
         r.glyph.h = y1 - y0 + 1;
@@ -130,8 +157,8 @@ Raster RasteriseGlyph(TTF_Font* font, char32_t code, int ascent) {
         r.glyph.top = static_cast<float>(ascent - y0);
         r.alpha.resize(static_cast<size_t>(r.glyph.w) * r.glyph.h);
         for (int y = 0; y < r.glyph.h; ++y)
-            for (int x = 0; x < r.glyph.w; ++x)
-                r.alpha[static_cast<size_t>(y) * r.glyph.w + x] = alphaAt(x0 + x, y0 + y);
+            std::copy_n(coverage.data() + static_cast<size_t>(y0 + y) * s->w + x0, r.glyph.w,
+                        r.alpha.data() + static_cast<size_t>(y) * r.glyph.w);
     }
     SDL_UnlockSurface(s);
     SDL_FreeSurface(s);
@@ -141,18 +168,30 @@ Raster RasteriseGlyph(TTF_Font* font, char32_t code, int ascent) {
 }  // namespace
 
 struct FontAtlasBuilder {
+    // The atlas of `codes`. What `before` (the atlas of this face and size it replaces, built
+    // for the codes `tried`) holds is taken from it rather than rasterised again, and a code
+    // it tried without holding is one the face lacks: the result is the atlas a build from
+    // nothing would make.
     static std::shared_ptr<const FontAtlas> Build(TTF_Font* font, int pixelSize,
-                                                  const std::vector<char32_t>& codes) {
+                                                  const std::vector<char32_t>& codes,
+                                                  const FontAtlas* before = nullptr,
+                                                  const std::vector<char32_t>& tried = {}) {
         auto atlas = std::make_shared<FontAtlas>();
         atlas->pixelSize_ = pixelSize;
         const int ascent = TTF_FontAscent(font);
         atlas->ascent_ = static_cast<float>(ascent);
         atlas->descent_ = static_cast<float>(TTF_FontDescent(font));
         atlas->lineSkip_ = static_cast<float>(TTF_FontLineSkip(font));
+        if (before && (!before->image_ || before->pixelSize_ != pixelSize)) before = nullptr;
 
         std::vector<Raster> rasters;
-        for (char32_t c : codes)
-            if (TTF_GlyphIsProvided32(font, c)) rasters.push_back(RasteriseGlyph(font, c, ascent));
+        for (char32_t c : codes) {
+            if (before && Listed(tried, c)) {
+                if (Listed(before->codes_, c)) rasters.push_back(Held(*before, c));
+            } else if (TTF_GlyphIsProvided32(font, c)) {
+                rasters.push_back(RasteriseGlyph(font, c, ascent));
+            }
+        }
 
         // Shelf packing, tallest first so that a shelf holds glyphs of like height, with a
         // one-pixel gutter, so filtering never bleeds a neighbour in.
@@ -191,17 +230,36 @@ struct FontAtlasBuilder {
         }
         // Pairs of the ASCII characters it holds (each pair asks the face for both glyphs:
         // all 95 × 95 would load every glyph of the range at every build).
+        // The pairs `before` held come from its table.
         atlas->asciiKerning_.assign(95 * 95, 0);
         std::vector<char32_t> ascii;
         for (char32_t c : atlas->codes_)
             if (c >= 32 && c < 127) ascii.push_back(c);
+        auto held = [before](char32_t c) { return before && Listed(before->codes_, c); };
         for (char32_t a : ascii)
             for (char32_t b : ascii) {
+                const size_t at = static_cast<size_t>(a - 32) * 95 + (b - 32);
+                if (held(a) && held(b)) {
+                    atlas->asciiKerning_[at] = before->asciiKerning_[at];
+                    continue;
+                }
                 const int k = TTF_GetFontKerningSizeGlyphs32(font, a, b);
-                atlas->asciiKerning_[(a - 32) * 95 + (b - 32)] =
-                    static_cast<signed char>(std::clamp(k, -127, 127));
+                atlas->asciiKerning_[at] = static_cast<signed char>(std::clamp(k, -127, 127));
             }
         return atlas;
+    }
+
+  private:
+    // The glyph of `c` as `atlas` holds it, its ink copied out.
+    static Raster Held(const FontAtlas& atlas, char32_t c) {
+        Raster r{c, atlas.glyph(c), {}};
+        const Bitmap& image = *atlas.image_;
+        r.alpha.resize(static_cast<size_t>(r.glyph.w) * r.glyph.h);
+        for (int y = 0; y < r.glyph.h; ++y)
+            for (int x = 0; x < r.glyph.w; ++x)
+                r.alpha[static_cast<size_t>(y) * r.glyph.w + x] =
+                    image.at(r.glyph.x + x, r.glyph.y + y).a;
+        return r;
     }
 };
 
@@ -223,21 +281,24 @@ std::shared_ptr<const FontAtlas> FontAtlas::Get(bool bold, int pixelSize, std::s
     };
     if (!TTF_WasInit() && TTF_Init() != 0)
         return fail(std::string("cannot start the font engine: ") + TTF_GetError());
-    // The face file is read for the build and goes with it (an atlas is built a few dozen
-    // times a game; the file is 0.7 MB): in memory, FreeType reads glyphs without a seek and
-    // a read per glyph.
-    std::string face;
-    if (std::string error = Assets::ReadFile(path, kMaxFontBytes, face); !error.empty())
-        return fail(error);
-    if (face.empty()) return fail("an empty file, not a font");
+    std::string& face = cache.faces[bold];
+    if (face.empty()) {
+        if (std::string error = Assets::ReadFile(path, kMaxFontBytes, face); !error.empty())
+            return fail(error);
+        if (face.empty()) return fail("an empty file, not a font");
+    }
     TTF_Font* font = TTF_OpenFontRW(SDL_RWFromConstMem(face.data(), static_cast<int>(face.size())),
                                     1, pixelSize);
-    if (!font) return fail(TTF_GetError());
-    // Rebuilt with what earlier texts asked for and what this one adds; a label laid out with
-    // the old atlas keeps it until it is laid out again.
+    if (!font) {
+        face.clear();
+        return fail(TTF_GetError());
+    }
+    // Rebuilt with what earlier texts asked for and what this one adds, only the new ones
+    // rasterised; a label laid out with the old atlas keeps it until it is laid out again.
     Sized& sized = cache.atlases[key];
+    const std::vector<char32_t> tried = sized.asked;
     AddAsked(text, sized.asked);
-    sized.atlas = FontAtlasBuilder::Build(font, pixelSize, sized.asked);
+    sized.atlas = FontAtlasBuilder::Build(font, pixelSize, sized.asked, sized.atlas.get(), tried);
     TTF_CloseFont(font);
     return sized.atlas;
 }
@@ -247,6 +308,8 @@ void FontAtlas::SetFontFolder(std::string folder) {
     std::lock_guard lock(cache.mutex);
     cache.folder = std::move(folder);
     cache.atlases.clear();
+    cache.faces[0].clear();
+    cache.faces[1].clear();
     cache.failed[0] = cache.failed[1] = false;
 }
 

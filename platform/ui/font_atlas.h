@@ -1,9 +1,10 @@
 #pragma once
 // Glyph atlases: one per (face, pixel size), rasterised on first use with SDL_ttf into a
-// Bitmap of white pixels whose alpha is the glyph's coverage (no renderer needed). Holds the
-// digits, '?' and every character that a text at that size has asked for and the face
-// provides (an atlas is built afresh when a text asks for a new one: a few times per size, as
-// the labels first show); characters it does not hold read as '?'.
+// Bitmap of white pixels whose alpha is the glyph's coverage (no renderer needed). Holds '?'
+// and every character that a text at that size has asked for and the face provides, and all
+// ten digits once a text at that size has shown one (an atlas is built anew when a text asks
+// for a new one: a few times per size, as the labels first show, rasterising only the new
+// glyphs); characters it does not hold read as '?'.
 
 #include <memory>
 #include <string>

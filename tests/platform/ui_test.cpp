@@ -408,16 +408,24 @@ TEST_F(TextTest, ScaledCanvasKeepsTheMeshInReferencePixels) {
     EXPECT_NEAR(t.preferredSize().x, width, 2.0f);
 }
 
-// An atlas holds the digits until a text asks for more; it is built afresh once per new
-// character, and a character the face lacks is asked for once and then reads as '?'.
+// An atlas holds '?' until a text asks for more, and all the digits once a text shows one; it
+// is built anew once per new character, and a character the face lacks is asked for once and
+// then reads as '?'.
 TEST_F(TextTest, AtlasGainsTheCharactersItsTextsAskFor) {
     constexpr int kSize = 37;  // a size no other case uses: the atlases outlive each case
-    const auto plain = FontAtlas::Get(false, kSize);
+    const auto bare = FontAtlas::Get(false, kSize);
+    ASSERT_TRUE(bare);
+    for (char32_t c : {U'C', U'7'})
+        EXPECT_EQ(&bare->glyph(c), &bare->glyph(U'?')) << static_cast<uint32_t>(c);
+    const auto plain = FontAtlas::Get(false, kSize, "1");
     ASSERT_TRUE(plain);
+    EXPECT_NE(plain, bare);
     const Glyph* fallback = &plain->glyph(U'?');
     for (char32_t c : {U'C', U'\u00e9'})
         EXPECT_EQ(&plain->glyph(c), fallback) << static_cast<uint32_t>(c);
-    EXPECT_NE(&plain->glyph(U'7'), fallback);
+    for (char32_t c : {U'0', U'1', U'7', U'9'})
+        EXPECT_NE(&plain->glyph(c), fallback) << static_cast<uint32_t>(c);
+    EXPECT_EQ(FontAtlas::Get(false, kSize, "2024"), plain);  // every digit came with the first
 
     const auto accented = FontAtlas::Get(false, kSize, "Caf\u00e9 \u2013 \u2605");
     ASSERT_TRUE(accented);
@@ -439,6 +447,38 @@ TEST_F(TextTest, AtlasGainsTheCharactersItsTextsAskFor) {
     Text& t = Label("Caf\u00e9");
     t.mesh();
     EXPECT_EQ(t.atlas(), FontAtlas::Get(false, 32, "\u00e9")->image());
+}
+
+// An atlas rebuilt for new characters takes the glyphs and kerning it held from the atlas
+// before it: it is the atlas that one build for every character makes, pixel for pixel.
+TEST_F(TextTest, AtlasGrownTextByTextIsTheAtlasBuiltAtOnce) {
+    constexpr int kSize = 41;  // a size no other case uses
+    std::string all;
+    std::shared_ptr<const FontAtlas> grown;
+    for (const char* text : {"AV", "Wave 12", "Caf\u00e9 \u6f22", "To, AV!", "\u2605 x"}) {
+        grown = FontAtlas::Get(false, kSize, text);
+        all += text;
+    }
+    FontAtlas::SetFontFolder(FontAtlas::fontFolder());  // every atlas goes
+    const auto once = FontAtlas::Get(false, kSize, all);
+    ASSERT_TRUE(grown && once);
+    ASSERT_NE(grown, once);
+    ASSERT_EQ(grown->image()->width, once->image()->width);
+    ASSERT_EQ(grown->image()->height, once->image()->height);
+    EXPECT_TRUE(grown->image()->pixels == once->image()->pixels);
+    std::vector<char32_t> codes;
+    for (size_t i = 0; i < all.size();)
+        codes.push_back(NextCodePoint(all, i));
+    for (char32_t a : codes) {
+        const Glyph &g = grown->glyph(a), &o = once->glyph(a);
+        EXPECT_TRUE(g.x == o.x && g.y == o.y && g.w == o.w && g.h == o.h && g.left == o.left &&
+                    g.top == o.top && g.advance == o.advance)
+            << static_cast<uint32_t>(a);
+        for (char32_t b : codes)
+            EXPECT_EQ(grown->kerning(a, b), once->kerning(a, b))
+                << static_cast<uint32_t>(a) << " " << static_cast<uint32_t>(b);
+    }
+    EXPECT_NE(grown->kerning(U'A', U'V'), 0);  // the face kerns it: the table is not all zero
 }
 
 // A face that cannot be read: one log line naming the file and why, labels stay empty, and the
