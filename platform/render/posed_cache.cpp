@@ -12,6 +12,9 @@
 #if defined(__unix__) && !defined(__EMSCRIPTEN__)
 #include <sys/mman.h>
 #endif
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/compat/bit.h"
 
@@ -122,11 +125,43 @@ struct Sampling {
                                : At(t0.y + 0.0f + b * tv.y - 0.5f, ry0, ry1);
     }
 
-    // Filtered with premultiplied alpha, so transparent texels lend no colour.
-    static void Blend(const Tap& x, const Tap& y, const Color32* top, const Color32* bottom,
-                      Color32& to) {
-        const Color32 c00 = top[x.lo], c10 = top[x.hi], c01 = bottom[x.lo], c11 = bottom[x.hi];
+    // Filtered with premultiplied alpha, so transparent texels lend no colour: each texel adds
+    // w·a·(r, g, b, 1), and the colour is the sum over its alpha.
+    static inline __attribute__((always_inline)) void Blend(const Tap& x, const Tap& y,
+                                                            const Color32* top,
+                                                            const Color32* bottom, Color32& to) {
+        const Color32 &c00 = top[x.lo], &c10 = top[x.hi], &c01 = bottom[x.lo], &c11 = bottom[x.hi];
         if ((c00.a | c10.a | c01.a | c11.a) == 0) return;  // clear all round: nothing to add
+#if defined(__SSE2__)
+        // The four channels side by side, each lane through the same operations in the same
+        // order as the channel alone below: the same pixels, at a quarter of the instructions.
+        const __m128i zero = _mm_setzero_si128();
+        const __m128 rgb = _mm_castsi128_ps(_mm_set_epi32(0, -1, -1, -1));
+        const __m128 one = _mm_set_ps(1, 0, 0, 0);
+        __m128 sum = _mm_setzero_ps();
+        auto add = [&](const Color32& c, float w) {
+            int bits;
+            std::memcpy(&bits, &c, sizeof bits);
+            const __m128 v = _mm_cvtepi32_ps(
+                _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(bits), zero), zero));
+            const __m128 wa = _mm_mul_ps(_mm_set1_ps(w), _mm_shuffle_ps(v, v, 0xFF));
+            sum = _mm_add_ps(sum, _mm_mul_ps(wa, _mm_or_ps(_mm_and_ps(v, rgb), one)));
+        };
+        add(c00, x.g * y.g);
+        add(c10, x.f * y.g);
+        add(c01, x.g * y.f);
+        add(c11, x.f * y.f);
+        const __m128 al = _mm_shuffle_ps(sum, sum, 0xFF);
+        if (_mm_cvtss_f32(al) <= 0) return;
+        __m128 v = _mm_or_ps(_mm_and_ps(_mm_div_ps(sum, al), rgb), _mm_andnot_ps(rgb, al));
+        v = _mm_min_ps(_mm_max_ps(_mm_add_ps(v, _mm_set1_ps(0.5f)), _mm_setzero_ps()),
+                       _mm_set1_ps(255));
+        const __m128i i = _mm_cvttps_epi32(v);
+        const uint32_t packed = static_cast<uint32_t>(
+            _mm_cvtsi128_si32(_mm_packus_epi16(_mm_packs_epi32(i, zero), zero)));
+        static_assert(sizeof(Color32) == sizeof packed);
+        std::memcpy(static_cast<void*>(&to), &packed, sizeof packed);
+#else
         float r = 0, g = 0, bl = 0, al = 0;
         auto add = [&](Color32 c, float w) {
             const float wa = w * c.a;
@@ -141,6 +176,7 @@ struct Sampling {
             return static_cast<uint8_t>(std::clamp(v + 0.5f, 0.0f, 255.0f));
         };
         to = {channel(r / al), channel(g / al), channel(bl / al), channel(al)};
+#endif
     }
 };
 
@@ -303,19 +339,20 @@ bool PosedImageCache::Paint(const Bitmap& image, const DrawVertex (&q)[4], const
             drawn = true;
         }
     }
-    opaque = drawn;
+    uint8_t alpha = 255;  // every pixel's alpha, and-ed
     for (int j = 0; drawn && j < h; ++j) {
         Color32* row = target.row(j);
+        for (int i = 0; i < w; ++i)
+            alpha &= row[i].a;
+        if (!layout.convert) continue;
         for (int i = 0; i < w; ++i) {
             const Color32 c = row[i];
-            opaque = opaque && c.a == 255;
-            if (layout.convert)
-                reinterpret_cast<uint32_t*>(row)[i] = static_cast<uint32_t>(c.r) << layout.r |
-                                                      static_cast<uint32_t>(c.g) << layout.g |
-                                                      static_cast<uint32_t>(c.b) << layout.b |
-                                                      static_cast<uint32_t>(c.a) << layout.a;
+            reinterpret_cast<uint32_t*>(row)[i] =
+                static_cast<uint32_t>(c.r) << layout.r | static_cast<uint32_t>(c.g) << layout.g |
+                static_cast<uint32_t>(c.b) << layout.b | static_cast<uint32_t>(c.a) << layout.a;
         }
     }
+    opaque = drawn && alpha == 255;
     return drawn;
 }
 

@@ -947,6 +947,44 @@ TEST_F(RenderTest, ACoveredViewKeepsItsLetterboxBarsBlack) {
     }
 }
 
+// A posed pixel between two texels is their blend with premultiplied alpha: each texel's colour
+// weighs by its share and its alpha, the colour is that sum over the summed alpha (a clear texel
+// lends no colour), and the alpha is the sum itself. A 2 x 1 image posed 4 x 1 puts the middle
+// pixels a quarter of the way from one texel to the other.
+TEST(PosedImageCacheTest, APixelBetweenTexelsBlendsThemWithPremultipliedAlpha) {
+    struct Case {
+        const char* name;
+        Color32 left, right;
+    } cases[] = {{"opaque", {200, 40, 10, 255}, {10, 220, 130, 255}},
+                 {"translucent", {250, 100, 0, 60}, {0, 30, 255, 200}},
+                 {"one clear", {90, 180, 255, 0}, {255, 0, 77, 140}}};
+    auto channel = [](float v) { return static_cast<uint8_t>(std::clamp(v + 0.5f, 0.0f, 255.0f)); };
+    // As a scalar filter does it, channel by channel, in the same order.
+    auto blend = [&](Color32 a, Color32 b, float f) {
+        const float wa = (1 - f) * a.a, wb = f * b.a, al = wa + wb;
+        if (al <= 0) return Color32{0, 0, 0, 0};
+        return Color32{channel((wa * a.r + wb * b.r) / al), channel((wa * a.g + wb * b.g) / al),
+                       channel((wa * a.b + wb * b.b) / al), channel(al)};
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bitmap image(2, 1);
+        image.at(0, 0) = c.left;
+        image.at(1, 0) = c.right;
+        const Color32 white{255, 255, 255, 255};
+        const DrawVertex q[4] = {{{0, 0}, white, {0, 0}},
+                                 {{4, 0}, white, {1, 0}},
+                                 {{4, 1}, white, {1, 1}},
+                                 {{0, 1}, white, {0, 1}}};
+        Bitmap out(4, 1);
+        PosedImageCache::Render(image, q, {4, 0}, {0, 1}, 0, 0, {out.pixels.data(), 4, 1, 4});
+        const Color32 want[4] = {blend(c.left, c.right, 0), blend(c.left, c.right, 0.25f),
+                                 blend(c.left, c.right, 0.75f), blend(c.left, c.right, 1)};
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(out.at(i, 0), want[i]) << "pixel " << i;
+    }
+}
+
 // An image read on demand is posed from its rows as they are read, a pair at a time, into the
 // same pixels as posing it whole gives: scaled down and up, and from a region of a sheet. A quad
 // turned or upside down, or rows that stop short, are left to the whole image.
