@@ -84,7 +84,9 @@ Sprite BuildAppIcon(int size) {
     // The emblem's glow fills its own 320-pixel canvas, so it can nearly reach the tile's edge.
     const int emblem = static_cast<int>(std::lround(s * 0.98f));
     const int at = (size - emblem) / 2;
-    c.Draw(Resample(*Logo().image, emblem, emblem), at, at);
+    Bitmap scratch;  // the logo's pixels, where they are read on demand
+    if (const Bitmap* logo = Logo().image->Read(scratch))
+        c.Draw(Resample(*logo, emblem, emblem), at, at);
     return ToSprite(c);
 }
 
@@ -96,7 +98,10 @@ Sprite AppIcon(int size) {
                                 std::to_string(kMinAppIconSize) + "-" +
                                 std::to_string(kMaxAppIconSize));
     const std::string key = "appIcon" + std::to_string(size);
-    if (size == kWindowIconSize) return CachedSprite(key, [size] { return BuildAppIcon(size); });
+    // The window hands its icon's pixels to the system as they are: held.
+    if (size == kWindowIconSize)
+        return CachedSprite(
+            key, [size] { return BuildAppIcon(size); }, {0.5f, 0.5f}, Pixels::Held);
     return Memo<Sprite>(key, [size] { return BuildAppIcon(size); });
 }
 

@@ -181,10 +181,10 @@ Sprite BuildPiece(int piece) {
 
 Sprite Background(int piece) {
     CheckIndex("Background", piece, 2);
-    // The renderer poses each piece once per window size: its 5 MB of pixels need not stay.
+    // The renderer poses each piece once per window size, from its rows as they are read.
     return CachedSprite(
         "background" + std::to_string(piece), [piece] { return BuildPiece(piece); }, {0.5f, 0.5f},
-        Pixels::OnDemand);
+        Pixels::Picture);
 }
 
 }  // namespace sv::art

@@ -23,12 +23,13 @@ BakedFolder& Folder() {
 constexpr ImageLimits kSpriteLimits{1024, 1024, "a sprite"};
 constexpr ImageLimits kPictureLimits{1024, 2048, "a background"};
 
-// A picture read on demand: from its file until its pixels once fail to read, then from the
+// A sprite read on demand: from its file until its pixels once fail to read, then from the
 // painting made that one time and kept (the renderer asks again at every window size, and
 // painting a background takes far longer than a frame).
 struct OnDemand {
     std::mutex mutex;
     std::string path;
+    const ImageLimits* limits = nullptr;
     std::function<Sprite()> paint;
     int width = 0, height = 0;  // as the file's header gave them
     bool failed = false;
@@ -39,7 +40,9 @@ struct OnDemand {
         Log::Warning("art: cannot read baked sprite " + why + "; painting it");
         const Sprite made = paint ? paint() : Sprite{};
         paint = nullptr;
-        if (made.image && made.image->complete()) painted = Fit(*made.image, width, height);
+        Bitmap scratch;
+        if (const Bitmap* b = made.image ? made.image->Read(scratch) : nullptr)
+            painted = Fit(*b, width, height);
     }
     // The painting at the size the sprite was handed out with, stretched if it differs.
     static Bitmap Fit(const Bitmap& b, int w, int h) {
@@ -53,20 +56,22 @@ struct OnDemand {
     }
 };
 
-bool ReadSprite(const std::string& path, Vec2 pivot, Sprite& out, Pixels pixels = Pixels::Held,
+bool ReadSprite(const std::string& path, Vec2 pivot, Sprite& out, Pixels pixels = Pixels::OnDemand,
                 std::function<Sprite()> paint = nullptr) {
     auto image = std::make_shared<Bitmap>();
+    const ImageLimits& limits = pixels == Pixels::Picture ? kPictureLimits : kSpriteLimits;
     std::string error;
     const bool read = pixels == Pixels::Held
-                          ? LoadImageFile(path, *image, error, kSpriteLimits)
-                          : ReadImageSize(path, image->width, image->height, error, kPictureLimits);
+                          ? LoadImageFile(path, *image, error, limits)
+                          : CheckImageFile(path, image->width, image->height, error, limits);
     if (!read) {
         Log::Warning("art: cannot read baked sprite " + error + "; painting it");
         return false;
     }
-    if (pixels == Pixels::OnDemand) {
+    if (pixels != Pixels::Held) {
         auto state = std::make_shared<OnDemand>();
         state->path = path;
+        state->limits = &limits;
         state->paint = std::move(paint);
         state->width = image->width;
         state->height = image->height;
@@ -74,7 +79,7 @@ bool ReadSprite(const std::string& path, Vec2 pivot, Sprite& out, Pixels pixels 
             std::lock_guard lock(state->mutex);
             if (!state->failed) {
                 std::string why;
-                if (LoadImageFile(state->path, into, why, kPictureLimits)) return true;
+                if (LoadImageFile(state->path, into, why, *state->limits)) return true;
                 state->Fail(why);
             }
             if (!state->painted.complete()) return false;
@@ -89,7 +94,7 @@ bool ReadSprite(const std::string& path, Vec2 pivot, Sprite& out, Pixels pixels 
                 if (state->failed) return false;
             }
             std::string why;
-            return ReadImageRows(state->path, row, why, kPictureLimits);
+            return ReadImageRows(state->path, row, why, *state->limits);
         };
     }
     out = Sprite{};
@@ -117,13 +122,22 @@ bool LoadBaked(const std::string& key, Vec2 pivot, Sprite& out, Pixels pixels,
            ReadSprite(folder + "/" + BakedSpriteFile(key), pivot, out, pixels, std::move(paint));
 }
 
-bool LoadBakedFrames(const std::string& key, int count, std::vector<Sprite>& out) {
+bool LoadBakedFrames(const std::string& key, int count, std::vector<Sprite>& out,
+                     std::function<std::vector<Sprite>()> paint) {
     const std::string folder = Folder().ToRead();
     if (folder.empty()) return false;
     std::vector<Sprite> frames(count);
-    for (int i = 0; i < count; ++i)
-        if (!ReadSprite(folder + "/" + BakedSpriteFile(key, i), {0.5f, 0.5f}, frames[i]))
+    for (int i = 0; i < count; ++i) {
+        std::function<Sprite()> paintOne;
+        if (paint)
+            paintOne = [paint, i] {
+                const std::vector<Sprite> all = paint();
+                return i < static_cast<int>(all.size()) ? all[i] : Sprite{};
+            };
+        if (!ReadSprite(folder + "/" + BakedSpriteFile(key, i), {0.5f, 0.5f}, frames[i],
+                        Pixels::OnDemand, std::move(paintOne)))
             return false;
+    }
     out = std::move(frames);
     return true;
 }

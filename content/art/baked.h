@@ -20,21 +20,33 @@ void UseBakedSprites(const std::string& folder);
 // The baked file of a sprite (`key.png`) or of frame `index` of an animation (`key-index.png`).
 std::string BakedSpriteFile(const std::string& key, int frame = -1);
 
-// How a baked sprite's pixels are held: in memory, or read from its file whenever the renderer
-// wants them (a large picture that it poses or uploads once per window size, such as a
-// background: megabytes that need not stay).
-enum class Pixels { Held, OnDemand };
+// How a baked sprite's pixels are held. Whichever way, its file is checked whole as the sprite is
+// loaded (image_file.h's CheckImageFile: every chunk's CRC), so that a damaged file is named
+// then, once, and the sprite painted instead.
+enum class Pixels {
+    // Decoded whenever something wants them (the renderer, to upload or pose it) and not kept:
+    // a run that never draws (headless) never decodes a sprite, and a window keeps what the
+    // renderer made of them. Every sprite of the game but the window's icon.
+    OnDemand,
+    // The same for a large picture (a background), which a use takes larger.
+    Picture,
+    // Decoded at load and kept, for a reader that takes the pixels as they are (the window's
+    // icon, handed to the system).
+    Held,
+};
 
 namespace detail {
 // Fills `out` from the baked file of `key` with the sprite's pivot (100 px per unit, as every
 // sprite is drawn). False when baked sprites are off or the file cannot be read; the second
-// logs one line naming the file. A sprite read on demand reads only the file's header here; if
-// the rest turns out damaged when the renderer reads it, that is logged once and `paint`
-// paints the pixels instead.
-bool LoadBaked(const std::string& key, Vec2 pivot, Sprite& out, Pixels pixels = Pixels::Held,
+// logs one line naming the file. If a file that passed the check at load does not decode when
+// its pixels are wanted (changed since), that is logged once and `paint` paints the pixels
+// instead, once.
+bool LoadBaked(const std::string& key, Vec2 pivot, Sprite& out, Pixels pixels = Pixels::OnDemand,
                std::function<Sprite()> paint = nullptr);
 // The same for the `count` frames of an animation; false unless all of them can be read.
-bool LoadBakedFrames(const std::string& key, int count, std::vector<Sprite>& out);
+// `paint` paints them all (a frame whose file fails later takes its own from that).
+bool LoadBakedFrames(const std::string& key, int count, std::vector<Sprite>& out,
+                     std::function<std::vector<Sprite>()> paint = nullptr);
 }  // namespace detail
 
 }  // namespace sv::art

@@ -72,15 +72,15 @@ T Memo(const std::string& key, Build build) {
 
 // A sprite of the game, built once: read from its baked file when the game uses baked sprites
 // (baked.h), otherwise, or when that file cannot be read, painted by `build`. `pivot` is the
-// one that `build` gives it, since a file carries only pixels; `pixels` says whether a baked
-// sprite keeps them in memory (a painted one always does).
+// one that `build` gives it, since a file carries only pixels; `pixels` says when a baked
+// sprite's pixels are decoded and whether they are kept (a painted one always keeps them).
 template <class Build>
 Sprite CachedSprite(const std::string& key, Build build, Vec2 pivot = {0.5f, 0.5f},
-                    Pixels pixels = Pixels::Held) {
+                    Pixels pixels = Pixels::OnDemand) {
     return Memo<Sprite>(key, [&] {
         Sprite baked;
         std::function<Sprite()> paint;
-        if (pixels == Pixels::OnDemand) paint = build;  // should its file turn out damaged
+        if (pixels != Pixels::Held) paint = build;  // should its file fail when decoded
         return LoadBaked(key, pivot, baked, pixels, std::move(paint)) ? baked : build();
     });
 }
@@ -90,7 +90,7 @@ template <class Build>
 std::vector<Sprite> CachedFrames(const std::string& key, int count, Build build) {
     return Memo<std::vector<Sprite>>(key, [&] {
         std::vector<Sprite> baked;
-        return LoadBakedFrames(key, count, baked) ? baked : build();
+        return LoadBakedFrames(key, count, baked, build) ? baked : build();
     });
 }
 

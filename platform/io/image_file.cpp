@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <png.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <csetjmp>
@@ -84,6 +85,12 @@ bool Decode(Source& source, Want want, const ImageLimits& limits, png_uint_32& w
     // Text, colour profiles and the like are not read at all: a few bytes of one can inflate
     // to megabytes, and none of them changes the pixels as they are read here.
     png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
+#if defined(PNG_SET_OPTION_SUPPORTED) && defined(PNG_IGNORE_ADLER32)
+    // libpng checks every chunk's CRC as it reads (and CheckImageFile did before): damage is
+    // caught by that. zlib's own checksum of the inflated bytes would only repeat it, over four
+    // times as many bytes.
+    png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
+#endif
     png_read_info(png, info);
     width = png_get_image_width(png, info);
     height = png_get_image_height(png, info);
@@ -126,35 +133,43 @@ bool Decode(Source& source, Want want, const ImageLimits& limits, png_uint_32& w
     return true;
 }
 
-bool Read(const std::string& path, Want want, const ImageLimits& limits, Bitmap& image,
-          std::string& error, const Bitmap::RowSink* sink = nullptr) {
+using File = std::unique_ptr<SDL_RWops, decltype(&SDL_RWclose)>;
+
+// Opens `path` and reads its signature and the header's start: an image larger than the use is
+// refused from that (libpng reads every chunk up to the pixels before it gives the size). The
+// file is left after the signature.
+File Open(const std::string& path, const ImageLimits& limits, std::string& error) {
     std::string problem;
-    using File = std::unique_ptr<SDL_RWops, decltype(&SDL_RWclose)>;
     File file(Assets::OpenFile(path, kMaxImageFileBytes, problem), SDL_RWclose);
     if (!file) {
         error = path + ": " + problem;
-        return false;
+        return File(nullptr, SDL_RWclose);
     }
-    // The signature, and the header's start: its size is checked against the use before
-    // libpng reads on (it reads every chunk up to the pixels before it gives the size).
     png_byte head[24] = {};
     const size_t got = SDL_RWread(file.get(), head, 1, sizeof head);
     if (got < 8 || png_sig_cmp(head, 0, 8) != 0) {
         error = path + (got == 0 ? ": an empty file, not a PNG image" : ": not a PNG image");
-        return false;
+        return File(nullptr, SDL_RWclose);
     }
     if (got == sizeof head && std::memcmp(head + 12, "IHDR", 4) == 0) {
         const uint32_t w = png_get_uint_32(head + 16), h = png_get_uint_32(head + 20);
         if (w > static_cast<uint32_t>(std::min(limits.maxWidth, kMaxImageSide)) ||
             h > static_cast<uint32_t>(std::min(limits.maxHeight, kMaxImageSide))) {
             error = path + ": " + TooLarge(w, h, limits);
-            return false;
+            return File(nullptr, SDL_RWclose);
         }
     }
     if (SDL_RWseek(file.get(), 8, RW_SEEK_SET) != 8) {
         error = path + ": the file ends early";
-        return false;
+        return File(nullptr, SDL_RWclose);
     }
+    return file;
+}
+
+bool Read(const std::string& path, Want want, const ImageLimits& limits, Bitmap& image,
+          std::string& error, const Bitmap::RowSink* sink = nullptr) {
+    File file = Open(path, limits, error);
+    if (!file) return false;
     Source source;
     source.file = file.get();
     png_uint_32 w = 0, h = 0;
@@ -166,6 +181,92 @@ bool Read(const std::string& path, Want want, const ImageLimits& limits, Bitmap&
     image.width = static_cast<int>(w);
     image.height = static_cast<int>(h);
     return true;
+}
+
+// Whether IHDR's fields (after the size) describe an image libpng reads: a bit depth its colour
+// type allows, the one compression and filter method, no or Adam7 interlacing.
+bool HeaderReads(const png_byte* ihdr) {
+    const int depth = ihdr[8], colour = ihdr[9];
+    bool depthFits = false;
+    switch (colour) {
+        case 0:  // grey
+            depthFits = depth == 1 || depth == 2 || depth == 4 || depth == 8 || depth == 16;
+            break;
+        case 3:  // palette
+            depthFits = depth == 1 || depth == 2 || depth == 4 || depth == 8;
+            break;
+        case 2:  // RGB
+        case 4:  // grey and alpha
+        case 6:  // RGBA
+            depthFits = depth == 8 || depth == 16;
+            break;
+        default:
+            break;
+    }
+    return depthFits && ihdr[10] == 0 && ihdr[11] == 0 && ihdr[12] <= 1;
+}
+
+// A chunk's type as a message names it: four ASCII letters, as every chunk type is.
+std::string ChunkName(const png_byte* type) {
+    for (int k = 0; k < 4; ++k)
+        if (!((type[k] >= 'A' && type[k] <= 'Z') || (type[k] >= 'a' && type[k] <= 'z')))
+            return "of an unreadable type";
+    return std::string(reinterpret_cast<const char*>(type), 4);
+}
+
+// Walks the chunks after the signature: each whole with its CRC right, the header first and one
+// that libpng reads, image data (after the palette an indexed image needs), the end chunk last.
+// The reason it is not so, or empty. Reads no pixels: a fraction of decoding's cost.
+std::string CheckChunks(SDL_RWops* file, const ImageLimits& limits, uint32_t& width,
+                        uint32_t& height) {
+    png_byte buffer[8192];
+    bool data = false, needsPalette = false;
+    for (int index = 0;; ++index) {
+        png_byte head[8];
+        if (SDL_RWread(file, head, 1, sizeof head) != sizeof head) return "the file ends early";
+        const uint32_t length = png_get_uint_32(head);
+        const std::string type(reinterpret_cast<const char*>(head + 4), 4);
+        if (length > PNG_UINT_31_MAX)
+            return "chunk " + ChunkName(head + 4) + " claims " + std::to_string(length) + " bytes";
+        uLong crc = crc32(crc32(0L, nullptr, 0), head + 4, 4);
+        png_byte ihdr[13] = {};
+        for (uint32_t left = length; left > 0;) {
+            const size_t n = std::min<size_t>(left, sizeof buffer);
+            if (SDL_RWread(file, buffer, 1, n) != n) return "the file ends early";
+            crc = crc32(crc, buffer, static_cast<uInt>(n));
+            if (index == 0 && length == sizeof ihdr) std::memcpy(ihdr, buffer, sizeof ihdr);
+            left -= static_cast<uint32_t>(n);
+        }
+        png_byte stored[4];
+        if (SDL_RWread(file, stored, 1, sizeof stored) != sizeof stored)
+            return "the file ends early";
+        if (png_get_uint_32(stored) != static_cast<uint32_t>(crc))
+            return "chunk " + ChunkName(head + 4) + " is damaged (its CRC does not match)";
+        if (ChunkName(head + 4) != type) return "a chunk of an unreadable type";
+        if (index == 0) {
+            if (type != "IHDR" || length != sizeof ihdr) return "no image header";
+            width = png_get_uint_32(ihdr), height = png_get_uint_32(ihdr + 4);
+            if (width == 0 || height == 0 || width > PNG_UINT_31_MAX || height > PNG_UINT_31_MAX)
+                return "an image of " + std::to_string(width) + "x" + std::to_string(height) +
+                       " pixels";
+            if (width > static_cast<uint32_t>(std::min(limits.maxWidth, kMaxImageSide)) ||
+                height > static_cast<uint32_t>(std::min(limits.maxHeight, kMaxImageSide)))
+                return TooLarge(width, height, limits);
+            if (!HeaderReads(ihdr)) return "an image header libpng does not read";
+            needsPalette = ihdr[9] == 3;
+        } else if (type == "IEND") {
+            return data ? "" : "no image data";
+        } else if (type == "IDAT") {
+            if (needsPalette) return "no palette before the image data";
+            data = true;
+        } else if (type == "PLTE") {
+            needsPalette = false;
+        } else if (type == "IHDR") {
+            return "a second image header";
+        } else if ((head[4] & 0x20) == 0) {  // an upper-case first letter: critical
+            return "an unknown critical chunk " + ChunkName(head + 4);
+        }
+    }
 }
 
 }  // namespace
@@ -182,6 +283,21 @@ bool ReadImageRows(const std::string& path, const Bitmap::RowSink& row, std::str
                    const ImageLimits& limits) {
     Bitmap image;
     return Read(path, Want::Rows, limits, image, error, &row);
+}
+
+bool CheckImageFile(const std::string& path, int& width, int& height, std::string& error,
+                    const ImageLimits& limits) {
+    File file = Open(path, limits, error);
+    if (!file) return false;
+    uint32_t w = 0, h = 0;
+    const std::string problem = CheckChunks(file.get(), limits, w, h);
+    if (!problem.empty()) {
+        error = path + ": " + problem;
+        return false;
+    }
+    width = static_cast<int>(w);
+    height = static_cast<int>(h);
+    return true;
 }
 
 bool ReadImageSize(const std::string& path, int& width, int& height, std::string& error,

@@ -1,7 +1,9 @@
 #pragma once
 // Reads a PNG from a file into a straight-alpha RGBA8 Bitmap: how the game loads the sprites
 // that the build baked from the procedural art (every one a PNG; any other file is refused).
-// libpng decodes straight into the bitmap's rows, with no second copy of the image on the way.
+// libpng decodes straight into the bitmap's rows, with no second copy of the image on the way,
+// and checks each chunk's CRC as it goes (zlib's checksum of the inflated bytes, which would
+// only repeat that check over four times the bytes, is skipped).
 
 #include <cstddef>
 #include <string>
@@ -27,6 +29,15 @@ struct ImageLimits {
 // the file in `error`. Thread-safe (scene preparation reads on a worker).
 bool LoadImageFile(const std::string& path, Bitmap& out, std::string& error,
                    const ImageLimits& limits = {});
+// Checks that the file is a whole PNG without decoding it, and gives its size: its signature, a
+// header libpng reads (its size within the limits), every chunk whole and its CRC right, image
+// data, the end chunk last; false with a one-line reason naming the file as LoadImageFile gives
+// one (in the same words for a file that is no PNG, too large or cut short). Damage to a
+// file (a cut, a changed byte) fails this; what it passes decodes, but for compressed data made
+// wrong with its CRCs made to match (which no accident does). Reads the file once, a fraction
+// of decoding's cost.
+bool CheckImageFile(const std::string& path, int& width, int& height, std::string& error,
+                    const ImageLimits& limits = {});
 // The image's size from its header alone.
 bool ReadImageSize(const std::string& path, int& width, int& height, std::string& error,
                    const ImageLimits& limits = {});

@@ -318,8 +318,9 @@ PosedImageCache::Layout PosedImageCache::LayoutOf(uint32_t format) {
             std::countr_zero(a)};
 }
 
-bool PosedImageCache::Paint(const Bitmap& image, const DrawVertex (&q)[4], const Shape& shape,
-                            const Layout& layout, const Target& target, bool& opaque) {
+bool PosedImageCache::Paint(const Bitmap& image, const Bitmap* pixels, const DrawVertex (&q)[4],
+                            const Shape& shape, const Layout& layout, const Target& target,
+                            bool& opaque) {
     const int w = shape.w, h = shape.h;
     auto clear = [&] {
         for (int j = 0; j < h; ++j)
@@ -328,13 +329,13 @@ bool PosedImageCache::Paint(const Bitmap& image, const DrawVertex (&q)[4], const
     clear();
     // An image read on demand is posed from its rows as they are read, if it can be;
     // otherwise read whole into `scratch` for as long as posing it takes.
-    const bool byRows = !image.complete() && image.rows;
+    const bool byRows = !pixels && !image.complete() && image.rows;
     const float fx = static_cast<float>(-shape.x0), fy = static_cast<float>(-shape.y0);
     bool drawn = byRows && RenderRows(image, q, shape.qx, shape.qy, fx, fy, target);
     if (!drawn) {
         if (byRows) clear();  // not upright, or its rows did not all come: read it whole
         Bitmap scratch;
-        if (const Bitmap* source = image.Read(scratch)) {
+        if (const Bitmap* source = pixels ? pixels : image.Read(scratch)) {
             Render(*source, q, shape.qx, shape.qy, fx, fy, target);
             drawn = true;
         }
@@ -393,7 +394,7 @@ bool PosedImageCache::PoseAhead(const std::shared_ptr<const Bitmap>& image, cons
     }
     const Target target{nullptr, shape.w, shape.h, 0, rows.data()};
     bool opaque = false;
-    if (!Paint(*image, q, shape, layout, target, opaque)) return false;
+    if (!Paint(*image, nullptr, q, shape, layout, target, opaque)) return false;
     out.image = image;
     std::copy_n(quad, 4, out.quad);
     out.format = layout.format;
@@ -498,10 +499,12 @@ bool PosedImageCache::Get(const std::shared_ptr<const Bitmap>& image, const Draw
             SDL_DestroyTexture(t);
             t = nullptr;
         }
-        bool opaque = false;
+        bool opaque = false, unread = false;
+        const Bitmap* decoded = t ? DecodedFor(image, unread) : nullptr;
         const bool drawn =
-            t && Paint(*image, q, shape, layout_,
-                       Target{static_cast<Color32*>(pixels), shape.w, shape.h, pitch / 4}, opaque);
+            t && !unread &&
+            Paint(*image, decoded, q, shape, layout_,
+                  Target{static_cast<Color32*>(pixels), shape.w, shape.h, pitch / 4}, opaque);
         if (t) SDL_UnlockTexture(t);
         if (!drawn) {
             if (t) SDL_DestroyTexture(t);
@@ -522,6 +525,37 @@ bool PosedImageCache::Get(const std::shared_ptr<const Bitmap>& image, const Draw
            cropH > 0 ? std::min(cropH, e.h) : e.h,
            e.opaque};
     return true;
+}
+
+const Bitmap* PosedImageCache::DecodedFor(const std::shared_ptr<const Bitmap>& image,
+                                          bool& unread) {
+    unread = false;
+    if (image->complete()) return image.get();
+    const size_t bytes = static_cast<size_t>(image->width) * static_cast<size_t>(image->height) * 4;
+    if (bytes >= kLargestDecodedKept) return nullptr;
+    auto [it, added] = decoded_.try_emplace(image.get());
+    Decoded& d = it->second;
+    if (!added && d.image.expired()) added = true;  // an old image's, at its address
+    if (added) {
+        d.image = image;
+        d.pixels = Bitmap();
+        Bitmap read;
+        if (const Bitmap* got = image->Read(read); got == &read) d.pixels = std::move(read);
+    }
+    d.lastUsed = frame_;
+    if (!d.pixels.complete()) {
+        decoded_.erase(it);
+        unread = true;
+        return nullptr;
+    }
+    return &d.pixels;
+}
+
+size_t PosedImageCache::decodedBytes() const {
+    size_t n = 0;
+    for (const auto& [key, d] : decoded_)
+        n += d.pixels.pixels.size() * sizeof(Color32);
+    return n;
 }
 
 // An opaque copy drawn as it is (untinted, at full alpha) is held in the target's format without
@@ -572,6 +606,9 @@ void PosedImageCache::EndFrame() {
     Evict([this](const Key&, const Entry& e) {
         return e.image.expired() || (!e.texture && e.lastUsed != frame_);
     });
+    std::erase_if(decoded_, [this](const auto& kv) {
+        return kv.second.image.expired() || frame_ - kv.second.lastUsed >= kKeepDecodedFrames;
+    });
     // Over the budget: drop whole frames' worth of the oldest copies, never this frame's nor
     // those kept for the next scene.
     while (bytes_ > budget_) {
@@ -586,22 +623,26 @@ void PosedImageCache::EndFrame() {
 
 void PosedImageCache::ClearUnpinned() {
     Evict([](const Key&, const Entry& e) { return !e.pinned; });
+    decoded_.clear();
 }
 
 void PosedImageCache::ReleaseUndrawn() {
     Evict([this](const Key&, const Entry& e) { return e.lastUsed != frame_; });
+    std::erase_if(decoded_, [this](const auto& kv) { return kv.second.lastUsed != frame_; });
     for (auto& [key, e] : entries_)
         e.pinned = false;
 }
 
 void PosedImageCache::Invalidate(const Bitmap* image) {
     Evict([image](const Key& k, const Entry&) { return k.image == image; });
+    decoded_.erase(image);
 }
 
 void PosedImageCache::Clear() {
     for (auto& [key, e] : entries_)
         Free(e);
     entries_.clear();
+    decoded_.clear();
 }
 
 }  // namespace sv

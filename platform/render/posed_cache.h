@@ -43,6 +43,13 @@ class PosedImageCache {
     static constexpr size_t kLargestCopy = size_t{16} << 20;
     // A copy this large is drawn, less a row or column, for an upright quad a pixel smaller.
     static constexpr size_t kCropFrom = size_t{1} << 20;
+    // The pixels of an image read on demand (Bitmap::source) stay this many frames after a copy
+    // of it was last made: a sprite that turns or spins is posed afresh every frame or two, and
+    // decoding its file each time would cost more than the frame; one posed once (a panel, a
+    // burst's frame) need not keep them. An image this large or larger (a background, posed
+    // once per window size from its rows) keeps none.
+    static constexpr uint64_t kKeepDecodedFrames = 10;
+    static constexpr size_t kLargestDecodedKept = size_t{1} << 20;
 
     struct Placed {
         SDL_Texture* texture = nullptr;
@@ -105,6 +112,8 @@ class PosedImageCache {
     void Clear();
     size_t size() const { return entries_.size(); }
     size_t bytes() const { return bytes_; }
+    // Bytes of decoded pixels kept for images read on demand.
+    size_t decodedBytes() const;
 
     // Pixels to render a copy into: `pitch` is the distance between rows, in pixels.
     struct Target {
@@ -164,9 +173,14 @@ class PosedImageCache {
     static bool KeyFor(const std::shared_ptr<const Bitmap>& image, const DrawVertex* quad,
                        DrawVertex (&q)[4], Key& key);
     static Shape ShapeOf(const Key& key);
-    // Poses `image` into `target` in `layout`; false when its pixels could not be had.
-    static bool Paint(const Bitmap& image, const DrawVertex (&q)[4], const Shape& shape,
-                      const Layout& layout, const Target& target, bool& opaque);
+    // Poses `image` into `target` in `layout`, from `pixels` when they are given (its own, or
+    // those read for it); false when its pixels could not be had.
+    static bool Paint(const Bitmap& image, const Bitmap* pixels, const DrawVertex (&q)[4],
+                      const Shape& shape, const Layout& layout, const Target& target, bool& opaque);
+    // The pixels to pose `image` from: its own, those kept from an earlier read, or read now and
+    // kept; nullptr to leave it to Paint (a large image, posed from its rows) or when they could
+    // not be read (`unread` then).
+    const Bitmap* DecodedFor(const std::shared_ptr<const Bitmap>& image, bool& unread);
     static constexpr uint64_t kNotDrawn = ~uint64_t{0};
     void Free(Entry& e);
     template <class Pred>
@@ -178,6 +192,12 @@ class PosedImageCache {
     uint32_t plainFormat_ = 0;  // 0: none
     size_t bytes_ = 0;
     uint64_t frame_ = 0;
+    struct Decoded {
+        std::weak_ptr<const Bitmap> image;
+        Bitmap pixels;
+        uint64_t lastUsed = 0;
+    };
+    std::unordered_map<const Bitmap*, Decoded> decoded_;
     // Entries made as others are dropped reuse their memory: turning sprites allocate nothing
     // once the cache is warm.
     std::unordered_map<Key, Entry, KeyHash, std::equal_to<Key>,

@@ -1,6 +1,7 @@
 // The baked sprites and sounds: a sprite read from its baked file is the painted one, pixel for
-// pixel and with its pivot; a missing, damaged or oversized file is reported in one line and
-// leaves the sprite to be painted (once); a folder that is not there is reported once.
+// pixel and with its pivot; a missing, damaged or oversized file is reported in one line as it
+// is loaded (whether its pixels are decoded then or when first wanted) and leaves the sprite to
+// be painted (once); a folder that is not there is reported once.
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 #include "content/art/build.h"
 #include "platform/core/log.h"
 #include "platform/render/png.h"
+#include "support/png_chunks.h"
 #include "support/temp_path.h"
 
 namespace sv::art {
@@ -39,22 +41,33 @@ class BakedSpritesTest : public ::testing::Test {
     test::TempFolder folder_;
 };
 
+// Held, the pixels are in memory from the load on; on demand (every sprite of the game but the
+// icon) only the size is, and the pixels are decoded from the file whenever they are wanted.
 TEST_F(BakedSpritesTest, ABakedSpriteIsThePaintedOneWithItsPivot) {
     const Sprite painted = EngineFlame();  // painted: baked sprites are off in tests
     ASSERT_TRUE(WritePng((folder_.dir() / BakedSpriteFile("flame")).string(), *painted.image,
                          PngPacking::Asset));
     UseBakedSprites(folder_.dir().string());
-    Sprite read;
-    ASSERT_TRUE(detail::LoadBaked("flame", painted.pivot, read));
-    EXPECT_EQ(read.image->pixels, painted.image->pixels);
-    EXPECT_EQ(read.image->width, painted.image->width);
-    EXPECT_EQ(read.pivot, painted.pivot);
-    EXPECT_EQ(read.pixelsPerUnit, painted.pixelsPerUnit);
+    for (Pixels pixels : {Pixels::Held, Pixels::OnDemand, Pixels::Picture}) {
+        SCOPED_TRACE(static_cast<int>(pixels));
+        Sprite read;
+        ASSERT_TRUE(detail::LoadBaked("flame", painted.pivot, read, pixels));
+        EXPECT_EQ(read.image->width, painted.image->width);
+        EXPECT_EQ(read.image->height, painted.image->height);
+        EXPECT_EQ(read.image->pixels.capacity() != 0, pixels == Pixels::Held);
+        Bitmap scratch;
+        const Bitmap* got = read.image->Read(scratch);
+        ASSERT_TRUE(got);
+        EXPECT_EQ(got->pixels, painted.image->pixels);
+        EXPECT_EQ(read.pivot, painted.pivot);
+        EXPECT_EQ(read.pixelsPerUnit, painted.pixelsPerUnit);
+    }
+    EXPECT_EQ(Log::Entries().size(), 0u);
 }
 
-// A sprite read on demand keeps only its size; its pixels come from the file whenever they are
-// wanted, and a file gone since is reported once, not every time.
-TEST_F(BakedSpritesTest, ASpriteReadOnDemandHoldsNoPixelsAndReadsItsFileWhenAsked) {
+// A sprite read on demand reads its file whenever its pixels are wanted, and a file gone since
+// is reported once, not every time.
+TEST_F(BakedSpritesTest, ASpriteReadOnDemandReadsItsFileWhenAskedAndReportsItGoneOnce) {
     const Sprite painted = EngineFlame();
     const fs::path file = folder_.dir() / BakedSpriteFile("flame");
     ASSERT_TRUE(WritePng(file.string(), *painted.image, PngPacking::Asset));
@@ -62,13 +75,12 @@ TEST_F(BakedSpritesTest, ASpriteReadOnDemandHoldsNoPixelsAndReadsItsFileWhenAske
     Sprite read;
     ASSERT_TRUE(detail::LoadBaked("flame", painted.pivot, read, Pixels::OnDemand));
     const Bitmap& image = *read.image;
-    EXPECT_EQ(image.pixels.capacity(), 0u);
-    EXPECT_EQ(image.width, painted.image->width);
-    EXPECT_EQ(image.height, painted.image->height);
-    Bitmap scratch;
-    const Bitmap* pixels = image.Read(scratch);
-    ASSERT_EQ(pixels, &scratch);
-    EXPECT_EQ(pixels->pixels, painted.image->pixels);
+    for (int i = 0; i < 2; ++i) {
+        Bitmap scratch;
+        const Bitmap* pixels = image.Read(scratch);
+        ASSERT_EQ(pixels, &scratch);
+        EXPECT_EQ(pixels->pixels, painted.image->pixels);
+    }
 
     fs::remove(file);
     for (int i = 0; i < 3; ++i) {
@@ -79,36 +91,43 @@ TEST_F(BakedSpritesTest, ASpriteReadOnDemandHoldsNoPixelsAndReadsItsFileWhenAske
     EXPECT_TRUE(AnyLineHas(file.string()));
 }
 
-// Loading one on demand reads only the file's header: a file damaged past it is found when the
-// renderer reads it, reported once, and the sprite painted then instead.
-TEST_F(BakedSpritesTest, ASpriteOnDemandWhoseFileIsDamagedIsPaintedWhenRead) {
+// Damage to a file is found as it is loaded, decoded on demand or not: named in one line, and
+// the sprite painted; nothing more is said when its pixels are wanted.
+TEST_F(BakedSpritesTest, ADamagedFileIsNamedOnceAtLoadWhenItsPixelsComeLater) {
     const Sprite painted = EngineFlame();
     const fs::path file = folder_.dir() / BakedSpriteFile("flame");
     ASSERT_TRUE(WritePng(file.string(), *painted.image, PngPacking::Asset));
-    std::string bytes;
-    {
-        std::ifstream in(file, std::ios::binary);
-        bytes.assign(std::istreambuf_iterator<char>(in), {});
-    }
-    std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes.substr(0, bytes.size() / 2);
+    const std::string whole = test::ReadBytes(file.string());
+    std::vector<test::PngChunk> chunks = test::SplitPng(whole);
+    test::FindChunk(chunks, "IDAT")->data[3] ^= 0x40;
+    const std::pair<const char*, std::string> damages[] = {
+        {"cut in half", whole.substr(0, whole.size() / 2)},
+        {"a byte changed", test::JoinPng(chunks)},
+    };
     UseBakedSprites(folder_.dir().string());
-    Sprite read;
-    ASSERT_TRUE(detail::LoadBaked("flame", painted.pivot, read, Pixels::OnDemand,
-                                  [] { return EngineFlame(); }));
-    EXPECT_EQ(LinesStarting("art: cannot read baked sprite"), 0);
-    for (int i = 0; i < 2; ++i) {
-        Bitmap scratch;
-        const Bitmap* pixels = read.image->Read(scratch);
-        ASSERT_TRUE(pixels);
-        EXPECT_EQ(pixels->pixels, painted.image->pixels);
+    for (const auto& [name, bytes] : damages) {
+        SCOPED_TRACE(name);
+        Log::Clear();
+        test::WriteBytes(file.string(), bytes);
+        const std::string key = std::string("flame") + name;
+        fs::copy_file(file, folder_.dir() / BakedSpriteFile(key));
+        Sprite read;
+        EXPECT_FALSE(detail::LoadBaked(key, painted.pivot, read, Pixels::OnDemand,
+                                       [] { return EngineFlame(); }));
+        const Sprite cached = detail::CachedSprite(key, [] { return EngineFlame(); });
+        ASSERT_TRUE(cached);
+        EXPECT_EQ(cached.image->pixels, painted.image->pixels);  // painted, held
+        EXPECT_EQ(LinesStarting("art: cannot read baked sprite " +
+                                (folder_.dir() / BakedSpriteFile(key)).string()),
+                  2);  // once for each load above
     }
-    EXPECT_EQ(LinesStarting("art: cannot read baked sprite"), 1);
 }
 
-// A picture whose header reads but whose pixels do not is read from its file once: the failure
-// is reported once and the painting made once and kept for every later read (the renderer asks
-// again at each window size), stretched to the size the header gave where it differs.
-TEST_F(BakedSpritesTest, APictureWhosePixelsDoNotReadFailsOnceAndIsPaintedOnce) {
+// A file that passed the check at load but no longer decodes when its pixels are wanted (it was
+// changed since) is reported once and painted once; that painting is kept for every later read
+// (the renderer asks again at each window size), stretched to the size the header gave where it
+// differs, and the file is not read again.
+TEST_F(BakedSpritesTest, AFileThatFailsWhenDecodedIsReportedOnceAndPaintedOnce) {
     Bitmap noise(60, 30);
     uint32_t seed = 12345;
     for (Color32& c : noise.pixels) {
@@ -118,7 +137,6 @@ TEST_F(BakedSpritesTest, APictureWhosePixelsDoNotReadFailsOnceAndIsPaintedOnce) 
     }
     const fs::path file = folder_.dir() / BakedSpriteFile("picture");
     ASSERT_TRUE(WritePng(file.string(), noise, PngPacking::Asset));
-    fs::resize_file(file, fs::file_size(file) / 2);
     UseBakedSprites(folder_.dir().string());
     int paints = 0;
     auto paint = [&paints] {
@@ -131,8 +149,10 @@ TEST_F(BakedSpritesTest, APictureWhosePixelsDoNotReadFailsOnceAndIsPaintedOnce) 
         return s;
     };
     Sprite read;
-    ASSERT_TRUE(detail::LoadBaked("picture", {0.5f, 0.5f}, read, Pixels::OnDemand, paint));
+    ASSERT_TRUE(detail::LoadBaked("picture", {0.5f, 0.5f}, read, Pixels::Picture, paint));
     ASSERT_EQ(read.image->width, 60);
+    fs::resize_file(file, fs::file_size(file) / 2);
+    EXPECT_EQ(LinesStarting("art: cannot read baked sprite"), 0);
     int rows = 0;
     EXPECT_FALSE(read.image->rows([&rows](int, const Color32*) { ++rows; }));
     for (int i = 0; i < 3; ++i) {
@@ -151,6 +171,27 @@ TEST_F(BakedSpritesTest, APictureWhosePixelsDoNotReadFailsOnceAndIsPaintedOnce) 
     EXPECT_EQ(LinesStarting("art: cannot read baked sprite"), 1);
 }
 
+// A frame of an animation whose file fails when decoded takes its own frame of the painting.
+TEST_F(BakedSpritesTest, AFrameThatFailsWhenDecodedIsPaintedAsThatFrame) {
+    const std::vector<Sprite> frames = ExplosionFrames(0);
+    for (size_t i = 0; i < frames.size(); ++i)
+        ASSERT_TRUE(
+            WritePng((folder_.dir() / BakedSpriteFile("burst", static_cast<int>(i))).string(),
+                     *frames[i].image, PngPacking::Asset));
+    UseBakedSprites(folder_.dir().string());
+    std::vector<Sprite> read;
+    ASSERT_TRUE(detail::LoadBakedFrames("burst", static_cast<int>(frames.size()), read,
+                                        [] { return ExplosionFrames(0); }));
+    fs::remove(folder_.dir() / BakedSpriteFile("burst", 3));
+    for (size_t i = 0; i < frames.size(); ++i) {
+        Bitmap scratch;
+        const Bitmap* pixels = read[i].image->Read(scratch);
+        ASSERT_TRUE(pixels);
+        EXPECT_EQ(pixels->pixels, frames[i].image->pixels) << i;
+    }
+    EXPECT_EQ(LinesStarting("art: cannot read baked sprite"), 1);
+}
+
 // Each use takes images up to its own size, well beyond what the build bakes: a larger one is
 // refused from its header in one line, and painted.
 TEST_F(BakedSpritesTest, AnImageLargerThanItsUseTakesIsRefusedAndPainted) {
@@ -162,10 +203,11 @@ TEST_F(BakedSpritesTest, AnImageLargerThanItsUseTakesIsRefusedAndPainted) {
     const Case cases[] = {
         {1024, 1, Pixels::Held, nullptr},
         {1025, 1, Pixels::Held, "1025x1 pixels, more than a sprite takes (1024x1024)"},
-        {1, 1025, Pixels::Held, "1x1025 pixels, more than a sprite takes (1024x1024)"},
-        {1024, 2048, Pixels::OnDemand, nullptr},
-        {1025, 1, Pixels::OnDemand, "1025x1 pixels, more than a background takes (1024x2048)"},
-        {1, 2049, Pixels::OnDemand, "1x2049 pixels, more than a background takes (1024x2048)"},
+        {1024, 1024, Pixels::OnDemand, nullptr},
+        {1, 1025, Pixels::OnDemand, "1x1025 pixels, more than a sprite takes (1024x1024)"},
+        {1024, 2048, Pixels::Picture, nullptr},
+        {1025, 1, Pixels::Picture, "1025x1 pixels, more than a background takes (1024x2048)"},
+        {1, 2049, Pixels::Picture, "1x2049 pixels, more than a background takes (1024x2048)"},
     };
     UseBakedSprites(folder_.dir().string());
     for (const Case& c : cases) {

@@ -9,6 +9,7 @@
 #include <png.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "platform/render/png.h"
+#include "support/png_chunks.h"
 #include "support/temp_path.h"
 
 namespace sv {
@@ -107,6 +109,10 @@ TEST_P(ImageFileLayoutTest, ReadsAsStraightRgba) {
     ASSERT_TRUE(LoadImageFile(Path("l.png"), got, error)) << error;
     EXPECT_EQ(got.width, want.width);
     EXPECT_EQ(got.pixels, want.pixels);
+    int w = 0, h = 0;
+    ASSERT_TRUE(CheckImageFile(Path("l.png"), w, h, error)) << error;
+    EXPECT_EQ(w, want.width);
+    EXPECT_EQ(h, want.height);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -171,9 +177,7 @@ void WriteHeaderOnly(const std::string& path, int w, int h) {
     std::fclose(f);
 }
 
-void WriteBytes(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
+using test::WriteBytes;
 
 // The smallest use the cases are read for: 64 px a side.
 constexpr ImageLimits kSmall{64, 64, "a test sprite"};
@@ -205,6 +209,9 @@ TEST_P(ImageFileBadTest, IsReportedByNameAndLeavesTheBitmapAlone) {
     error.clear();
     EXPECT_FALSE(ReadImageRows(
         path, [](int, const Color32*) {}, error, kSmall));
+    EXPECT_EQ(error, path + ": " + GetParam().reason);
+    error.clear();
+    EXPECT_FALSE(CheckImageFile(path, w, h, error, kSmall));
     EXPECT_EQ(error, path + ": " + GetParam().reason);
 }
 
@@ -263,6 +270,105 @@ INSTANTIATE_TEST_SUITE_P(
                 },
                 "too large (67108865 bytes; the limit is 67108864)"}),
     ::testing::PrintToStringParamName());
+
+// Damage inside a file that starts well: the check walks every chunk and refuses each in one
+// line naming it, as decoding does (with its own words). Compressed data cut short with its CRC
+// made to match is what the check lets through (no accident does that), and decoding refuses.
+struct Damage {
+    const char* name;
+    std::function<std::string(std::vector<test::PngChunk>)>
+        make;            // the file, from the whole one's chunks
+    const char* reason;  // the check's; nullptr: it passes
+    friend void PrintTo(const Damage& d, std::ostream* os) { *os << d.name; }
+};
+
+class ImageFileDamageTest : public ImageFileTest, public ::testing::WithParamInterface<Damage> {};
+
+TEST_P(ImageFileDamageTest, IsRefusedByTheCheckAsByDecoding) {
+    ASSERT_TRUE(WritePng(Path("a.png"), Sample(), PngPacking::Asset));
+    std::vector<test::PngChunk> chunks = test::SplitPng(test::ReadBytes(Path("a.png")));
+    ASSERT_TRUE(test::FindChunk(chunks, "IDAT"));
+    WriteBytes(Path("a.png"), GetParam().make(chunks));
+    int w = 0, h = 0;
+    std::string error;
+    if (GetParam().reason) {
+        EXPECT_FALSE(CheckImageFile(Path("a.png"), w, h, error));
+        EXPECT_EQ(error, Path("a.png") + ": " + GetParam().reason);
+    } else {
+        EXPECT_TRUE(CheckImageFile(Path("a.png"), w, h, error)) << error;
+    }
+    Bitmap got;
+    error.clear();
+    EXPECT_FALSE(LoadImageFile(Path("a.png"), got, error));
+    EXPECT_EQ(error.rfind(Path("a.png") + ": ", 0), 0u) << error;
+}
+
+INSTANTIATE_TEST_SUITE_P(Chunks, ImageFileDamageTest,
+                         ::testing::Values(Damage{"a_changed_byte",
+                                                  [](auto c) {
+                                                      test::FindChunk(c, "IDAT")->data[5] ^= 0x10;
+                                                      return test::JoinPng(c);
+                                                  },
+                                                  "chunk IDAT is damaged (its CRC does not match)"},
+                                           Damage{"cut_in_its_data",
+                                                  [](auto c) {
+                                                      const std::string whole = test::JoinPng(c);
+                                                      return whole.substr(0, whole.size() - 30);
+                                                  },
+                                                  "the file ends early"},
+                                           Damage{"no_end_chunk",
+                                                  [](auto c) {
+                                                      c.pop_back();
+                                                      return test::JoinPng(c);
+                                                  },
+                                                  "the file ends early"},
+                                           Damage{"no_image_data",
+                                                  [](auto c) {
+                                                      std::erase_if(c, [](auto& k) {
+                                                          return k.type == "IDAT";
+                                                      });
+                                                      return test::JoinPng(c);
+                                                  },
+                                                  "no image data"},
+                                           Damage{"an_unknown_critical_chunk",
+                                                  [](auto c) {
+                                                      test::PngChunk odd{"ABCD", "xy", 0};
+                                                      odd.crc = odd.RightCrc();
+                                                      c.insert(c.begin() + 1, odd);
+                                                      return test::JoinPng(c);
+                                                  },
+                                                  "an unknown critical chunk ABCD"},
+                                           Damage{"a_header_of_no_format",
+                                                  [](auto c) {
+                                                      c[0].data[8] = 3;  // three bits of RGBA
+                                                      c[0].crc = c[0].RightCrc();
+                                                      return test::JoinPng(c);
+                                                  },
+                                                  "an image header libpng does not read"},
+                                           Damage{"data_cut_with_its_crc_made_to_match",
+                                                  [](auto c) {
+                                                      test::PngChunk& d =
+                                                          *test::FindChunk(c, "IDAT");
+                                                      d.data.resize(d.data.size() / 2);
+                                                      d.crc = d.RightCrc();
+                                                      return test::JoinPng(c);
+                                                  },
+                                                  nullptr}),
+                         ::testing::PrintToStringParamName());
+
+// A length past what a PNG allows (2^31 - 1) is refused from the chunk's head.
+TEST_F(ImageFileTest, AChunkClaimingMoreThanAPngAllowsIsRefused) {
+    ASSERT_TRUE(WritePng(Path("a.png"), Sample(), PngPacking::Asset));
+    std::string bytes = test::ReadBytes(Path("a.png"));
+    const size_t idat = bytes.find("IDAT");
+    ASSERT_NE(idat, std::string::npos);
+    bytes.replace(idat - 4, 4, test::Be32Bytes(0xFFFFFFF0u));
+    WriteBytes(Path("a.png"), bytes);
+    int w = 0, h = 0;
+    std::string error;
+    EXPECT_FALSE(CheckImageFile(Path("a.png"), w, h, error));
+    EXPECT_EQ(error, Path("a.png") + ": chunk IDAT claims 4294967280 bytes");
+}
 
 }  // namespace
 }  // namespace sv

@@ -1101,41 +1101,106 @@ TEST(PosedImageCacheTest, ALargeQuadFlippingByAPixelKeepsTheLargerCopy) {
 
 // A copy that cannot be made (an image read on demand whose file no longer reads) is tried
 // once while it is asked for every frame, not again at each frame, and again once it has been
-// left a frame; a larger copy that failed is never drawn from.
+// left a frame; a larger copy that failed is never drawn from. A large image is tried from its
+// rows first, a small one (whose pixels would be kept for its next poses) only whole.
 TEST(PosedImageCacheTest, ACopyThatCannotBeMadeIsNotRetriedEveryFrame) {
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_RGBA32);
     SDL_Renderer* r = SDL_CreateSoftwareRenderer(surface);
     ASSERT_NE(r, nullptr);
-    auto image = std::make_shared<Bitmap>();
-    image->width = image->height = 40;
-    int reads = 0, rowReads = 0;
-    image->source = [&reads](Bitmap&) { return ++reads, false; };
-    image->rows = [&rowReads](const Bitmap::RowSink&) { return ++rowReads, false; };
-    {
-        PosedImageCache cache(r, size_t{64} << 20);
-        auto quad = [](float w, float h) {
-            const Color32 c{255, 255, 255, 255};
-            return std::vector<DrawVertex>{{{2, 3}, c, {0, 0}},
-                                           {{2 + w, 3}, c, {1, 0}},
-                                           {{2 + w, 3 + h}, c, {1, 1}},
-                                           {{2, 3 + h}, c, {0, 1}}};
-        };
-        PosedImageCache::Placed p;
-        for (int frame = 0; frame < 5; ++frame) {
-            EXPECT_FALSE(cache.Get(image, quad(601, 501).data(), p));
+    for (const int side : {40, 600}) {
+        SCOPED_TRACE(side);
+        const bool large =
+            side * side * 4 >= static_cast<int>(PosedImageCache::kLargestDecodedKept);
+        auto image = std::make_shared<Bitmap>();
+        image->width = image->height = side;
+        int reads = 0, rowReads = 0;
+        image->source = [&reads](Bitmap&) { return ++reads, false; };
+        image->rows = [&rowReads](const Bitmap::RowSink&) { return ++rowReads, false; };
+        {
+            PosedImageCache cache(r, size_t{64} << 20);
+            auto quad = [](float w, float h) {
+                const Color32 c{255, 255, 255, 255};
+                return std::vector<DrawVertex>{{{2, 3}, c, {0, 0}},
+                                               {{2 + w, 3}, c, {1, 0}},
+                                               {{2 + w, 3 + h}, c, {1, 1}},
+                                               {{2, 3 + h}, c, {0, 1}}};
+            };
+            PosedImageCache::Placed p;
+            for (int frame = 0; frame < 5; ++frame) {
+                EXPECT_FALSE(cache.Get(image, quad(601, 501).data(), p));
+                cache.EndFrame();
+            }
+            EXPECT_EQ(reads, 1);
+            EXPECT_EQ(rowReads, large ? 1 : 0);
+            EXPECT_EQ(cache.bytes(), 0u);
+            // The quad a pixel smaller would be drawn from the larger copy: there is none.
+            EXPECT_FALSE(cache.Get(image, quad(600, 500).data(), p));
+            EXPECT_EQ(reads, 2);
             cache.EndFrame();
+            cache.EndFrame();  // neither asked for in this frame: both go
+            EXPECT_EQ(cache.size(), 0u);
+            EXPECT_FALSE(cache.Get(image, quad(601, 501).data(), p));
+            EXPECT_EQ(reads, 3);
+        }
+    }
+    SDL_DestroyRenderer(r);
+    SDL_FreeSurface(surface);
+}
+
+// A small image read on demand is read once for a sprite that keeps turning, its pixels kept
+// while copies of it are made; left unposed for kKeepDecodedFrames they go (and are read again
+// for its next pose). Its copies show what copies of the image held whole show.
+TEST(PosedImageCacheTest, ASpriteReadOnDemandIsReadOnceWhileItKeepsTurning) {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Renderer* r = SDL_CreateSoftwareRenderer(surface);
+    ASSERT_NE(r, nullptr);
+    auto whole = std::make_shared<Bitmap>(24, 20);
+    for (int y = 0; y < whole->height; ++y)
+        for (int x = 0; x < whole->width; ++x)
+            whole->at(x, y) = {uint8_t(x * 9), uint8_t(y * 11), uint8_t(100 + x), uint8_t(x * y)};
+    auto onDemand = std::make_shared<Bitmap>();
+    onDemand->width = whole->width, onDemand->height = whole->height;
+    int reads = 0;
+    onDemand->source = [&](Bitmap& into) { return ++reads, into = *whole, true; };
+    {
+        PosedImageCache held(r), read(r);
+        auto quad = [](float degrees) {
+            const float c = std::cos(degrees * 3.14159265f / 180),
+                        s = std::sin(degrees * 3.14159265f / 180);
+            const Vec2 o{30, 20}, ex{24 * c, 24 * s}, ey{-20 * s, 20 * c};
+            const Color32 w{255, 255, 255, 255};
+            return std::vector<DrawVertex>{
+                {o, w, {0, 0}}, {o + ex, w, {1, 0}}, {o + ex + ey, w, {1, 1}}, {o + ey, w, {0, 1}}};
+        };
+        auto pixels = [](const PosedImageCache::Placed& p) {
+            std::vector<uint32_t> out(static_cast<size_t>(p.w) * p.h);
+            void* at = nullptr;
+            int pitch = 0;
+            if (SDL_LockTexture(p.texture, nullptr, &at, &pitch) != 0) return out;
+            for (int y = 0; y < p.h; ++y)
+                std::memcpy(&out[static_cast<size_t>(y) * p.w],
+                            static_cast<uint8_t*>(at) + static_cast<size_t>(y) * pitch,
+                            static_cast<size_t>(p.w) * 4);
+            SDL_UnlockTexture(p.texture);
+            return out;
+        };
+        for (int frame = 0; frame < 30; ++frame) {
+            PosedImageCache::Placed a, b;
+            ASSERT_TRUE(held.Get(whole, quad(frame * 3.0f).data(), a));
+            ASSERT_TRUE(read.Get(onDemand, quad(frame * 3.0f).data(), b));
+            EXPECT_EQ(pixels(b), pixels(a));
+            held.EndFrame();
+            read.EndFrame();
         }
         EXPECT_EQ(reads, 1);
-        EXPECT_EQ(rowReads, 1);
-        EXPECT_EQ(cache.bytes(), 0u);
-        // The quad a pixel smaller would be drawn from the larger copy: there is none.
-        EXPECT_FALSE(cache.Get(image, quad(600, 500).data(), p));
+        EXPECT_EQ(read.decodedBytes(), whole->pixels.size() * 4);
+        EXPECT_EQ(held.decodedBytes(), 0u);  // an image holding its pixels needs no copy of them
+        for (uint64_t i = 0; i < PosedImageCache::kKeepDecodedFrames; ++i)
+            read.EndFrame();
+        EXPECT_EQ(read.decodedBytes(), 0u);
+        PosedImageCache::Placed p;
+        ASSERT_TRUE(read.Get(onDemand, quad(200).data(), p));
         EXPECT_EQ(reads, 2);
-        cache.EndFrame();
-        cache.EndFrame();  // neither asked for in this frame: both go
-        EXPECT_EQ(cache.size(), 0u);
-        EXPECT_FALSE(cache.Get(image, quad(601, 501).data(), p));
-        EXPECT_EQ(reads, 3);
     }
     SDL_DestroyRenderer(r);
     SDL_FreeSurface(surface);
