@@ -58,23 +58,31 @@ deps:
 	  fi; \
 	fi
 
+# The developer's build, which make test and make bench use; linked by lld (a fraction of the
+# default linker's time for its hundred executables with their debug information).
 build: deps
-	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSKYVOLLEY_WERROR=ON
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSKYVOLLEY_WERROR=ON \
+	  -DSKYVOLLEY_LINKER=lld
 	cmake --build $(BUILD) -j $(JOBS)
 
+# The sanitizer builds are built with clang: GCC builds build/, so make test keeps everything
+# warning-free under both compilers (clang is the web build's too), and clang compiles the
+# instrumented code in about 60 % of GCC's CPU time. A cache made with another compiler goes
+# first (CMake would drop the options given here).
+SANITIZER_CACHE_CHECK = @if [ -f $(1)/CMakeCache.txt ] && \
+	  ! grep -q '^CMAKE_CXX_COMPILER:.*clang++' $(1)/CMakeCache.txt; then \
+	  rm -rf $(1)/CMakeCache.txt $(1)/CMakeFiles; fi
+
 build-asan: deps
+	$(call SANITIZER_CACHE_CHECK,$(ASAN_BUILD))
 	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSKYVOLLEY_WERROR=ON \
-	  -DSKYVOLLEY_SANITIZE=ON -DSKYVOLLEY_BENCH=OFF -DSKYVOLLEY_LINKER=lld
+	  -DCMAKE_CXX_COMPILER=clang++ -DSKYVOLLEY_SANITIZE=ON -DSKYVOLLEY_BENCH=OFF \
+	  -DSKYVOLLEY_LINKER=lld
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 
-# ThreadSanitizer: only the suites that touch threads (tests/CMakeLists.txt names them). Built
-# with clang, so that make test keeps the runtime, the game and those suites warning-free under
-# the web build's compiler too, at no cost: clang builds it in less CPU time than GCC.
-# A cache made with another compiler goes first (CMake would drop the options given here).
+# ThreadSanitizer: only the suites that touch threads (tests/CMakeLists.txt names them).
 build-tsan: deps
-	@if [ -f $(TSAN_BUILD)/CMakeCache.txt ] && \
-	  ! grep -q '^CMAKE_CXX_COMPILER:.*clang++' $(TSAN_BUILD)/CMakeCache.txt; then \
-	  rm -rf $(TSAN_BUILD)/CMakeCache.txt $(TSAN_BUILD)/CMakeFiles; fi
+	$(call SANITIZER_CACHE_CHECK,$(TSAN_BUILD))
 	cmake -S . -B $(TSAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSKYVOLLEY_WERROR=ON \
 	  -DCMAKE_CXX_COMPILER=clang++ -DSKYVOLLEY_TSAN=ON -DSKYVOLLEY_BENCH=OFF -DSKYVOLLEY_TOOLS=OFF \
 	  -DSKYVOLLEY_LINKER=lld
