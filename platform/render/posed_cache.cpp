@@ -375,7 +375,7 @@ std::shared_ptr<uint32_t> Band(size_t pixels) {
 }  // namespace
 
 bool PosedImageCache::PoseAhead(const std::shared_ptr<const Bitmap>& image, const DrawVertex* quad,
-                                uint32_t format, Prepared& out) {
+                                uint32_t format, Prepared& out, const Bitmap* pixels) {
     DrawVertex q[4];
     Key key;
     if (!KeyFor(image, quad, q, key)) return false;
@@ -394,7 +394,9 @@ bool PosedImageCache::PoseAhead(const std::shared_ptr<const Bitmap>& image, cons
     }
     const Target target{nullptr, shape.w, shape.h, 0, rows.data()};
     bool opaque = false;
-    if (!Paint(*image, nullptr, q, shape, layout, target, opaque)) return false;
+    const bool read = pixels && pixels->width == image->width && pixels->height == image->height &&
+                      pixels->complete();
+    if (!Paint(*image, read ? pixels : nullptr, q, shape, layout, target, opaque)) return false;
     out.image = image;
     std::copy_n(quad, 4, out.quad);
     out.format = layout.format;

@@ -94,9 +94,10 @@ class PosedImageCache {
         bool opaque = false;
     };
     // Poses the copy that Get would make for `quad` of `image` in `format`, without a target
-    // (any thread). False when Get would make none.
+    // (any thread), from `pixels` when given (an image read on demand, already read whole).
+    // False when Get would make none.
     static bool PoseAhead(const std::shared_ptr<const Bitmap>& image, const DrawVertex* quad,
-                          uint32_t format, Prepared& out);
+                          uint32_t format, Prepared& out, const Bitmap* pixels = nullptr);
     // Makes `p` this cache's copy of its quad, kept whatever the budget until ReleaseUndrawn.
     // False when it cannot be: its image is gone, it is in another format, the target refused
     // it.

@@ -526,7 +526,22 @@ bool Renderer::Screenshot(const std::string& path) {
 
 void Renderer::Prepare(const Sprite& sprite, Vec2 scale, float orthographicSize) {
     State& st = S();
+    const std::shared_ptr<const Bitmap>& image = sprite.image;
     AheadBox::Target t;
+    // The pixels of an image read on demand, read whole while a target is still on its way (a
+    // window's set-up of the display takes longer): once it comes, only the posing is left.
+    Bitmap early;
+#if SV_THREADS
+    bool coming = false;
+    {
+        std::lock_guard lock(st.ahead.mutex);
+        coming = std::this_thread::get_id() != st.ahead.mainThread && st.ahead.expecting &&
+                 st.ahead.target.attachment == 0;
+    }
+    if (coming && image && !image->complete() && image->width > 0 && image->height > 0 &&
+        image->Read(early) != &early)
+        early = Bitmap();
+#endif
     {
         // A worker makes one piece at a time: the next waits (a while at most) until the main
         // thread has taken the last, so that two backgrounds' pixels are never held at once
@@ -542,7 +557,6 @@ void Renderer::Prepare(const Sprite& sprite, Vec2 scale, float orthographicSize)
 #endif
         t = st.ahead.target;
     }
-    const std::shared_ptr<const Bitmap>& image = sprite.image;
     const int rw = sprite.regionWidth(), rh = sprite.regionHeight();
     if (!t.attachment || !image || image->width <= 0 || image->height <= 0 || rw <= 0 || rh <= 0 ||
         !(sprite.pixelsPerUnit > 0) || !(scale.x > 0) || !(scale.y > 0) ||
@@ -566,10 +580,15 @@ void Renderer::Prepare(const Sprite& sprite, Vec2 scale, float orthographicSize)
                                     {{w, 0}, white, {u1, v0}},
                                     {{w, h}, white, {u1, v1}},
                                     {{0, h}, white, {u0, v1}}};
-        if (!PosedImageCache::PoseAhead(image, quad, t.format, item.posed)) return;
+        if (!PosedImageCache::PoseAhead(image, quad, t.format, item.posed,
+                                        early.complete() ? &early : nullptr))
+            return;
     } else {
         item.image = image;
-        if (!image->complete() && !image->Read(item.pixels)) return;
+        if (early.complete())
+            item.pixels = std::move(early);
+        else if (!image->complete() && !image->Read(item.pixels))
+            return;
     }
     std::lock_guard lock(st.ahead.mutex);
     if (st.ahead.target.attachment == t.attachment) st.ahead.items.push_back(std::move(item));

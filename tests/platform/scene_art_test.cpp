@@ -285,30 +285,39 @@ TEST_F(SceneArtTest, AWorkerMakesOnePieceAtATime) {
     EXPECT_EQ(Renderer::preparedWaiting(), 1u);
 }
 
-// A window's first art is made from before its target exists: a worker's Prepare waits for the
-// target on its way and makes the copy for it, or, told none is coming (the window did not
-// open), returns having made nothing. The main thread never waits.
+// A window's first art is made from before its target exists: a worker's Prepare reads the
+// picture meanwhile, waits for the target on its way and poses the copy for it from that read,
+// or, told none is coming (the window did not open), returns having made nothing. The main
+// thread never waits.
 TEST_F(SceneArtTest, PrepareOnAWorkerWaitsForATargetOnItsWay) {
-    for (const bool comes : {true, false}) {
+    struct Case {
+        bool comes;
+        Vec2 scale;  // {3, 3}: a posed copy; {1, 1}: its texture
+    };
+    for (const Case& c : {Case{true, {3, 3}}, Case{false, {3, 3}}, Case{true, {1, 1}}}) {
+        const bool comes = c.comes;
+        const Vec2 scale = c.scale;
         SCOPED_TRACE(comes ? "the target comes" : "no target comes");
+        SCOPED_TRACE(scale.x == 1 ? "a texture" : "a posed copy");
         Renderer::Attach(nullptr);
         Renderer::ExpectTarget(true);
         Picture picture;
-        Renderer::Prepare(picture.sprite(), {3, 3}, kOrtho);  // on the main thread
+        Renderer::Prepare(picture.sprite(), scale, kOrtho);  // on the main thread
         EXPECT_EQ(*picture.reads, 0);
         std::atomic<bool> done{false};
         std::thread worker([&] {
-            Renderer::Prepare(picture.sprite(), {3, 3}, kOrtho);
+            Renderer::Prepare(picture.sprite(), scale, kOrtho);
             done = true;
         });
         std::this_thread::sleep_for(std::chrono::milliseconds(30));
         EXPECT_FALSE(done);
+        EXPECT_EQ(*picture.reads, 1) << "read while the target is on its way";
         if (comes)
             Renderer::Attach(target);
         else
             Renderer::ExpectTarget(false);
         worker.join();
-        EXPECT_EQ(*picture.reads, comes ? 1 : 0);
+        EXPECT_EQ(*picture.reads, 1);
         EXPECT_EQ(Renderer::preparedWaiting(), comes ? 1u : 0u);
     }
     Renderer::Attach(target);
