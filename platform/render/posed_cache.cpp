@@ -418,8 +418,11 @@ bool PosedImageCache::Adopt(Prepared&& p) {
     auto [it, added] = entries_.try_emplace(key);
     Entry& e = it->second;
     if (!added) Free(e);  // made meanwhile, or an old image's at its address: this one is as good
-    SDL_Texture* t =
-        SDL_CreateTexture(renderer_, layout_.format, SDL_TEXTUREACCESS_STREAMING, shape.w, shape.h);
+    // An opaque copy is made ahead for a background, drawn untinted: held without alpha at once
+    // (Replain), not copied into the format with alpha first and then again out of it.
+    const bool plain = p.opaque && plainFormat_ != 0;
+    SDL_Texture* t = SDL_CreateTexture(renderer_, plain ? plainFormat_ : layout_.format,
+                                       SDL_TEXTUREACCESS_STREAMING, shape.w, shape.h);
     void* pixels = nullptr;
     int pitch = 0;
     if (!t || SDL_LockTexture(t, nullptr, &pixels, &pitch) != 0) {
@@ -438,7 +441,7 @@ bool PosedImageCache::Adopt(Prepared&& p) {
     }
     SDL_UnlockTexture(t);
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-    e = {image, t, shape.x0, shape.y0, shape.w, shape.h, kNotDrawn, p.opaque, true};
+    e = {image, t, shape.x0, shape.y0, shape.w, shape.h, kNotDrawn, p.opaque, true, plain};
     bytes_ += shape.bytes;
     return true;
 }

@@ -810,74 +810,88 @@ TEST(PosedImageCacheTest, CopiesInTheTargetsFormatShowTheSamePixelsAndKnowWhenOp
 
 // An opaque copy drawn untinted is held in the target's format without alpha (SDL then copies its
 // rows as they are); tinted or translucent it goes back to the format with alpha. In any order of
-// tints the target shows what it shows from a cache that keeps the format with alpha throughout.
+// tints the target shows what it shows from a cache that keeps the format with alpha throughout,
+// also when the copy was made ahead (a background, taken without alpha at once).
 TEST(PosedImageCacheTest, AnOpaqueCopyTakesTheTargetsFormatOnlyWhileDrawnUntinted) {
-    auto gradient = std::make_shared<Bitmap>(50, 40);
-    for (int y = 0; y < 40; ++y)
-        for (int x = 0; x < 50; ++x)
-            gradient->at(x, y) = {uint8_t(x * 5), uint8_t(y * 6), uint8_t(200 - x), 255};
-    constexpr int kW = 120, kH = 100;
-    constexpr Color32 kWhite{255, 255, 255, 255};
-    struct Target {
-        SDL_Surface* surface;
-        SDL_Renderer* renderer;
-    } targets[2];
-    for (Target& t : targets) {
-        t.surface = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_RGB888);
-        t.renderer = SDL_CreateSoftwareRenderer(t.surface);
-        ASSERT_NE(t.renderer, nullptr);
-    }
-    {
-        PosedImageCache plain(targets[0].renderer, PosedImageCache::kDefaultBudget,
-                              SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_RGB888);
-        PosedImageCache reference(targets[1].renderer, PosedImageCache::kDefaultBudget,
-                                  SDL_PIXELFORMAT_ARGB8888);
-        PosedImageCache* caches[2] = {&plain, &reference};
-        TextureCache plainTextures(targets[0].renderer, SDL_PIXELFORMAT_ARGB8888),
-            referenceTextures(targets[1].renderer, SDL_PIXELFORMAT_ARGB8888);
-        TextureCache* textures[2] = {&plainTextures, &referenceTextures};
-        RunBatcher runs[2];
-        for (Color32 tint : {kWhite, Color32{255, 255, 255, 128}, Color32{200, 100, 50, 255},
-                             kWhite, Color32{255, 255, 255, 77}, kWhite}) {
-            SCOPED_TRACE(testing::Message() << int(tint.r) << "," << int(tint.g) << ","
-                                            << int(tint.b) << "," << int(tint.a));
-            // Scaled (73 x 58 from 50 x 40), so it is posed rather than drawn as it is.
-            const DrawVertex quad[4] = {{{10, 7}, tint, {0, 0}},
-                                        {{83, 7}, tint, {1, 0}},
-                                        {{83, 65}, tint, {1, 1}},
-                                        {{10, 65}, tint, {0, 1}}};
-            DrawList list;
-            list.AddQuad(gradient, kWorldLayer, 0, quad);
-            std::vector<uint32_t> shown[2];
-            for (int k = 0; k < 2; ++k) {
-                SDL_Renderer* r = targets[k].renderer;
-                SDL_SetRenderDrawColor(r, 20, 200, 90, 255);
-                SDL_RenderClear(r);
-                runs[k].Begin(r, *textures[k]);
-                SoftwarePath(r, *caches[k], runs[k]).DrawQuads(list, list.batches[0]);
-                runs[k].Flush();
-                SDL_RenderFlush(r);
-                const SDL_Surface* s = targets[k].surface;
-                for (int y = 0; y < kH; ++y)
-                    for (int x = 0; x < kW; ++x)  // the unused byte aside
-                        shown[k].push_back(
-                            static_cast<const uint32_t*>(s->pixels)[y * (s->pitch / 4) + x] &
-                            0xffffff);
-            }
-            EXPECT_TRUE(shown[0] == shown[1]);
-            PosedImageCache::Placed p;
-            ASSERT_TRUE(plain.Get(gradient, quad, p));
-            EXPECT_TRUE(p.opaque);
-            Uint32 format = 0;
-            SDL_QueryTexture(p.texture, &format, nullptr, nullptr, nullptr);
-            EXPECT_EQ(format, tint == kWhite ? Uint32{SDL_PIXELFORMAT_RGB888}
-                                             : Uint32{SDL_PIXELFORMAT_ARGB8888});
-            EXPECT_EQ(plain.size(), 1u);
+    for (const bool ahead : {false, true}) {
+        SCOPED_TRACE(ahead ? "made ahead" : "made as drawn");
+        auto gradient = std::make_shared<Bitmap>(50, 40);
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 50; ++x)
+                gradient->at(x, y) = {uint8_t(x * 5), uint8_t(y * 6), uint8_t(200 - x), 255};
+        constexpr int kW = 120, kH = 100;
+        constexpr Color32 kWhite{255, 255, 255, 255};
+        struct Target {
+            SDL_Surface* surface;
+            SDL_Renderer* renderer;
+        } targets[2];
+        for (Target& t : targets) {
+            t.surface = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_RGB888);
+            t.renderer = SDL_CreateSoftwareRenderer(t.surface);
+            ASSERT_NE(t.renderer, nullptr);
         }
-    }
-    for (Target& t : targets) {
-        SDL_DestroyRenderer(t.renderer);
-        SDL_FreeSurface(t.surface);
+        {
+            PosedImageCache plain(targets[0].renderer, PosedImageCache::kDefaultBudget,
+                                  SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_RGB888);
+            PosedImageCache reference(targets[1].renderer, PosedImageCache::kDefaultBudget,
+                                      SDL_PIXELFORMAT_ARGB8888);
+            PosedImageCache* caches[2] = {&plain, &reference};
+            TextureCache plainTextures(targets[0].renderer, SDL_PIXELFORMAT_ARGB8888),
+                referenceTextures(targets[1].renderer, SDL_PIXELFORMAT_ARGB8888);
+            TextureCache* textures[2] = {&plainTextures, &referenceTextures};
+            RunBatcher runs[2];
+            if (ahead) {
+                const DrawVertex quad[4] = {{{10, 7}, kWhite, {0, 0}},
+                                            {{83, 7}, kWhite, {1, 0}},
+                                            {{83, 65}, kWhite, {1, 1}},
+                                            {{10, 65}, kWhite, {0, 1}}};
+                PosedImageCache::Prepared made;
+                ASSERT_TRUE(
+                    PosedImageCache::PoseAhead(gradient, quad, SDL_PIXELFORMAT_ARGB8888, made));
+                ASSERT_TRUE(plain.Adopt(std::move(made)));
+            }
+            for (Color32 tint : {kWhite, Color32{255, 255, 255, 128}, Color32{200, 100, 50, 255},
+                                 kWhite, Color32{255, 255, 255, 77}, kWhite}) {
+                SCOPED_TRACE(testing::Message() << int(tint.r) << "," << int(tint.g) << ","
+                                                << int(tint.b) << "," << int(tint.a));
+                // Scaled (73 x 58 from 50 x 40), so it is posed rather than drawn as it is.
+                const DrawVertex quad[4] = {{{10, 7}, tint, {0, 0}},
+                                            {{83, 7}, tint, {1, 0}},
+                                            {{83, 65}, tint, {1, 1}},
+                                            {{10, 65}, tint, {0, 1}}};
+                DrawList list;
+                list.AddQuad(gradient, kWorldLayer, 0, quad);
+                std::vector<uint32_t> shown[2];
+                for (int k = 0; k < 2; ++k) {
+                    SDL_Renderer* r = targets[k].renderer;
+                    SDL_SetRenderDrawColor(r, 20, 200, 90, 255);
+                    SDL_RenderClear(r);
+                    runs[k].Begin(r, *textures[k]);
+                    SoftwarePath(r, *caches[k], runs[k]).DrawQuads(list, list.batches[0]);
+                    runs[k].Flush();
+                    SDL_RenderFlush(r);
+                    const SDL_Surface* s = targets[k].surface;
+                    for (int y = 0; y < kH; ++y)
+                        for (int x = 0; x < kW; ++x)  // the unused byte aside
+                            shown[k].push_back(
+                                static_cast<const uint32_t*>(s->pixels)[y * (s->pitch / 4) + x] &
+                                0xffffff);
+                }
+                EXPECT_TRUE(shown[0] == shown[1]);
+                PosedImageCache::Placed p;
+                ASSERT_TRUE(plain.Get(gradient, quad, p));
+                EXPECT_TRUE(p.opaque);
+                Uint32 format = 0;
+                SDL_QueryTexture(p.texture, &format, nullptr, nullptr, nullptr);
+                EXPECT_EQ(format, tint == kWhite ? Uint32{SDL_PIXELFORMAT_RGB888}
+                                                 : Uint32{SDL_PIXELFORMAT_ARGB8888});
+                EXPECT_EQ(plain.size(), 1u);
+            }
+        }
+        for (Target& t : targets) {
+            SDL_DestroyRenderer(t.renderer);
+            SDL_FreeSurface(t.surface);
+        }
     }
 }
 
