@@ -27,6 +27,9 @@ WEB_BUILD ?= build-web
 # The host build whose asset baker and icon tool the web build runs (configured here unless it
 # already is: `make test` hands it $(BUILD)).
 WEB_HOST_BUILD ?= build-web-host
+# What it takes from there; WEB_HOST_BUILT=1 (make test's) says they are built already, so
+# that no two ninjas build in one folder at once.
+WEB_HOST_TARGETS := sv_bake_assets sv_app_icon
 # `make web` serves the site here; WEB_HOST=0.0.0.0 serves it on every interface (a phone on
 # the same network opens the printed address).
 WEB_HOST ?= 127.0.0.1
@@ -40,7 +43,7 @@ FUZZ_PARALLEL ?= 1
 FUZZ_TARGETS ?= json_reader command_line colour prefs_reader social_answers ad_unit_file \
                 script_runner image_file sound_file
 
-.PHONY: play test deps build build-asan build-tsan build-play build-fuzz fuzz package bench \
+.PHONY: play test deps build build-configure build-asan build-tsan build-play build-fuzz fuzz package bench \
         format clean web web-build web-test test-native
 
 PACKAGES ?= $(PLAY_PACKAGES) $(TEST_PACKAGES) $(WEB_PACKAGES)
@@ -60,9 +63,11 @@ deps:
 
 # The developer's build, which make test and make bench use; linked by lld (a fraction of the
 # default linker's time for its hundred executables with their debug information).
-build: deps
+build-configure: deps
 	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSKYVOLLEY_WERROR=ON \
 	  -DSKYVOLLEY_LINKER=lld
+
+build: build-configure
 	cmake --build $(BUILD) -j $(JOBS)
 
 # The sanitizer builds are built with clang: GCC builds build/, so make test keeps everything
@@ -115,7 +120,7 @@ web-build:
 	@[ -f $(WEB_HOST_BUILD)/CMakeCache.txt ] || \
 	  cmake -S . -B $(WEB_HOST_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DSKYVOLLEY_WERROR=OFF -DSKYVOLLEY_TESTS=OFF -DSKYVOLLEY_BENCH=OFF -DSKYVOLLEY_TOOLS=OFF
-	cmake --build $(WEB_HOST_BUILD) -j $(JOBS) --target sv_bake_assets sv_app_icon
+	@[ -n "$(WEB_HOST_BUILT)" ] || cmake --build $(WEB_HOST_BUILD) -j $(JOBS) --target $(WEB_HOST_TARGETS)
 	@sysroot=$$(SV_WEB_JOBS=$(JOBS) tools/web/build_sysroot.sh) && \
 	echo "emcmake cmake -S . -B $(WEB_BUILD) ... -DSKYVOLLEY_WEB_SYSROOT=$$sysroot" && \
 	emcmake cmake -S . -B $(WEB_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release \
@@ -137,17 +142,20 @@ web-test: web-build
 # builds; `cd build-tests && ctest -R asan.` runs theirs again) and the web phase's log.
 TEST_RUN ?= build-tests
 
-# build/ first: the web build runs its asset baker and icon tool and compares its page with its
-# game. Then the web build and its browser tests run beside the sanitizer builds and the suites
-# (they wait on a browser more than they compute), their output kept in build-tests/web.log and
-# printed after the native suites'. Either part failing fails the run, and the end says which.
-test: build
+# What the web build takes from build/ first (its asset baker and icon tool, and the game its
+# page is compared with); then the web build and its browser tests run beside the rest of
+# build/, the sanitizer builds and the suites (it is built by a ninja of its own, which never
+# builds in build/ beside make test's), their output kept in build-tests/web.log and printed
+# after the native suites'. Either part failing fails the run, and the end says which.
+test: build-configure
+	cmake --build $(BUILD) -j $(JOBS) --target $(WEB_HOST_TARGETS) skyvolley
 	@mkdir -p $(TEST_RUN); cd $(TEST_RUN) && rm -f web.status Testing/Temporary/LastTest*.log
 	@echo "make test: the web build and its browser tests run beside the native ones ($(TEST_RUN)/web.log)"; \
-	( $(MAKE) --no-print-directory web-test WEB_HOST_BUILD=$(BUILD) \
+	( $(MAKE) --no-print-directory web-test WEB_HOST_BUILD=$(BUILD) WEB_HOST_BUILT=1 \
 	    WEB_TEST_ARGS="--native $(abspath $(BUILD))/skyvolley" >$(TEST_RUN)/web.log 2>&1; \
 	  echo $$? >$(TEST_RUN)/web.status ) & \
-	native=0; $(MAKE) --no-print-directory test-native || native=1; \
+	native=0; { cmake --build $(BUILD) -j $(JOBS) && \
+	  $(MAKE) --no-print-directory test-native; } || native=1; \
 	wait; web=$$(cat $(TEST_RUN)/web.status 2>/dev/null || echo 1); \
 	echo "== the web build and its browser tests ($(TEST_RUN)/web.log):"; cat $(TEST_RUN)/web.log; \
 	cd $(TEST_RUN); log=Testing/Temporary/LastTest.log; failed=Testing/Temporary/LastTestsFailed.log; \

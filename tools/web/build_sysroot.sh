@@ -67,20 +67,21 @@ ensure_deb_src() {
     apt-get source --print-uris -qq zlib >/dev/null 2>&1 || die "apt-get source still finds no sources"
 }
 
-# One line per package: its .dsc name and checksum, what the sysroot is keyed by.
+# One line per package: its .dsc name and checksum, what the sysroot is keyed by. One apt-get
+# call for them all (each call reads the package lists again: most of a second apiece).
 dsc_lines() {
-    local p line
+    local p uris line
+    uris=$(apt-get source --print-uris -qq "${packages[@]}") || die "apt-get source failed"
     for p in "${packages[@]}"; do
-        line=$(apt-get source --print-uris -qq "$p" | grep -m1 "\.dsc' ") ||
-            die "apt-get source finds no source package $p"
         # 'URI' NAME SIZE SHA256:...
+        line=$(echo "$uris" | awk -v p="$p" 'index($2, p "_") == 1 && $2 ~ /\.dsc$/ { print; exit }')
+        [ -n "$line" ] || die "apt-get source finds no source package $p"
         echo "$line" | awk '{ print $2, $4 }'
     done
 }
 
 command -v emcc >/dev/null || die "emcc not found: install Debian's emscripten package"
-ensure_deb_src
-dscs=$(dsc_lines)
+dscs=$(dsc_lines 2>/dev/null) || { ensure_deb_src; dscs=$(dsc_lines); }
 emcc_version=$(emcc --version | sed -n 1p)
 key=$( { cat "$here/build_sysroot.sh" "$here/sdl2_checks.cmake"; echo "$emcc_version";
          echo "$dscs"; } | sha256sum | cut -c1-16)
