@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string_view>
 #include <utility>
 
@@ -18,6 +19,7 @@ namespace {
 
 constexpr int kMinPixelSize = 1, kMaxPixelSize = 200;
 constexpr char32_t kFallback = U'?';
+constexpr int kNarrowestAtlas = 64;
 // DejaVu Sans is about 750 KB; a face file far beyond that is not one of ours.
 constexpr size_t kMaxFontBytes = size_t{32} << 20;
 
@@ -194,27 +196,39 @@ struct FontAtlasBuilder {
         }
 
         // Shelf packing, tallest first so that a shelf holds glyphs of like height, with a
-        // one-pixel gutter, so filtering never bleeds a neighbour in.
-        const int width = pixelSize <= 24    ? 256
-                          : pixelSize <= 64  ? 512
-                          : pixelSize <= 128 ? 1024
-                                             : 2048;
+        // one-pixel gutter, so filtering never bleeds a neighbour in. The atlas is the
+        // narrowest power of two no taller than wide, up to a width by size: a label's few
+        // large glyphs make a small texture, not a 2048-pixel strip to fill and upload.
+        const int widest = pixelSize <= 24    ? 256
+                           : pixelSize <= 64  ? 512
+                           : pixelSize <= 128 ? 1024
+                                              : 2048;
         std::stable_sort(rasters.begin(), rasters.end(),
                          [](const Raster& a, const Raster& b) { return a.glyph.h > b.glyph.h; });
-        int penX = 1, penY = 1, shelf = 0;
-        for (Raster& r : rasters) {
-            if (r.glyph.w == 0) continue;
-            if (penX + r.glyph.w + 1 > width) {
-                penX = 1;
-                penY += shelf + 1;
-                shelf = 0;
+        // Places the glyphs on shelves `width` wide; the height they take, or none when a
+        // glyph does not fit across.
+        auto pack = [&rasters](int width) -> std::optional<int> {
+            int penX = 1, penY = 1, shelf = 0;
+            for (Raster& r : rasters) {
+                if (r.glyph.w == 0) continue;
+                if (r.glyph.w + 2 > width) return std::nullopt;
+                if (penX + r.glyph.w + 1 > width) {
+                    penX = 1;
+                    penY += shelf + 1;
+                    shelf = 0;
+                }
+                r.glyph.x = penX;
+                r.glyph.y = penY;
+                penX += r.glyph.w + 1;
+                shelf = std::max(shelf, r.glyph.h);
             }
-            r.glyph.x = penX;
-            r.glyph.y = penY;
-            penX += r.glyph.w + 1;
-            shelf = std::max(shelf, r.glyph.h);
-        }
-        auto image = std::make_shared<Bitmap>(width, penY + shelf + 1, Color32{255, 255, 255, 0});
+            return penY + shelf + 1;
+        };
+        int width = kNarrowestAtlas;
+        std::optional<int> height = pack(width);
+        while (!height || (width<widest&& * height> width))
+            height = pack(width *= 2);
+        auto image = std::make_shared<Bitmap>(width, *height, Color32{255, 255, 255, 0});
         for (const Raster& r : rasters)
             for (int y = 0; y < r.glyph.h; ++y)
                 for (int x = 0; x < r.glyph.w; ++x)

@@ -449,6 +449,40 @@ TEST_F(TextTest, AtlasGainsTheCharactersItsTextsAskFor) {
     EXPECT_EQ(t.atlas(), FontAtlas::Get(false, 32, "\u00e9")->image());
 }
 
+// An atlas is the narrowest power of two no taller than wide that holds its glyphs (a title's
+// few large letters make a small texture), up to its size's widest; its glyphs never overlap.
+TEST_F(TextTest, AtlasIsNoWiderThanItsGlyphsNeed) {
+    constexpr int kSize = 150;  // a size no other case uses
+    std::string ascii;
+    for (char c = 33; c < 127; ++c)
+        ascii += c;
+    for (const std::string& text : {std::string("SKY"), ascii}) {
+        const auto atlas = FontAtlas::Get(true, kSize, text);
+        ASSERT_TRUE(atlas);
+        const Bitmap& image = *atlas->image();
+        EXPECT_EQ(image.width & (image.width - 1), 0) << image.width;
+        EXPECT_LE(image.width, 2048);
+        if (text.size() == 3) {
+            EXPECT_LE(image.width, 512);
+        }
+        if (image.width < 2048) {
+            EXPECT_LE(image.height, image.width);
+        }
+        std::vector<Glyph> placed;
+        for (char c : text) {
+            const Glyph& g = atlas->glyph(static_cast<char32_t>(c));
+            ASSERT_GT(g.w, 0) << c;
+            EXPECT_TRUE(g.x >= 1 && g.y >= 1 && g.x + g.w < image.width && g.y + g.h < image.height)
+                << c;
+            for (const Glyph& o : placed)
+                EXPECT_TRUE(g.x + g.w < o.x || o.x + o.w < g.x || g.y + g.h < o.y ||
+                            o.y + o.h < g.y)
+                    << c;
+            placed.push_back(g);
+        }
+    }
+}
+
 // An atlas rebuilt for new characters takes the glyphs and kerning it held from the atlas
 // before it: it is the atlas that one build for every character makes, pixel for pixel.
 TEST_F(TextTest, AtlasGrownTextByTextIsTheAtlasBuiltAtOnce) {
