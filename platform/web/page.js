@@ -124,6 +124,22 @@
     document.getElementById('again').focus();
   }
 
+  // The game's lines reach the console a task's worth at a time (those of one level in a row
+  // as one entry, their lines kept): each console call costs the page some tenths of a
+  // millisecond, and more with a debugger or test driver listening; a start-up logs a few dozen.
+  var logged = [];
+  function log(level, text) {
+    var last = logged[logged.length - 1];
+    if (!last) queueMicrotask(flushLog);
+    if (last && last.level === level) last.lines.push(text);
+    else logged.push({ level: level, lines: [text] });
+  }
+  function flushLog() {
+    var entries = logged;
+    logged = [];
+    entries.forEach(function (e) { console[e.level](e.lines.join('\n')); });
+  }
+
   // What the module calls (platform/app/page.cpp).
   var pageHooks = {
     ready: function () {
@@ -192,19 +208,19 @@
     // (path -> text), for `script=` and the like.
     svFiles: window.skyvolleyFiles || {},
     svPage: pageHooks,
-    print: function (text) { console.log(text); },
+    print: function (text) { log('log', text); },
     printErr: function (text) {
       // The game's one-line errors ("skyvolley: …") are the page's to show; its log lines
       // carry their level ("ERROR: …"), and a line without one continues the one before.
       if (text.indexOf('skyvolley: ') === 0) {
         lastError = text.slice('skyvolley: '.length);
-        console.error(text);
+        log('error', text);
         say(lastError, true);
         return;
       }
       var level = /^([A-Z]+): /.exec(text);
       if (level) logLevel = LOG_LEVELS[level[1]] || 'log';
-      console[logLevel](text);
+      log(logLevel, text);
     },
     setStatus: function (text) {
       // Emscripten's download progress, until the game draws.
