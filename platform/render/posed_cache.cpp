@@ -511,6 +511,7 @@ bool PosedImageCache::Get(const std::shared_ptr<const Bitmap>& image, const Draw
             Paint(*image, decoded, q, shape, layout_,
                   Target{static_cast<Color32*>(pixels), shape.w, shape.h, pitch / 4}, opaque);
         if (t) SDL_UnlockTexture(t);
+        if (decoded && decoded != image.get()) Posed(image.get());
         if (!drawn) {
             if (t) SDL_DestroyTexture(t);
             e = {image, nullptr, 0, 0, 0, 0, frame_};
@@ -540,20 +541,27 @@ const Bitmap* PosedImageCache::DecodedFor(const std::shared_ptr<const Bitmap>& i
     if (bytes >= kLargestDecodedKept) return nullptr;
     auto [it, added] = decoded_.try_emplace(image.get());
     Decoded& d = it->second;
-    if (!added && d.image.expired()) added = true;  // an old image's, at its address
-    if (added) {
-        d.image = image;
-        d.pixels = Bitmap();
-        Bitmap read;
-        if (const Bitmap* got = image->Read(read); got == &read) d.pixels = std::move(read);
+    if (added || d.image.expired()) {  // (an old image's, at its address)
+        d = Decoded{image, Bitmap(), frame_, false};
+    } else {
+        d.keep = true;  // posed again so soon: it turns, and will be again
     }
     d.lastUsed = frame_;
+    if (!d.pixels.complete()) {
+        Bitmap read;
+        if (image->Read(read) == &read) d.pixels = std::move(read);
+    }
     if (!d.pixels.complete()) {
         decoded_.erase(it);
         unread = true;
         return nullptr;
     }
     return &d.pixels;
+}
+
+void PosedImageCache::Posed(const Bitmap* image) {
+    const auto it = decoded_.find(image);
+    if (it != decoded_.end() && !it->second.keep) it->second.pixels = Bitmap();
 }
 
 size_t PosedImageCache::decodedBytes() const {

@@ -43,11 +43,12 @@ class PosedImageCache {
     static constexpr size_t kLargestCopy = size_t{16} << 20;
     // A copy this large is drawn, less a row or column, for an upright quad a pixel smaller.
     static constexpr size_t kCropFrom = size_t{1} << 20;
-    // The pixels of an image read on demand (Bitmap::source) stay this many frames after a copy
-    // of it was last made: a sprite that turns or spins is posed afresh every frame or two, and
+    // The pixels of an image read on demand (Bitmap::source) go once its copy is made, unless
+    // it was posed before within this many frames: then they stay until it has gone as long
+    // without a new copy. A sprite that turns or spins is posed afresh every frame or two, and
     // decoding its file each time would cost more than the frame; one posed once (a panel, a
-    // burst's frame) need not keep them. An image this large or larger (a background, posed
-    // once per window size from its rows) keeps none.
+    // burst's frame) keeps nothing. An image this large or larger (a background, posed once per
+    // window size from its rows) keeps none.
     static constexpr uint64_t kKeepDecodedFrames = 10;
     static constexpr size_t kLargestDecodedKept = size_t{1} << 20;
 
@@ -182,6 +183,8 @@ class PosedImageCache {
     // kept; nullptr to leave it to Paint (a large image, posed from its rows) or when they could
     // not be read (`unread` then).
     const Bitmap* DecodedFor(const std::shared_ptr<const Bitmap>& image, bool& unread);
+    // A copy of `image` was made from DecodedFor's pixels: they go unless it is posed often.
+    void Posed(const Bitmap* image);
     static constexpr uint64_t kNotDrawn = ~uint64_t{0};
     void Free(Entry& e);
     template <class Pred>
@@ -193,10 +196,12 @@ class PosedImageCache {
     uint32_t plainFormat_ = 0;  // 0: none
     size_t bytes_ = 0;
     uint64_t frame_ = 0;
+    // An image read on demand posed lately: when, and its pixels while it is posed often.
     struct Decoded {
         std::weak_ptr<const Bitmap> image;
         Bitmap pixels;
         uint64_t lastUsed = 0;
+        bool keep = false;
     };
     std::unordered_map<const Bitmap*, Decoded> decoded_;
     // Entries made as others are dropped reuse their memory: turning sprites allocate nothing

@@ -1161,9 +1161,10 @@ TEST(PosedImageCacheTest, ACopyThatCannotBeMadeIsNotRetriedEveryFrame) {
     SDL_FreeSurface(surface);
 }
 
-// A small image read on demand is read once for a sprite that keeps turning, its pixels kept
-// while copies of it are made; left unposed for kKeepDecodedFrames they go (and are read again
-// for its next pose). Its copies show what copies of the image held whole show.
+// A small image read on demand keeps no pixels once posed, unless it is posed again soon: then a
+// sprite that keeps turning is read once more, and its pixels kept while copies of it are made;
+// left unposed for kKeepDecodedFrames they go (and are read again for its next poses). Its
+// copies show what copies of the image held whole show.
 TEST(PosedImageCacheTest, ASpriteReadOnDemandIsReadOnceWhileItKeepsTurning) {
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_RGBA32);
     SDL_Renderer* r = SDL_CreateSoftwareRenderer(surface);
@@ -1203,10 +1204,13 @@ TEST(PosedImageCacheTest, ASpriteReadOnDemandIsReadOnceWhileItKeepsTurning) {
             ASSERT_TRUE(held.Get(whole, quad(frame * 3.0f).data(), a));
             ASSERT_TRUE(read.Get(onDemand, quad(frame * 3.0f).data(), b));
             EXPECT_EQ(pixels(b), pixels(a));
+            if (frame == 0) {
+                EXPECT_EQ(read.decodedBytes(), 0u);  // posed once so far: nothing kept
+            }
             held.EndFrame();
             read.EndFrame();
         }
-        EXPECT_EQ(reads, 1);
+        EXPECT_EQ(reads, 2);
         EXPECT_EQ(read.decodedBytes(), whole->pixels.size() * 4);
         EXPECT_EQ(held.decodedBytes(), 0u);  // an image holding its pixels needs no copy of them
         for (uint64_t i = 0; i < PosedImageCache::kKeepDecodedFrames; ++i)
@@ -1214,7 +1218,8 @@ TEST(PosedImageCacheTest, ASpriteReadOnDemandIsReadOnceWhileItKeepsTurning) {
         EXPECT_EQ(read.decodedBytes(), 0u);
         PosedImageCache::Placed p;
         ASSERT_TRUE(read.Get(onDemand, quad(200).data(), p));
-        EXPECT_EQ(reads, 2);
+        EXPECT_EQ(reads, 3);
+        EXPECT_EQ(read.decodedBytes(), 0u);
     }
     SDL_DestroyRenderer(r);
     SDL_FreeSurface(surface);
