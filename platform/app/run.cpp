@@ -161,13 +161,17 @@ std::unique_ptr<AppRun> AppRun::Start(int argc, char** argv, const AppHooks& hoo
     if (!o.record.empty())
         if (auto e = StartRecording(recorder, o, args, seed)) return fail(*e);
 
-    // Another first scene than the game's draws other art.
-    if (!o.headless &&
-        !(run->window_ = WindowLoop::Open(scene == hooks.firstScene ? hooks.firstFrameArt
-                                                                    : std::function<void()>())))
-        return fail("cannot open a window (use --headless to run without one)");
-
-    SceneManager::LoadSceneNow(scene);
+    // In a window the first scene is loaded before it opens: what its behaviours start as they
+    // awake (a file read on a worker, which decides when the next scene opens) goes on while
+    // SDL sets up the display. Another first scene than the game's draws other art.
+    if (!o.headless) {
+        SceneManager::LoadSceneNow(scene);
+        if (!(run->window_ = WindowLoop::Open(scene == hooks.firstScene ? hooks.firstFrameArt
+                                                                        : std::function<void()>())))
+            return fail("cannot open a window (use --headless to run without one)");
+    } else {
+        SceneManager::LoadSceneNow(scene);
+    }
     if (recorder.open())
         script.SetEcho([&recorder](const ScriptCommand& c) { recorder.Command(c); });
     if (WindowLoop* window = run->window())
