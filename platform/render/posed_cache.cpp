@@ -15,6 +15,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if SV_THREADS
+#include <thread>
+#endif
 
 #include "platform/compat/bit.h"
 
@@ -392,11 +395,40 @@ bool PosedImageCache::PoseAhead(const std::shared_ptr<const Bitmap>& image, cons
             rows[j + k] =
                 reinterpret_cast<Color32*>(bands.back().get()) + static_cast<size_t>(k) * shape.w;
     }
-    const Target target{nullptr, shape.w, shape.h, 0, rows.data()};
     bool opaque = false;
     const bool read = pixels && pixels->width == image->width && pixels->height == image->height &&
                       pixels->complete();
-    if (!Paint(*image, read ? pixels : nullptr, q, shape, layout, target, opaque)) return false;
+    // From pixels already read the copy's lower rows are posed on a thread of their own beside
+    // the upper ones (a window's first background, which its first frame waits for): each half
+    // as the lower rows of the whole copy, the same pixels.
+    int split = 0;
+#if SV_THREADS
+    if (read && shape.h >= 4 * Prepared::kBandRows) split = shape.h / 2;
+#endif
+    Shape lower = shape;
+    lower.y0 += split, lower.h -= split;
+    Shape upper = shape;
+    upper.h = split;
+    bool lowerDrawn = false, lowerOpaque = false;
+    auto poseLower = [&] {
+        lowerDrawn = Paint(*image, read ? pixels : nullptr, q, lower, layout,
+                           Target{nullptr, shape.w, lower.h, 0, rows.data() + split}, lowerOpaque);
+    };
+    bool upperDrawn = true, upperOpaque = true;
+#if SV_THREADS
+    if (split > 0) {
+        std::thread other(poseLower);
+        upperDrawn = Paint(*image, pixels, q, upper, layout,
+                           Target{nullptr, shape.w, split, 0, rows.data()}, upperOpaque);
+        other.join();
+    } else {
+        poseLower();
+    }
+#else
+    poseLower();
+#endif
+    if (!upperDrawn || !lowerDrawn) return false;
+    opaque = upperOpaque && lowerOpaque;
     out.image = image;
     std::copy_n(quad, 4, out.quad);
     out.format = layout.format;

@@ -319,6 +319,18 @@ TEST_F(SceneArtTest, PrepareOnAWorkerWaitsForATargetOnItsWay) {
         worker.join();
         EXPECT_EQ(*picture.reads, 1);
         EXPECT_EQ(Renderer::preparedWaiting(), comes ? 1u : 0u);
+        if (!comes) continue;
+        // Drawn from what was made of that read (a copy posed in two halves at once), as a
+        // frame made from nothing draws it.
+        Sprite sprite = picture.sprite();
+        SceneManager::Register("Menu", {nullptr, [&](Scene& s) {
+                                            AddCamera(s);
+                                            AddArt(s, "Picture", sprite, scale);
+                                        }});
+        SceneManager::LoadSceneNow("Menu");
+        EXPECT_TRUE(Frame());
+        EXPECT_EQ(*picture.reads, 1);
+        EXPECT_EQ(Shown(), RenderedFresh());
     }
     Renderer::Attach(target);
 }
