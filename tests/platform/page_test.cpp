@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <nlohmann/json.hpp>
 
 #include "platform/core/game_object.h"
 #include "platform/core/runtime.h"
@@ -16,6 +15,7 @@
 #include "platform/io/prefs.h"
 #include "platform/render/camera.h"
 #include "platform/ui/ui.h"
+#include "support/json_oracle.h"
 
 namespace sv {
 namespace {
@@ -106,7 +106,7 @@ TEST_F(PageLinkTest, TheLastSnapshotOutlivesTheRunAndWaitingCommandsAreToldItEnd
     std::string error, told;
     const std::string live = page::StateText(error);
     EXPECT_EQ(error, "");
-    EXPECT_EQ(nlohmann::json::parse(live)["myScore"], 42);
+    EXPECT_EQ(test::CanonicalJsonAt(live, "/myScore"), "42");
 
     ASSERT_EQ(page::Queue("up", [&told](const std::string& e) { told = e; }), "");
     page::End(0);
@@ -115,7 +115,7 @@ TEST_F(PageLinkTest, TheLastSnapshotOutlivesTheRunAndWaitingCommandsAreToldItEnd
     Prefs::Unload();
     const std::string last = page::StateText(error);
     EXPECT_EQ(last, live);
-    EXPECT_EQ(nlohmann::json::parse(last)["prefs"]["myScore"], 7);
+    EXPECT_EQ(test::CanonicalJsonAt(last, "/prefs/myScore"), "7");
     EXPECT_EQ(page::Queue("up", nullptr), "the game is not running");
 }
 

@@ -18,13 +18,13 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <sstream>
 #include <vector>
 
 #include "platform/core/log.h"
 #include "platform/io/json.h"
+#include "support/json_oracle.h"
 
 namespace fs = std::filesystem;
 
@@ -35,6 +35,15 @@ std::string ReadBytes(const fs::path& p) {
     std::stringstream ss;
     ss << in.rdbuf();
     return ss.str();
+}
+
+// The file's members, read by another reader than the engine's.
+using Members = std::map<std::string, long long>;
+Members Stored(const fs::path& p) {
+    Members members;
+    std::string error;
+    EXPECT_TRUE(sv::test::ReadIntObject(ReadBytes(p), members, error)) << error;
+    return members;
 }
 
 void WriteBytes(const fs::path& p, const std::string& bytes) {
@@ -131,8 +140,7 @@ TEST_F(PrefsTest, ValuesSurviveARelaunch) {
 TEST_F(PrefsTest, FileHoldsOneObjectOfKeyToInteger) {
     sv::Prefs::SetInt("myScore", 2147483647);
     sv::Prefs::SetInt("other", -2147483647 - 1);
-    auto doc = nlohmann::json::parse(ReadBytes(file_));
-    EXPECT_EQ(doc, nlohmann::json({{"myScore", 2147483647}, {"other", -2147483647 - 1}}));
+    EXPECT_EQ(Stored(file_), (Members{{"myScore", 2147483647}, {"other", -2147483647 - 1}}));
 }
 
 TEST_F(PrefsTest, ExistingFileIsReadLazily) {
@@ -353,13 +361,12 @@ TEST_F(PrefsTest, ASaveKeepsWhatAnotherInstanceSavedMeanwhile) {
     sv::Prefs::SetInt("myScore", 10);
     WriteBytes(file_, R"({"myScore": 50, "theirs": 7})");  // another instance's save
     sv::Prefs::SetInt("mine", 1);
-    auto doc = nlohmann::json::parse(ReadBytes(file_));
-    EXPECT_EQ(doc, nlohmann::json({{"mine", 1}, {"myScore", 50}, {"theirs", 7}}));
+    EXPECT_EQ(Stored(file_), (Members{{"mine", 1}, {"myScore", 50}, {"theirs", 7}}));
     EXPECT_EQ(sv::Prefs::GetInt("theirs"), 7);
 
     WriteBytes(file_, R"({"mine": 1, "theirs": 8})");
     sv::Prefs::DeleteKey("mine");
-    EXPECT_EQ(nlohmann::json::parse(ReadBytes(file_)), nlohmann::json({{"theirs", 8}}));
+    EXPECT_EQ(Stored(file_), (Members{{"theirs", 8}}));
 }
 
 // Each save writes its own temporary file (O_EXCL), so one left by an instance killed during its
@@ -386,11 +393,10 @@ TEST_F(PrefsTest, ALockHeldElsewhereFailsTheSaveButKeepsTheChange) {
     EXPECT_EQ(sv::Log::Entries()[0].text, "prefs: cannot save " + file_.string() +
                                               " (lock): lock " + file_.string() +
                                               ".lock: held by another process; will try again");
-    EXPECT_EQ(nlohmann::json::parse(ReadBytes(file_))["myScore"], 1);
+    EXPECT_EQ(Stored(file_)["myScore"], 1);
 
     sv::Prefs::SetInt("other", 5);
-    EXPECT_EQ(nlohmann::json::parse(ReadBytes(file_)),
-              nlohmann::json({{"myScore", 2}, {"other", 5}}));
+    EXPECT_EQ(Stored(file_), (Members{{"myScore", 2}, {"other", 5}}));
 }
 
 // Two instances saving one file at once: after each of its saves, an instance finds the file
@@ -399,7 +405,7 @@ TEST_F(PrefsTest, TwoProcessesSavingInALoopNeverDamageOrLoseAValue) {
     constexpr int kSaves = 200;
     auto run = [&](const std::string& mine, const std::string& theirs) {
         sv::Prefs::SetPath(file_.string());
-        int seen = 0;
+        long long seen = 0;
         for (int i = 1; i <= kSaves; ++i) {
             sv::Prefs::SetInt(mine, i);
             // A save meeting the other's lock is pending; the exit's flush waits for it.
@@ -407,17 +413,21 @@ TEST_F(PrefsTest, TwoProcessesSavingInALoopNeverDamageOrLoseAValue) {
                 std::fprintf(stderr, "%s save %d: still pending\n", mine.c_str(), i);
                 return 1;
             }
-            nlohmann::json doc;
-            try {
-                doc = nlohmann::json::parse(ReadBytes(file_));
-            } catch (const std::exception& e) {
-                std::fprintf(stderr, "%s save %d: file damaged: %s\n", mine.c_str(), i, e.what());
+            const std::string text = ReadBytes(file_);
+            Members doc;
+            std::string error;
+            if (!sv::test::ReadIntObject(text, doc, error)) {
+                std::fprintf(stderr, "%s save %d: file damaged: %s\n", mine.c_str(), i,
+                             error.c_str());
                 return 1;
             }
-            const int other = doc.value(theirs, 0);
-            if (doc.value(mine, 0) != i || other < seen || doc.size() > 2) {
-                std::fprintf(stderr, "%s save %d: file holds %s\n", mine.c_str(), i,
-                             doc.dump().c_str());
+            const auto value = [&doc](const std::string& key) {
+                const auto it = doc.find(key);
+                return it == doc.end() ? 0LL : it->second;
+            };
+            const long long other = value(theirs);
+            if (value(mine) != i || other < seen || doc.size() > 2) {
+                std::fprintf(stderr, "%s save %d: file holds %s\n", mine.c_str(), i, text.c_str());
                 return 1;
             }
             seen = other;
@@ -439,8 +449,7 @@ TEST_F(PrefsTest, TwoProcessesSavingInALoopNeverDamageOrLoseAValue) {
         ASSERT_EQ(::waitpid(pid, &status, 0), pid);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
     }
-    EXPECT_EQ(nlohmann::json::parse(ReadBytes(file_)),
-              nlohmann::json({{"a", kSaves}, {"b", kSaves}}));
+    EXPECT_EQ(Stored(file_), (Members{{"a", kSaves}, {"b", kSaves}}));
     EXPECT_TRUE(Leftovers("bad").empty());
     EXPECT_TRUE(Leftovers("tmp").empty());
 }
@@ -547,7 +556,7 @@ class PrefsFaultTest : public PrefsTest {
         sv::Prefs::SetDurableHook({});
         PrefsTest::TearDown();
     }
-    int StoredScore() const { return nlohmann::json::parse(ReadBytes(file_)).value("myScore", 0); }
+    long long StoredScore() const { return Stored(file_)["myScore"]; }
     // Runs `frames` frames' worth of the store's retries.
     static void Frames(int frames) {
         for (int i = 0; i < frames; ++i)

@@ -10,17 +10,18 @@
 
 #include <filesystem>
 #include <fstream>
-#include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "platform/core/game_object.h"
 #include "platform/core/runtime.h"
 #include "platform/io/prefs.h"
+#include "support/json_oracle.h"
 
 namespace sv {
 namespace {
 
-using nlohmann::json;
+using test::CanonicalJson;
+using test::CanonicalJsonAt;
 
 TEST(StateWriterTest, DottedPathsNestAndMemberKeysStayWhole) {
     StateWriter w;
@@ -31,7 +32,7 @@ TEST(StateWriterTest, DottedPathsNestAndMemberKeysStayWhole) {
     w.SetMember("prefs", "a", 4L);  // not the "a" of "a.b.c"
     w.SetObject("ads.units");       // already there: kept with its members
     w.SetObject("empty");
-    EXPECT_EQ(json::parse(w.Dump()), json::parse(R"({"panels": {"start": true},
+    EXPECT_EQ(CanonicalJson(w.Dump()), CanonicalJson(R"({"panels": {"start": true},
                               "ads": {"units": {"b.1": "AdSucceed", "": "AdLoading"}},
                               "prefs": {"a.b.c": 3, "a": 4}, "empty": {}})"));
 }
@@ -50,30 +51,31 @@ class SnapshotTest : public testing::Test {
         Prefs::Unload();
         std::filesystem::remove_all(dir_);
     }
-    json Written() {
+    std::string Written() {
         const std::string path = (dir_ / "state.json").string();
         EXPECT_TRUE(WriteState(path, nullptr));
         std::ifstream in(path);
         std::stringstream text;
         text << in.rdbuf();
-        return json::parse(text.str());
+        return text.str();
     }
     std::filesystem::path dir_;
 };
 
 TEST_F(SnapshotTest, PreferenceKeysAreWrittenAsTheyAre) {
-    EXPECT_EQ(Written()["prefs"], json::object()) << "no keys: an empty object, still there";
+    EXPECT_EQ(CanonicalJsonAt(Written(), "/prefs"), "{}")
+        << "no keys: an empty object, still there";
     for (const char* key : {"myScore", "myScore.best", ".", "a..b", ""})
         Prefs::SetInt(key, 7);
-    EXPECT_EQ(Written()["prefs"],
-              json({{"", 7}, {".", 7}, {"a..b", 7}, {"myScore", 7}, {"myScore.best", 7}}));
+    EXPECT_EQ(CanonicalJsonAt(Written(), "/prefs"),
+              CanonicalJson(R"({"": 7, ".": 7, "a..b": 7, "myScore": 7, "myScore.best": 7})"));
 }
 
 // "prefs" is what the file holds; a change whose save failed is shown apart, until it is saved.
 TEST_F(SnapshotTest, ChangesNotSavedYetArePendingApartFromTheStoredValues) {
     Prefs::SetInt("myScore", 1);
     Prefs::SetInt("gone", 5);
-    EXPECT_EQ(Written()["prefsPending"], json::object());
+    EXPECT_EQ(CanonicalJsonAt(Written(), "/prefsPending"), "{}");
     const std::string lockPath = (dir_ / "prefs.json.lock").string();
     const int held = ::open(lockPath.c_str(), O_RDWR | O_CLOEXEC);
     ASSERT_GE(held, 0);
@@ -81,23 +83,24 @@ TEST_F(SnapshotTest, ChangesNotSavedYetArePendingApartFromTheStoredValues) {
     Prefs::SetInt("myScore", 273);
     Prefs::DeleteKey("gone");
     Prefs::SetInt("new", 2);
-    const json whileHeld = Written();
-    EXPECT_EQ(whileHeld["prefs"], json({{"gone", 5}, {"myScore", 1}}));
-    EXPECT_EQ(whileHeld["prefsPending"], json({{"gone", nullptr}, {"myScore", 273}, {"new", 2}}));
+    const std::string whileHeld = Written();
+    EXPECT_EQ(CanonicalJsonAt(whileHeld, "/prefs"), CanonicalJson(R"({"gone": 5, "myScore": 1})"));
+    EXPECT_EQ(CanonicalJsonAt(whileHeld, "/prefsPending"),
+              CanonicalJson(R"({"gone": null, "myScore": 273, "new": 2})"));
 
     ::close(held);
     Prefs::RetryNow();
-    const json saved = Written();
-    EXPECT_EQ(saved["prefs"], json({{"myScore", 273}, {"new", 2}}));
-    EXPECT_EQ(saved["prefsPending"], json::object());
+    const std::string saved = Written();
+    EXPECT_EQ(CanonicalJsonAt(saved, "/prefs"), CanonicalJson(R"({"myScore": 273, "new": 2})"));
+    EXPECT_EQ(CanonicalJsonAt(saved, "/prefsPending"), "{}");
 }
 
 TEST_F(SnapshotTest, TagsAreCountedUnderTheirOwnNames) {
     GameObject::Create("a").setTag("Shot.Big");
     GameObject::Create("b").setTag("Shot");
-    const json objects = Written()["objects"];
-    EXPECT_EQ(objects["Shot.Big"], 1);
-    EXPECT_EQ(objects["Shot"], 1);
+    const std::string written = Written();
+    EXPECT_EQ(CanonicalJsonAt(written, "/objects/Shot.Big"), "1");
+    EXPECT_EQ(CanonicalJsonAt(written, "/objects/Shot"), "1");
 }
 
 }  // namespace
