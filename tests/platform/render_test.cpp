@@ -1116,7 +1116,7 @@ TEST(PosedImageCacheTest, ALargeQuadFlippingByAPixelKeepsTheLargerCopy) {
 // A copy that cannot be made (an image read on demand whose file no longer reads) is tried
 // once while it is asked for every frame, not again at each frame, and again once it has been
 // left a frame; a larger copy that failed is never drawn from. A large image is tried from its
-// rows first, a small one (whose pixels would be kept for its next poses) only whole.
+// rows first, a small one (decoded whole for its copies) only whole.
 TEST(PosedImageCacheTest, ACopyThatCannotBeMadeIsNotRetriedEveryFrame) {
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_RGBA32);
     SDL_Renderer* r = SDL_CreateSoftwareRenderer(surface);
@@ -1165,7 +1165,7 @@ TEST(PosedImageCacheTest, ACopyThatCannotBeMadeIsNotRetriedEveryFrame) {
 // sprite that keeps turning is read once more, and its pixels kept while copies of it are made;
 // left unposed for kKeepDecodedFrames they go (and are read again for its next poses). Its
 // copies show what copies of the image held whole show.
-TEST(PosedImageCacheTest, ASpriteReadOnDemandIsReadOnceWhileItKeepsTurning) {
+TEST(PosedImageCacheTest, ASpriteReadOnDemandKeepsItsPixelsOnlyWhileItKeepsTurning) {
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_RGBA32);
     SDL_Renderer* r = SDL_CreateSoftwareRenderer(surface);
     ASSERT_NE(r, nullptr);
