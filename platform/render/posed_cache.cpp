@@ -16,6 +16,7 @@
 #include <emmintrin.h>
 #endif
 #if SV_THREADS
+#include <system_error>
 #include <thread>
 #endif
 
@@ -395,40 +396,47 @@ bool PosedImageCache::PoseAhead(const std::shared_ptr<const Bitmap>& image, cons
             rows[j + k] =
                 reinterpret_cast<Color32*>(bands.back().get()) + static_cast<size_t>(k) * shape.w;
     }
-    bool opaque = false;
+    bool opaque = true;
     const bool read = pixels && pixels->width == image->width && pixels->height == image->height &&
                       pixels->complete();
-    // From pixels already read the copy's lower rows are posed on a thread of their own beside
-    // the upper ones (a window's first background, which its first frame waits for): each half
-    // as the lower rows of the whole copy, the same pixels.
-    int split = 0;
+    // From pixels already read the copy's rows are posed in parts at once, each on a thread of
+    // its own (a window's first background, which its first frame waits for): each part as
+    // those rows of the whole copy, the same pixels.
+    int parts = 1;
 #if SV_THREADS
-    if (read && shape.h >= 4 * Prepared::kBandRows) split = shape.h / 2;
+    if (read) parts = std::clamp(shape.h / (2 * Prepared::kBandRows), 1, kPoseParts);
 #endif
-    Shape lower = shape;
-    lower.y0 += split, lower.h -= split;
-    Shape upper = shape;
-    upper.h = split;
-    bool lowerDrawn = false, lowerOpaque = false;
-    auto poseLower = [&] {
-        lowerDrawn = Paint(*image, read ? pixels : nullptr, q, lower, layout,
-                           Target{nullptr, shape.w, lower.h, 0, rows.data() + split}, lowerOpaque);
+    struct Part {
+        bool drawn = false, opaque = false;
     };
-    bool upperDrawn = true, upperOpaque = true;
+    std::vector<Part> done(static_cast<size_t>(parts));
+    auto pose = [&](int k) {
+        const int first = shape.h * k / parts, last = shape.h * (k + 1) / parts;
+        Shape part = shape;
+        part.y0 += first, part.h = last - first;
+        done[k].drawn =
+            Paint(*image, read ? pixels : nullptr, q, part, layout,
+                  Target{nullptr, shape.w, part.h, 0, rows.data() + first}, done[k].opaque);
+    };
 #if SV_THREADS
-    if (split > 0) {
-        std::thread other(poseLower);
-        upperDrawn = Paint(*image, pixels, q, upper, layout,
-                           Target{nullptr, shape.w, split, 0, rows.data()}, upperOpaque);
-        other.join();
-    } else {
-        poseLower();
+    std::vector<std::thread> others;
+    for (int k = 1; k < parts; ++k) {
+        try {
+            others.emplace_back(pose, k);
+        } catch (const std::system_error&) {
+            pose(k);  // no thread to be had: here, then
+        }
     }
-#else
-    poseLower();
 #endif
-    if (!upperDrawn || !lowerDrawn) return false;
-    opaque = upperOpaque && lowerOpaque;
+    pose(0);
+#if SV_THREADS
+    for (std::thread& t : others)
+        t.join();
+#endif
+    for (const Part& part : done) {
+        if (!part.drawn) return false;
+        opaque = opaque && part.opaque;
+    }
     out.image = image;
     std::copy_n(quad, 4, out.quad);
     out.format = layout.format;

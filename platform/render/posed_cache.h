@@ -94,6 +94,8 @@ class PosedImageCache {
         std::vector<std::shared_ptr<uint32_t>> bands;
         bool opaque = false;
     };
+    // How many threads at most pose a copy made ahead from pixels already read.
+    static constexpr int kPoseParts = 4;
     // Poses the copy that Get would make for `quad` of `image` in `format`, without a target
     // (any thread), from `pixels` when given (an image read on demand, already read whole).
     // False when Get would make none.
