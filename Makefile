@@ -171,13 +171,16 @@ test: build-configure
 # share the cores, the longest first. Four more tests at once than cores: the window scenario
 # of build/ and build-asan/, twice each, runs in real time and mostly waits for its frames.
 TEST_JOBS ?= $(shell echo $$(( $(JOBS) + 4 )))
+# The suites yield the cores to the web phase beside them: its browser tests run in real time
+# and end make test after a change, while the suites have time to spare.
+TEST_NICE ?= 10
 test-native: build-asan build-tsan
 	@mkdir -p $(TEST_RUN)
 	@printf 'subdirs("%s")\n' $(abspath $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD)) \
 	  >$(TEST_RUN)/CTestTestfile.cmake
 	cd $(TEST_RUN) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
-	  ctest --output-on-failure -j $(TEST_JOBS)
+	  nice -n $(TEST_NICE) ctest --output-on-failure -j $(TEST_JOBS)
 
 # libFuzzer targets (fuzz/): clang, ASan+UBSan, the whole engine instrumented for coverage.
 build-fuzz: deps
