@@ -166,9 +166,11 @@ std::unique_ptr<AppRun> AppRun::Start(int argc, char** argv, const AppHooks& hoo
     // SDL sets up the display. Another first scene than the game's draws other art.
     if (!o.headless) {
         SceneManager::LoadSceneNow(scene);
-        if (!(run->window_ = WindowLoop::Open(scene == hooks.firstScene ? hooks.firstFrameArt
-                                                                        : std::function<void()>())))
+        if (!(run->window_ = WindowLoop::Open(
+                  scene == hooks.firstScene ? hooks.firstFrameArt : std::function<void()>()))) {
+            Runtime::Reset();  // the scene loaded for it goes, and the work its behaviours began
             return fail("cannot open a window (use --headless to run without one)");
+        }
     } else {
         SceneManager::LoadSceneNow(scene);
     }
