@@ -96,12 +96,16 @@ std::optional<Box> BannerBox() {
     if (Simulation::fullscreen().kind != FullscreenKind::None) return std::nullopt;
     const auto banner = Simulation::visibleBanner();
     if (!banner || banner->width <= 0 || banner->height <= 0) return std::nullopt;
+    return BannerBoxOf(*banner);
+}
+
+Box BannerBoxOf(const BannerOnScreen& banner) {
     const Box safe = SafeBox();
     // Its size in dp on this screen, shrunk to fit a safe area narrower than that.
-    const float dp = std::min(Density(safe), safe.w / static_cast<float>(banner->width));
-    const float w = banner->width * dp, h = banner->height * dp;
+    const float dp = std::min(Density(safe), safe.w / static_cast<float>(banner.width));
+    const float w = banner.width * dp, h = banner.height * dp;
     const float x = safe.x + (safe.w - w) * 0.5f;
-    const float y = banner->top ? safe.y : safe.bottom() - h;
+    const float y = banner.top ? safe.y : safe.bottom() - h;
     return Round({x, y, w, h});
 }
 

@@ -1,10 +1,26 @@
 #include "platform/ads_sdk/overlay_art.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <vector>
 
 namespace sv::adsdk::art {
+namespace {
+
+thread_local int bandBegin = 0, bandEnd = INT_MAX;
+
+}  // namespace
+
+RowBand::RowBand(int begin, int end) : begin_(bandBegin), end_(bandEnd) {
+    bandBegin = begin;
+    bandEnd = end;
+}
+
+RowBand::~RowBand() {
+    bandBegin = begin_;
+    bandEnd = end_;
+}
 
 Shape RoundedRect(Box box, float radius) {
     const Vec2 c = box.centre();
@@ -63,9 +79,9 @@ Shape Intersect(Shape shape, Shape clip) {
 void Fill(Bitmap& into, const Shape& shape, Box bounds, Color top, Color bottom, float softness) {
     const float soft = std::max(softness, 1e-3f);
     const int x0 = std::max(0, static_cast<int>(std::floor(bounds.x)));
-    const int y0 = std::max(0, static_cast<int>(std::floor(bounds.y)));
+    const int y0 = std::max({0, bandBegin, static_cast<int>(std::floor(bounds.y))});
     const int x1 = std::min(into.width, static_cast<int>(std::ceil(bounds.right())));
-    const int y1 = std::min(into.height, static_cast<int>(std::ceil(bounds.bottom())));
+    const int y1 = std::min({into.height, bandEnd, static_cast<int>(std::ceil(bounds.bottom()))});
     auto byte = [](float v) {
         return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255 + 0.5f);
     };

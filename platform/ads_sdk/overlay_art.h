@@ -44,6 +44,20 @@ Shape Intersect(Shape shape, Shape clip);
 // edge's falloff, which `bounds` must take in.
 void Fill(Bitmap& into, const Shape& shape, Box bounds, Color top, Color bottom,
           float softness = 1);
+
+// While one lives, Fill on this thread paints only rows `begin` to `end` (excluded) and leaves
+// the others as they are: art painted a band at a time (a frame's share each) comes out as
+// painted whole.
+class RowBand {
+  public:
+    RowBand(int begin, int end);
+    ~RowBand();
+    RowBand(const RowBand&) = delete;
+    RowBand& operator=(const RowBand&) = delete;
+
+  private:
+    int begin_, end_;  // the band it replaced
+};
 inline void Fill(Bitmap& into, const Shape& shape, Box bounds, Color colour) {
     Fill(into, shape, bounds, colour, colour);
 }

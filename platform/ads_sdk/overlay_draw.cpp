@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -216,8 +217,9 @@ BannerParts BannerLayout(float w, float h) {
     return p;
 }
 
-std::shared_ptr<const Bitmap> PaintBanner(int w, int h) {
-    auto bmp = std::make_shared<Bitmap>(w, h);
+// Paints the banner's art into `bmp` (its size, cleared), all of it or, under a RowBand, a band.
+void PaintBanner(Bitmap* bmp) {
+    const int w = bmp->width, h = bmp->height;
     const BannerParts p = BannerLayout(static_cast<float>(w), static_cast<float>(h));
     const float dp = p.dp;
     const Box whole{0, 0, static_cast<float>(w), static_cast<float>(h)};
@@ -227,7 +229,6 @@ std::shared_ptr<const Bitmap> PaintBanner(int w, int h) {
     PaintPicture(*bmp, p.icon, 8 * dp, s);
     Fill(*bmp, RoundedRect(p.badge, 3 * dp), p.badge, kBadge);
     Fill(*bmp, Pill(p.cta), p.cta, s.accent, s.accentDark);
-    return bmp;
 }
 
 void DrawBanner(DrawList& out, Box strip, const std::shared_ptr<const Bitmap>& art) {
@@ -414,6 +415,9 @@ void DrawFullscreen(DrawList& out, const FullscreenOnScreen& f, const Style& s,
 struct ArtCache {
     int bannerW = 0, bannerH = 0;
     std::shared_ptr<const Bitmap> banner;
+    // The art of the banner that is loading, painted ahead a band of rows a frame, up to `row`.
+    std::shared_ptr<Bitmap> coming;
+    int comingRow = 0;
     struct Key {
         int width = 0, height = 0;
         ScreenRect safe;
@@ -425,6 +429,31 @@ struct ArtCache {
 ArtCache& Cache() {
     static ArtCache c;
     return c;
+}
+
+// A frame's share of a banner's art painted ahead.
+constexpr int kBannerRowsAFrame = 24;
+
+// Paints up to `rows` more rows of the art for a banner in `strip`, unless it is painted; the
+// cache's banner art once the last row is.
+void PaintBannerAhead(ArtCache& cache, Box strip, int rows) {
+    const int w = static_cast<int>(strip.w), h = static_cast<int>(strip.h);
+    if (w < 1 || h < 1 || (cache.banner && cache.bannerW == w && cache.bannerH == h)) return;
+    if (!cache.coming || cache.coming->width != w || cache.coming->height != h) {
+        cache.coming = std::make_shared<Bitmap>(w, h);
+        cache.comingRow = 0;
+    }
+    const int end = static_cast<int>(std::min<long>(h, static_cast<long>(cache.comingRow) + rows));
+    {
+        const art::RowBand band(cache.comingRow, end);
+        PaintBanner(cache.coming.get());
+    }
+    cache.comingRow = end;
+    if (end < h) return;
+    cache.bannerW = w;
+    cache.bannerH = h;
+    cache.banner = std::move(cache.coming);
+    cache.coming = nullptr;
 }
 
 }  // namespace
@@ -463,13 +492,15 @@ void Draw(DrawList& out) {
     cache.fullscreen = cache.disc = nullptr;
     cache.fullscreenKey = {};
     const auto strip = BannerBox();
-    if (!strip || strip->w < 1 || strip->h < 1) return;
-    const int w = static_cast<int>(strip->w), h = static_cast<int>(strip->h);
-    if (!cache.banner || cache.bannerW != w || cache.bannerH != h) {
-        cache.bannerW = w;
-        cache.bannerH = h;
-        cache.banner = PaintBanner(w, h);
+    if (!strip) {
+        // A banner loading shows in a while: its art is painted meanwhile, so that the frame
+        // it shows in does not paint it whole (a 3x phone's strip is some 160,000 pixels).
+        if (const auto coming = Simulation::comingBanner())
+            PaintBannerAhead(cache, BannerBoxOf(*coming), kBannerRowsAFrame);
+        return;
     }
+    if (strip->w < 1 || strip->h < 1) return;
+    PaintBannerAhead(cache, *strip, std::numeric_limits<int>::max());
     DrawBanner(out, *strip, cache.banner);
 }
 

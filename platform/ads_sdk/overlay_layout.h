@@ -25,6 +25,8 @@ float Density(const Box& safe);
 
 // The visible banner's strip, when one is visible and no full-screen advert covers it.
 std::optional<Box> BannerBox();
+// Where `banner` shows on this screen.
+Box BannerBoxOf(const BannerOnScreen& banner);
 
 // The full-screen advert's controls, inside the safe area.
 struct Chrome {

@@ -195,6 +195,16 @@ std::optional<BannerOnScreen> Simulation::visibleBanner() {
     return BannerOnScreen{top->position == AdPosition::Top, top->size.width, top->size.height};
 }
 
+std::optional<BannerOnScreen> Simulation::comingBanner() {
+    sim::State& s = sim::Get();
+    std::shared_ptr<BannerView::State> next;
+    for (auto& weak : s.banners)
+        if (auto b = weak.lock(); b && b->shown && !b->loaded && !b->destroyed)
+            if (!next || b->madeAt > next->madeAt) next = b;
+    if (!next) return std::nullopt;
+    return BannerOnScreen{next->position == AdPosition::Top, next->size.width, next->size.height};
+}
+
 FullscreenOnScreen Simulation::fullscreen() {
     const sim::OnScreen& on = sim::Get().onScreen;
     if (!on.ad) return {};

@@ -58,6 +58,8 @@ class Simulation {
 
     // --- what it shows (main thread) ---
     static std::optional<BannerOnScreen> visibleBanner();
+    // The newest banner asked to show that has not loaded yet: what will show next.
+    static std::optional<BannerOnScreen> comingBanner();
     static FullscreenOnScreen fullscreen();
     // The player tapped the visible banner. False when none is visible.
     static bool TapBanner();

@@ -289,6 +289,44 @@ TEST_F(AdsOverlayTest, TheBannerDrawsOnlyOnItsStrip) {
     EXPECT_EQ(offStrip, 0);
 }
 
+// Art painted a band of rows at a time is the art painted whole, to the byte: each band's
+// fills leave the other rows alone, and gradients still run over their whole bounds.
+TEST(AdsOverlayArt, FillsInRowBandsPaintWhatOneFillPaints) {
+    auto paint = [](Bitmap& b) {
+        art::Fill(b, art::RoundedRect({2, 3, 60, 40}, 9), {2, 3, 60, 40}, art::Rgb(0x3366CC),
+                  art::Rgb(0xCC6633));
+        art::Fill(b, art::Disc({30, 20}, 14), {10, 0, 40, 40}, art::Rgb(0xFFFFFF, 0.5f),
+                  art::Rgb(0x000000, 0.7f), 4);
+    };
+    Bitmap whole(64, 48), banded(64, 48);
+    paint(whole);
+    for (int row = 0; row < 48; row += 7) {
+        const art::RowBand band(row, row + 7);
+        paint(banded);
+    }
+    EXPECT_TRUE(whole.pixels == banded.pixels);
+}
+
+// The art of a banner that is loading is painted ahead while frames are drawn: the banner
+// shows the same pixels as one whose art its first frame painted whole.
+TEST_F(AdsOverlayTest, ABannerPaintedAheadShowsAsOnePaintedInItsFirstFrame) {
+    Bitmap ahead, whole;
+    {
+        auto view = BannerView::Create("banner", AdSize::Banner(), AdPosition::Top);
+        view->LoadAd(Request());
+        for (int i = 0; i < 36 && !Overlay::bannerRect(); ++i) {
+            RunFrame(kDt);
+            Frame();
+        }
+        ASSERT_TRUE(Overlay::bannerRect());
+        ASSERT_TRUE(Renderer::RenderToBitmap(ahead));
+    }
+    Runtime::Reset();
+    auto banner = ShowBanner(AdPosition::Top);
+    ASSERT_TRUE(Renderer::RenderToBitmap(whole));
+    EXPECT_TRUE(ahead.pixels == whole.pixels);
+}
+
 TEST_F(AdsOverlayTest, TheCountdownReadsInWholeSecondsThenTheReward) {
     struct Case {
         FullscreenKind kind;
