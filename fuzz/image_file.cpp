@@ -1,6 +1,7 @@
 // The PNG reader of the baked sprites: any file is an image within the use's size, read the same
-// whole, by its header and a row at a time, or refused in one line naming it with the bitmap
-// left as it was; nothing larger than the use takes is allocated (libFuzzer's malloc limit).
+// whole, by its header, a row at a time and by the load's check, or refused in one line naming
+// it with the bitmap left as it was; nothing larger than the use takes is allocated (libFuzzer's
+// malloc limit).
 
 #include <fstream>
 #include <string>
@@ -20,6 +21,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     int w = 0, h = 0;
     std::string sizeError;
     const bool sized = sv::ReadImageSize(path, w, h, sizeError, kUse);
+    int cw = 0, ch = 0;
+    std::string checkError;
+    const bool checked = sv::CheckImageFile(path, cw, ch, checkError, kUse);
+    sv::fuzz::Check(checked || (checkError.rfind(path + ": ", 0) == 0 &&
+                                checkError.find('\n') == std::string::npos),
+                    "the check refuses in one line naming the file: " + checkError);
+    // What the check passes is an image within its use, of the size its header gives.
+    sv::fuzz::Check(!checked || (cw > 0 && ch > 0 && cw <= kUse.maxWidth && ch <= kUse.maxHeight),
+                    "a file checked is within its use");
+    sv::fuzz::Check(!checked || !sized || (cw == w && ch == h),
+                    "the check reads the header's size");
     int rows = 0;
     std::string rowsError;
     const bool allRows = sv::ReadImageRows(

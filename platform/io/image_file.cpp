@@ -260,6 +260,8 @@ std::string CheckChunks(SDL_RWops* file, const ImageLimits& limits, uint32_t& wi
             if (needsPalette) return "no palette before the image data";
             data = true;
         } else if (type == "PLTE") {
+            if (length == 0 || length % 3 != 0 || length > 3 * 256 || data)
+                return "a palette libpng does not read";
             needsPalette = false;
         } else if (type == "IHDR") {
             return "a second image header";
