@@ -10,6 +10,7 @@
 #include <emscripten.h>
 
 #include "platform/app/app_run.h"
+#include "platform/app/window_loop.h"
 
 namespace sv {
 namespace {
@@ -19,8 +20,14 @@ constexpr double kHeadlessSliceMs = 8.0;
 void AnimationFrame(void* arg) {
     auto* run = static_cast<AppRun*>(arg);
     AppRun::Result result;
-    if (run->window()) {
-        result = run->Step();
+    if (WindowLoop* window = run->window()) {
+        // Before anything is on screen, the frame that shows the first scene follows the one
+        // that built it in this animation frame: the page would otherwise wait a whole
+        // animation frame (and the browser's compositing) with nothing new to show. Later
+        // scene changes keep a frame each, so that no animation frame runs two long ones.
+        do {
+            result = run->Step();
+        } while (result == AppRun::Result::Ran && !window->shownAny() && window->TakeFrameOwed());
     } else {
         const double end = emscripten_get_now() + kHeadlessSliceMs;
         do {

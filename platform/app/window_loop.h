@@ -187,8 +187,11 @@ class WindowLoop {
     // and drew nothing (the renderer keeps the frame before for it) is followed at once by the
     // next, which shows that scene.
     void Pace() {
-        if (!std::exchange(newSceneUndrawn_, false)) window_->Pace(last_);
+        if (!TakeFrameOwed()) window_->Pace(last_);
     }
+    // True once after such a frame: the next is owed at once (a desktop does not sleep before
+    // it; a browser runs it in the same animation frame while nothing is on screen yet).
+    bool TakeFrameOwed() { return std::exchange(newSceneUndrawn_, false); }
     // Sleeps until the window is back or a quit was asked for (after a held frame).
     void WaitUntilResumed() { window_->WaitUntilResumed(); }
     // The frame time the last Step ran its frame with.
