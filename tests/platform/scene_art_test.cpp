@@ -274,7 +274,9 @@ TEST_F(SceneArtTest, AWorkerMakesOnePieceAtATime) {
         Renderer::Prepare(first.sprite(), {3, 3}, kOrtho);
         Renderer::Prepare(second.sprite(), {3, 3}, kOrtho);
     });
-    for (int i = 0; i < 200 && Renderer::preparedWaiting() == 0; ++i)
+    // A loaded machine may keep the worker from its first piece for a while: the wait is long,
+    // and ends as soon as the piece is there.
+    for (int i = 0; i < 2000 && Renderer::preparedWaiting() == 0; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     std::this_thread::sleep_for(std::chrono::milliseconds(20));  // room for a second piece
     EXPECT_EQ(Renderer::preparedWaiting(), 1u);
