@@ -40,6 +40,23 @@ std::shared_ptr<const Bitmap> Solid(int w, int h, Color32 c = {255, 255, 255, 25
     return std::make_shared<const Bitmap>(w, h, c);
 }
 
+// An off-screen target drawn by SDL's software renderer, freed with its scope (also when an
+// assertion ends the test early).
+struct SoftwareTarget {
+    SoftwareTarget(int w, int h, uint32_t format = SDL_PIXELFORMAT_RGBA32)
+        : surface(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, format)),
+          renderer(surface ? SDL_CreateSoftwareRenderer(surface) : nullptr) {}
+    ~SoftwareTarget() {
+        if (renderer) SDL_DestroyRenderer(renderer);
+        if (surface) SDL_FreeSurface(surface);
+    }
+    SoftwareTarget(const SoftwareTarget&) = delete;
+    SoftwareTarget& operator=(const SoftwareTarget&) = delete;
+
+    SDL_Surface* surface;
+    SDL_Renderer* renderer;
+};
+
 class RenderTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -596,8 +613,8 @@ TEST_F(RenderTest, HalfTransparentSpriteBlendsOverTheBackground) {
 // Draws `list` as SDL draws the geometry it is given, with no rewriting: the reference the
 // software frame's faster paths must match.
 Bitmap DrawnBySdl(const DrawList& list, int w, int h) {
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
-    SDL_Renderer* r = SDL_CreateSoftwareRenderer(surface);
+    SoftwareTarget target(w, h);
+    SDL_Renderer* r = target.renderer;
     SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
     SDL_RenderClear(r);
     std::vector<SDL_Texture*> textures;
@@ -619,12 +636,10 @@ Bitmap DrawnBySdl(const DrawList& list, int w, int h) {
     Bitmap out(w, h);
     for (int y = 0; y < h; ++y)
         std::memcpy(&out.at(0, y),
-                    static_cast<const uint8_t*>(surface->pixels) + y * surface->pitch,
+                    static_cast<const uint8_t*>(target.surface->pixels) + y * target.surface->pitch,
                     static_cast<size_t>(w) * 4);
     for (SDL_Texture* t : textures)
         SDL_DestroyTexture(t);
-    SDL_DestroyRenderer(r);
-    SDL_FreeSurface(surface);
     return out;
 }
 
@@ -700,8 +715,8 @@ TEST_F(RenderTest, PosedCopiesShowWhatTheTrianglesShow) {
 // A sprite that moves without turning is drawn from one copy; one that keeps turning makes
 // new copies, but never more than the budget holds beyond the current frame's.
 TEST(PosedImageCacheTest, CopiesAreReusedAndStayWithinTheirBudget) {
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_RGBA32);
-    SDL_Renderer* r = SDL_CreateSoftwareRenderer(surface);
+    SoftwareTarget target(64, 64);
+    SDL_Renderer* r = target.renderer;
     ASSERT_NE(r, nullptr);
     auto image = Solid(40, 40);
     {
@@ -746,8 +761,6 @@ TEST(PosedImageCacheTest, CopiesAreReusedAndStayWithinTheirBudget) {
         EXPECT_EQ(cache.size(), 0u);
         EXPECT_EQ(cache.bytes(), 0u);
     }
-    SDL_DestroyRenderer(r);
-    SDL_FreeSurface(surface);
 }
 
 // A copy posed in the window's own pixel format and blitted as the software path blits it (an
@@ -782,8 +795,8 @@ TEST(PosedImageCacheTest, CopiesInTheTargetsFormatShowTheSamePixelsAndKnowWhenOp
         std::vector<uint8_t> shown[2];
         const uint32_t formats[2] = {SDL_PIXELFORMAT_RGBA32, SDL_PIXELFORMAT_ARGB8888};
         for (int f = 0; f < 2; ++f) {
-            SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 160, 140, 32, formats[f]);
-            SDL_Renderer* r = SDL_CreateSoftwareRenderer(surface);
+            SoftwareTarget target(160, 140, formats[f]);
+            SDL_Renderer* r = target.renderer;
             ASSERT_NE(r, nullptr);
             {
                 PosedImageCache cache(r, PosedImageCache::kDefaultBudget, formats[f]);
@@ -799,10 +812,8 @@ TEST(PosedImageCacheTest, CopiesInTheTargetsFormatShowTheSamePixelsAndKnowWhenOp
                 SDL_RenderFlush(r);
             }
             shown[f].resize(160 * 140 * 4);
-            SDL_ConvertPixels(160, 140, formats[f], surface->pixels, surface->pitch,
+            SDL_ConvertPixels(160, 140, formats[f], target.surface->pixels, target.surface->pitch,
                               SDL_PIXELFORMAT_RGBA32, shown[f].data(), 160 * 4);
-            SDL_DestroyRenderer(r);
-            SDL_FreeSurface(surface);
         }
         EXPECT_TRUE(shown[0] == shown[1]);
     }
@@ -821,15 +832,10 @@ TEST(PosedImageCacheTest, AnOpaqueCopyTakesTheTargetsFormatOnlyWhileDrawnUntinte
                 gradient->at(x, y) = {uint8_t(x * 5), uint8_t(y * 6), uint8_t(200 - x), 255};
         constexpr int kW = 120, kH = 100;
         constexpr Color32 kWhite{255, 255, 255, 255};
-        struct Target {
-            SDL_Surface* surface;
-            SDL_Renderer* renderer;
-        } targets[2];
-        for (Target& t : targets) {
-            t.surface = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_RGB888);
-            t.renderer = SDL_CreateSoftwareRenderer(t.surface);
+        SoftwareTarget targets[2] = {{kW, kH, SDL_PIXELFORMAT_RGB888},
+                                     {kW, kH, SDL_PIXELFORMAT_RGB888}};
+        for (const SoftwareTarget& t : targets)
             ASSERT_NE(t.renderer, nullptr);
-        }
         {
             PosedImageCache plain(targets[0].renderer, PosedImageCache::kDefaultBudget,
                                   SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_RGB888);
@@ -887,10 +893,6 @@ TEST(PosedImageCacheTest, AnOpaqueCopyTakesTheTargetsFormatOnlyWhileDrawnUntinte
                                                  : Uint32{SDL_PIXELFORMAT_ARGB8888});
                 EXPECT_EQ(plain.size(), 1u);
             }
-        }
-        for (Target& t : targets) {
-            SDL_DestroyRenderer(t.renderer);
-            SDL_FreeSurface(t.surface);
         }
     }
 }
@@ -1067,8 +1069,8 @@ TEST(PosedImageCacheTest, PosingFromRowsGivesThePixelsOfPosingTheWholeImage) {
 // column, rather than remaking a copy of megabytes at every flip; a small one (a panel's slice,
 // whose last row may be its border) has a copy for each size.
 TEST(PosedImageCacheTest, ALargeQuadFlippingByAPixelKeepsTheLargerCopy) {
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_RGBA32);
-    SDL_Renderer* r = SDL_CreateSoftwareRenderer(surface);
+    SoftwareTarget target(64, 64);
+    SDL_Renderer* r = target.renderer;
     ASSERT_NE(r, nullptr);
     auto image = Solid(40, 40);
     {
@@ -1109,8 +1111,6 @@ TEST(PosedImageCacheTest, ALargeQuadFlippingByAPixelKeepsTheLargerCopy) {
         EXPECT_NE(a.texture, b.texture);
         EXPECT_EQ(b.w, 30);
     }
-    SDL_DestroyRenderer(r);
-    SDL_FreeSurface(surface);
 }
 
 // A copy that cannot be made (an image read on demand whose file no longer reads) is tried
@@ -1118,8 +1118,8 @@ TEST(PosedImageCacheTest, ALargeQuadFlippingByAPixelKeepsTheLargerCopy) {
 // left a frame; a larger copy that failed is never drawn from. A large image is tried from its
 // rows first, a small one (decoded whole for its copies) only whole.
 TEST(PosedImageCacheTest, ACopyThatCannotBeMadeIsNotRetriedEveryFrame) {
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_RGBA32);
-    SDL_Renderer* r = SDL_CreateSoftwareRenderer(surface);
+    SoftwareTarget target(64, 64);
+    SDL_Renderer* r = target.renderer;
     ASSERT_NE(r, nullptr);
     for (const int side : {40, 600}) {
         SCOPED_TRACE(side);
@@ -1157,8 +1157,6 @@ TEST(PosedImageCacheTest, ACopyThatCannotBeMadeIsNotRetriedEveryFrame) {
             EXPECT_EQ(reads, 3);
         }
     }
-    SDL_DestroyRenderer(r);
-    SDL_FreeSurface(surface);
 }
 
 // A small image read on demand keeps no pixels once posed, unless it is posed again soon: then a
@@ -1166,8 +1164,8 @@ TEST(PosedImageCacheTest, ACopyThatCannotBeMadeIsNotRetriedEveryFrame) {
 // left unposed for kKeepDecodedFrames they go (and are read again for its next poses). Its
 // copies show what copies of the image held whole show.
 TEST(PosedImageCacheTest, ASpriteReadOnDemandKeepsItsPixelsOnlyWhileItKeepsTurning) {
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_RGBA32);
-    SDL_Renderer* r = SDL_CreateSoftwareRenderer(surface);
+    SoftwareTarget target(64, 64);
+    SDL_Renderer* r = target.renderer;
     ASSERT_NE(r, nullptr);
     auto whole = std::make_shared<Bitmap>(24, 20);
     for (int y = 0; y < whole->height; ++y)
@@ -1221,16 +1219,14 @@ TEST(PosedImageCacheTest, ASpriteReadOnDemandKeepsItsPixelsOnlyWhileItKeepsTurni
         EXPECT_EQ(reads, 3);
         EXPECT_EQ(read.decodedBytes(), 0u);
     }
-    SDL_DestroyRenderer(r);
-    SDL_FreeSurface(surface);
 }
 
 // A texture lives while its image is drawn; one left undrawn (a scene's art, kept by the art
 // caches for its next visit) goes after kIdleFrames and comes back when drawn again, and one
 // whose image is gone goes at the frame's end. A failed upload stays listed: not retried.
 TEST(TextureCacheTest, TexturesGoWithTheirImageOrWhenLeftUndrawn) {
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 16, 16, 32, SDL_PIXELFORMAT_RGBA32);
-    SDL_Renderer* r = SDL_CreateSoftwareRenderer(surface);
+    SoftwareTarget target(16, 16);
+    SDL_Renderer* r = target.renderer;
     ASSERT_NE(r, nullptr);
     {
         TextureCache cache(r);
@@ -1252,8 +1248,6 @@ TEST(TextureCacheTest, TexturesGoWithTheirImageOrWhenLeftUndrawn) {
         ASSERT_TRUE(cache.Get(left));  // drawn again: uploaded again
         EXPECT_EQ(cache.size(), 3u);
     }
-    SDL_DestroyRenderer(r);
-    SDL_FreeSurface(surface);
 }
 
 // Rectangles of one image gather into one run, drawn when it ends; a posed copy drawn between
@@ -1287,9 +1281,8 @@ TEST_F(RenderTest, PosedCopyBetweenRectanglesOfOneImageKeepsTheDrawOrder) {
 // coordinate past the image's edge spoils nothing else of its run.
 TEST(RunBatcherTest, EachQuadShowsItsOwnImageAndVariant) {
     constexpr int kSide = 20;
-    SDL_Surface* surface =
-        SDL_CreateRGBSurfaceWithFormat(0, 8 * kSide, kSide, 32, SDL_PIXELFORMAT_RGBA32);
-    SDL_Renderer* r = SDL_CreateSoftwareRenderer(surface);
+    SoftwareTarget target(8 * kSide, kSide);
+    SDL_Renderer* r = target.renderer;
     ASSERT_NE(r, nullptr);
     auto halves = std::make_shared<Bitmap>(kSide, kSide, kRed);  // red | green
     for (int y = 0; y < kSide; ++y)
@@ -1338,8 +1331,8 @@ TEST(RunBatcherTest, EachQuadShowsItsOwnImageAndVariant) {
             runs.Flush();
             SDL_RenderFlush(r);
             auto at = [&](int px) {
-                const auto* row = static_cast<const uint8_t*>(surface->pixels) +
-                                  static_cast<size_t>(kSide / 2) * surface->pitch;
+                const auto* row = static_cast<const uint8_t*>(target.surface->pixels) +
+                                  static_cast<size_t>(kSide / 2) * target.surface->pitch;
                 return reinterpret_cast<const Color32*>(row)[px];
             };
             for (size_t i = 0; i < std::size(steps); ++i) {
@@ -1350,8 +1343,6 @@ TEST(RunBatcherTest, EachQuadShowsItsOwnImageAndVariant) {
             }
         }
     }
-    SDL_DestroyRenderer(r);
-    SDL_FreeSurface(surface);
 }
 
 TEST_F(RenderTest, ScreenshotWritesAPngOfTheScreenSize) {
