@@ -217,8 +217,7 @@ std::string ChunkName(const png_byte* type) {
 // Walks the chunks after the signature: each whole with its CRC right, the header first and one
 // that libpng reads, image data (after the palette an indexed image needs), the end chunk last.
 // The reason it is not so, or empty. Reads no pixels: a fraction of decoding's cost.
-std::string CheckChunks(SDL_RWops* file, const ImageLimits& limits, uint32_t& width,
-                        uint32_t& height) {
+std::string CheckChunks(SDL_RWops* file, uint32_t& width, uint32_t& height) {
     png_byte buffer[8192];
     bool data = false, needsPalette = false;
     for (int index = 0;; ++index) {
@@ -246,12 +245,10 @@ std::string CheckChunks(SDL_RWops* file, const ImageLimits& limits, uint32_t& wi
         if (index == 0) {
             if (type != "IHDR" || length != sizeof ihdr) return "no image header";
             width = png_get_uint_32(ihdr), height = png_get_uint_32(ihdr + 4);
-            if (width == 0 || height == 0 || width > PNG_UINT_31_MAX || height > PNG_UINT_31_MAX)
+            // Open refused an image larger than the use from these same bytes.
+            if (width == 0 || height == 0)
                 return "an image of " + std::to_string(width) + "x" + std::to_string(height) +
                        " pixels";
-            if (width > static_cast<uint32_t>(std::min(limits.maxWidth, kMaxImageSide)) ||
-                height > static_cast<uint32_t>(std::min(limits.maxHeight, kMaxImageSide)))
-                return TooLarge(width, height, limits);
             if (!HeaderReads(ihdr)) return "an image header libpng does not read";
             needsPalette = ihdr[9] == 3;
         } else if (type == "IEND") {
@@ -292,7 +289,7 @@ bool CheckImageFile(const std::string& path, int& width, int& height, std::strin
     File file = Open(path, limits, error);
     if (!file) return false;
     uint32_t w = 0, h = 0;
-    const std::string problem = CheckChunks(file.get(), limits, w, h);
+    const std::string problem = CheckChunks(file.get(), w, h);
     if (!problem.empty()) {
         error = path + ": " + problem;
         return false;
