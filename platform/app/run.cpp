@@ -143,6 +143,7 @@ std::unique_ptr<AppRun> AppRun::Start(int argc, char** argv, const AppHooks& hoo
         return std::unique_ptr<AppRun>();
     };
     if (auto e = ParseOptions(args, o)) return fail(*e);
+    if (!o.headless) Window::PrepareEnvironment();  // before anything starts a thread
     if (o.help || o.version) {
         std::fputs(o.help ? Usage() : Version(), stdout);
         if (!o.help) std::fputs("\n", stdout);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 #include <utility>
 
@@ -202,6 +203,19 @@ void Window::SetDefaults(WindowOptions options) {
 
 const WindowOptions& Window::defaults() {
     return Defaults();
+}
+
+// Under X, SDL opens an input method as its video starts, for which Xlib parses the locale's
+// whole compose table (thousands of lines, a character at a time): over half of what SDL's
+// start costs, longer than the menu's first frame takes to draw. Compose sequences make typed
+// text, which the game never reads (keys arrive as keys either way), so the table is an empty
+// one unless the player has named one of their own. Set while the process has one thread (the
+// environment is no place to write once others may read it) and kept: the game starts no
+// other program that would inherit it.
+void Window::PrepareEnvironment() {
+#if !defined(__EMSCRIPTEN__)
+    setenv("XCOMPOSEFILE", "/dev/null", 0);
+#endif
 }
 
 std::unique_ptr<Window> Window::Open(const WindowOptions& options) {

@@ -103,6 +103,9 @@ class Window {
     // What Open() uses: the game sets it before its run opens the window (content/ does).
     static void SetDefaults(WindowOptions options);
     static const WindowOptions& defaults();
+    // Sets what SDL's video reads from the environment as it starts; called while the process
+    // has one thread, before the first window opens.
+    static void PrepareEnvironment();
     // Opens the window and its renderer; nullptr (logged) when no window can be opened.
     static std::unique_ptr<Window> Open() { return Open(defaults()); }
     static std::unique_ptr<Window> Open(const WindowOptions& options);

@@ -32,6 +32,18 @@ namespace {
 
 // --- the window -------------------------------------------------------------------------------
 
+// Xlib's compose table is an empty one for the game, which reads no typed text; a table the
+// player named is theirs.
+TEST(WindowEnvironmentTest, TheComposeTableIsEmptyUnlessThePlayerNamedOne) {
+    unsetenv("XCOMPOSEFILE");
+    Window::PrepareEnvironment();
+    EXPECT_STREQ(std::getenv("XCOMPOSEFILE"), "/dev/null");
+    setenv("XCOMPOSEFILE", "/home/player/.XCompose", 1);
+    Window::PrepareEnvironment();
+    EXPECT_STREQ(std::getenv("XCOMPOSEFILE"), "/home/player/.XCompose");
+    unsetenv("XCOMPOSEFILE");
+}
+
 class WindowTest : public ::testing::Test {
   protected:
     void SetUp() override {
