@@ -535,7 +535,6 @@ std::unique_ptr<WindowLoop> WindowLoop::Open(std::function<void()> firstArt) {
 }
 
 WindowLoop::WindowLoop(std::unique_ptr<Window> window) : window_(std::move(window)) {
-    Audio::Open();
     last_ = SDL_GetPerformanceCounter();
 }
 
@@ -545,6 +544,10 @@ WindowLoop::~WindowLoop() {
 }
 
 WindowLoop::Stepped WindowLoop::Step(std::optional<float> frameTime) {
+    // The sound device opens once the first frame is on screen: a device can take longer to
+    // open than that frame to draw, and a browser holds sound back until the first touch
+    // anyway. The music asked for until then starts with it.
+    if (shownAny_ && !std::exchange(audioAsked_, true)) Audio::Open();
     window_->PumpEvents();
     Lifecycle::Service();
     if (window_->suspended() && !Application::quitRequested()) {

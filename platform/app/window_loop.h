@@ -214,7 +214,8 @@ class WindowLoop {
     float lastFrameTime_ = 0;
     bool away_ = false;  // suspended, with the sound paused
     bool newSceneUndrawn_ = false;
-    bool shownAny_ = false;  // a frame has been presented
+    bool shownAny_ = false;    // a frame has been presented
+    bool audioAsked_ = false;  // the sound device has been opened (or found missing)
 };
 
 }  // namespace sv

@@ -73,8 +73,10 @@ class AudioSource final : public Component {
 // The sound device and the mixer behind every source. Main thread only.
 class Audio {
   public:
-    // Opens the device (44100 Hz, 16-bit). Does nothing in a headless run; without a device it
-    // logs one warning and the game carries on silently. Returns whether a device is open.
+    // Opens the device (44100 Hz, 16-bit), and starts the loops that sources asked for before
+    // it (a window opens it once its first frame is on screen). Does nothing in a headless
+    // run; without a device it logs one warning and the game carries on silently. Returns
+    // whether a device is open.
     static bool Open();
     // Starts, in the background, what Open will need (the mixer library, loaded on a thread of
     // its own), so that work done in the meantime, such as opening a window, hides its cost.

@@ -40,6 +40,9 @@ constexpr float kCeiling = 0.891f * 32767.0f;
 constexpr float kReleaseSeconds = 0.08f;
 // The music line's number, after the mixer's channels.
 constexpr int kMusicLine = kChannels;
+// The channel of a loop asked for before the device opened (a window's first frame is on
+// screen first): it starts, from its start, as the device opens.
+constexpr int kWaiting = kMusicLine + 1;
 // A loop at least this long is music: it plays on the line when it can.
 constexpr size_t kMusicLineSamples = 2 * 44100;
 
@@ -106,6 +109,15 @@ void Free(CachedChunk& entry) {
     entry.pcm = nullptr;
 }
 
+// A loop waiting for the device, and the channel it took once the device opened (-1 before,
+// or when it could not start).
+struct Waiting {
+    AudioClipRef clip;
+    float volume = 1;
+    const void* owner = nullptr;
+    int channel = -1;
+};
+
 struct MixerState {
     bool open = false;
     bool warned = false;
@@ -119,6 +131,7 @@ struct MixerState {
     uint64_t voices = 0;
     std::unordered_map<const AudioClip*, CachedChunk> chunks;
     std::unordered_map<std::string, int> oneShots;
+    std::vector<Waiting> waiting;
     bool hookInstalled = false;
     // The music line's clip when it is Ogg Vorbis: the mixer's own music player decodes it as
     // it plays, in place of the line's hook.
@@ -133,6 +146,12 @@ MixerState& M() {
         Runtime::AddResetHook([] { Audio::Reset(); });
     }
     return m;
+}
+
+Waiting* FindWaiting(const void* owner) {
+    for (Waiting& w : M().waiting)
+        if (w.owner == owner) return &w;
+    return nullptr;
 }
 
 int ToMixVolume(float v) {
@@ -411,7 +430,15 @@ bool DeviceOpen() {
 
 int StartChannel(const AudioClipRef& clip, bool loop, float volume, float pan, const void* owner) {
     MixerState& m = M();
-    if (!m.open || !clip || clip->frames() == 0) return -1;
+    if (!clip || clip->frames() == 0) return -1;
+    if (!m.open) {
+        // A one-shot would be heard late, out of its moment: only a source's loop waits, while
+        // a device may yet open (not headless, and none has failed).
+        if (!loop || !owner || Application::isHeadless() || m.warned) return -1;
+        StopChannel(kWaiting, owner);
+        m.waiting.push_back({clip, volume, owner, -1});
+        return kWaiting;
+    }
     if (loop && StartMusicLine(clip, volume, owner)) return kMusicLine;
     Mix_Chunk* chunk = ChunkFor(clip);
     if (!chunk) return -1;
@@ -451,12 +478,24 @@ int StartChannel(const AudioClipRef& clip, bool loop, float volume, float pan, c
 
 bool ChannelPlaying(int channel, const void* owner) {
     MixerState& m = M();
+    if (channel == kWaiting) {
+        const Waiting* w = FindWaiting(owner);
+        if (!w) return false;
+        if (!m.open) return true;
+        channel = w->channel;
+    }
     if (!m.open || channel < 0 || channel > kMusicLine || m.owners[channel] != owner) return false;
     return channel == kMusicLine || Mix().Playing(channel) != 0;
 }
 
 void StopChannel(int channel, const void* owner) {
     MixerState& m = M();
+    if (channel == kWaiting) {
+        const Waiting* w = FindWaiting(owner);
+        if (!w) return;
+        channel = w->channel;
+        m.waiting.erase(m.waiting.begin() + (w - m.waiting.data()));
+    }
     if (!m.open || channel < 0 || channel > kMusicLine || m.owners[channel] != owner) return;
     if (channel == kMusicLine) return StopMusicLine();
     Mix().HaltChannel(channel);
@@ -464,6 +503,12 @@ void StopChannel(int channel, const void* owner) {
 }
 
 void SetChannelVolume(int channel, const void* owner, float volume) {
+    if (channel == kWaiting) {
+        Waiting* w = FindWaiting(owner);
+        if (!w) return;
+        w->volume = volume;
+        channel = w->channel;
+    }
     if (!ChannelPlaying(channel, owner)) return;
     MixerState& m = M();
     if (channel == kMusicLine && m.music) {
@@ -527,6 +572,10 @@ bool Audio::Open() {
     audio_detail::TheLimiter().railed = 0;
     Mix().SetPostMix(audio_detail::Limit, &audio_detail::TheLimiter());
     m.open = true;
+    for (audio_detail::Waiting& w : m.waiting) {
+        w.channel = audio_detail::StartChannel(w.clip, true, w.volume, 0.0f, w.owner);
+        w.clip.reset();  // its source holds it
+    }
     return true;
 }
 
@@ -548,6 +597,7 @@ void Audio::Close() {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     m.open = false;
     m.owners.clear();
+    m.waiting.clear();
 }
 
 bool Audio::isOpen() {
@@ -608,6 +658,7 @@ void Audio::Reset() {
     m.pauseStartedAt = 0;
     m.pausedTotal = 0;
     m.oneShots.clear();
+    m.waiting.clear();
 }
 
 }  // namespace sv

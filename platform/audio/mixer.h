@@ -18,7 +18,9 @@ bool DeviceOpen();
 
 // Starts `clip` on a free channel owned by `owner` (nullptr for a one-shot). Returns the
 // channel, or -1 when there is no device or every channel is busy. A long loop (music) plays
-// from its own samples on the music line while that is free, rather than as a chunk.
+// from its own samples on the music line while that is free, rather than as a chunk. A
+// source's loop asked for before a device opens waits for it (its channel reads as playing)
+// and starts from its beginning as Audio::Open opens one.
 int StartChannel(const AudioClipRef& clip, bool loop, float volume, float pan, const void* owner);
 // True while `channel` still plays the sound that `owner` started there.
 bool ChannelPlaying(int channel, const void* owner);

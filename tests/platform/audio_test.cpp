@@ -27,6 +27,7 @@
 #include "platform/core/application.h"
 #include "platform/core/game_object.h"
 #include "platform/core/runtime.h"
+#include "platform/core/scene.h"
 #include "platform/core/time.h"
 #include "support/temp_path.h"
 
@@ -310,6 +311,55 @@ TEST_F(AudioDeviceTest, OneShotsDoNotTakeOverAPlayingSource) {
         AudioSource::PlayClipAtPoint(boom, {static_cast<float>(i % 7 - 3), 0, 0});
     EXPECT_EQ(AudioSource::OneShotCount("beep"), 40);
     EXPECT_TRUE(music.isPlaying());
+}
+
+// A window opens the device once its first frame is on screen, after the scene's sources have
+// asked for their loops: each loop still wanted then starts as the device opens, once, at the
+// volume it has by then; one stopped (or gone) before does not, and a one-shot from before is
+// not heard late.
+TEST_F(AudioSourceTest, LoopsAskedForBeforeTheDeviceOpensStartWithItOnce) {
+    Application::setHeadless(false);
+    auto busyChannels = [] {
+        int n = 0;
+        for (int i = 0; i < 32; ++i)
+            n += Mix_Playing(i) != 0;
+        return n;
+    };
+    const AudioClipRef hum = Clip("hum", 0.5f), buzz = Clip("buzz", 0.5f), beep = Clip("beep", 1);
+    AudioSource& kept = Source(hum, true);
+    kept.Play();
+    kept.setVolume(0.5f);
+    AudioSource& stopped = Source(buzz, true);
+    stopped.Play();
+    AudioSource& gone = Source(buzz, true);
+    gone.Play();
+    AudioSource::PlayClipAtPoint(beep, {});
+    EXPECT_TRUE(kept.isPlaying());
+    EXPECT_TRUE(stopped.isPlaying());
+    stopped.Stop();
+    EXPECT_FALSE(stopped.isPlaying());
+    Destroy(gone.gameObject());
+    Runtime::Get().ApplyPendingDestroys();
+    if (!Audio::Open()) {
+        Application::setHeadless(true);
+        GTEST_SKIP() << "no audio device here";
+    }
+    EXPECT_TRUE(kept.isPlaying());
+    EXPECT_FALSE(stopped.isPlaying());
+    ASSERT_EQ(busyChannels(), 1);
+    int channel = 0;
+    while (!Mix_Playing(channel))
+        ++channel;
+    EXPECT_EQ(Mix_Volume(channel, -1), static_cast<int>(0.5f * 0.5f * MIX_MAX_VOLUME + 0.5f));
+    kept.setVolume(1.0f);
+    EXPECT_EQ(Mix_Volume(channel, -1), static_cast<int>(0.5f * MIX_MAX_VOLUME + 0.5f));
+    EXPECT_TRUE(Audio::Open());  // already open: nothing starts again
+    EXPECT_EQ(busyChannels(), 1);
+    kept.Stop();
+    EXPECT_FALSE(kept.isPlaying());
+    EXPECT_EQ(busyChannels(), 0);
+    Audio::Close();
+    Application::setHeadless(true);
 }
 
 // A long loop is music: it plays from its own samples on the music line, so no chunk (a stereo
