@@ -38,6 +38,10 @@ struct Cache {
     // labels first show): in memory, FreeType reads glyphs without a seek and a read per glyph.
     std::string faces[2];
     bool failed[2] = {false, false};  // per face: logged once, not retried
+    // Each size's face, kept open from its first build for the next: opening one runs the
+    // face's set-up program for that size again, over a third of a build's cost. Declared
+    // after the files they read, so that they close first.
+    std::map<std::pair<bool, int>, std::unique_ptr<TTF_Font, void (*)(TTF_Font*)>> fonts;
 };
 Cache& TheCache();
 
@@ -48,6 +52,7 @@ size_t ReleaseAtlases() {
     std::lock_guard lock(cache.mutex);
     const size_t n = cache.atlases.size();
     cache.atlases.clear();
+    cache.fonts.clear();
     cache.faces[0].clear();
     cache.faces[1].clear();
     return n;
@@ -301,19 +306,26 @@ std::shared_ptr<const FontAtlas> FontAtlas::Get(bool bold, int pixelSize, std::s
             return fail(error);
         if (face.empty()) return fail("an empty file, not a font");
     }
-    TTF_Font* font = TTF_OpenFontRW(SDL_RWFromConstMem(face.data(), static_cast<int>(face.size())),
-                                    1, pixelSize);
-    if (!font) {
-        face.clear();
-        return fail(TTF_GetError());
+    auto open = cache.fonts.find(key);
+    if (open == cache.fonts.end()) {
+        TTF_Font* font = TTF_OpenFontRW(
+            SDL_RWFromConstMem(face.data(), static_cast<int>(face.size())), 1, pixelSize);
+        if (!font) {
+            face.clear();
+            return fail(TTF_GetError());
+        }
+        open = cache.fonts
+                   .emplace(key, std::unique_ptr<TTF_Font, void (*)(TTF_Font*)>(
+                                     font, [](TTF_Font* f) { TTF_CloseFont(f); }))
+                   .first;
     }
+    TTF_Font* font = open->second.get();
     // Rebuilt with what earlier texts asked for and what this one adds, only the new ones
     // rasterised; a label laid out with the old atlas keeps it until it is laid out again.
     Sized& sized = cache.atlases[key];
     const std::vector<char32_t> tried = sized.asked;
     AddAsked(text, sized.asked);
     sized.atlas = FontAtlasBuilder::Build(font, pixelSize, sized.asked, sized.atlas.get(), tried);
-    TTF_CloseFont(font);
     return sized.atlas;
 }
 
@@ -322,6 +334,7 @@ void FontAtlas::SetFontFolder(std::string folder) {
     std::lock_guard lock(cache.mutex);
     cache.folder = std::move(folder);
     cache.atlases.clear();
+    cache.fonts.clear();
     cache.faces[0].clear();
     cache.faces[1].clear();
     cache.failed[0] = cache.failed[1] = false;
