@@ -7,7 +7,12 @@
 // machine take, so a frame's figure is its own work. Also the costliest frame after the first
 // menu frame (scene changes, the first frame of a game).
 //
-//   sv_frame_cpu --phase live|paused|menu [--from N] [--to N] [skyvolley options…]
+//   sv_frame_cpu --phase live|paused|menu [--from N] [--to N] [--dt S] [skyvolley options…]
+//
+// --dt gives every frame S seconds of game time instead of the measured time, so that a run under
+// a profiler (callgrind, many times slower) steps the same game as one in real time. Under
+// callgrind with --collect-atstart=no, only the measured frames' work is collected (from each
+// frame's start to its present, as the CPU clock counts it).
 //
 // Prints one JSON object: phase, frames, cpuMsMedian, cpuMsMean, worstMs, worstFrame,
 // worstScene.
@@ -21,6 +26,15 @@
 #include <fstream>
 #include <string>
 #include <vector>
+
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#define SV_COLLECT_TOGGLE() CALLGRIND_TOGGLE_COLLECT
+#else
+#define SV_COLLECT_TOGGLE() \
+    do {                    \
+    } while (0)
+#endif
 
 #include "content/game_setup.h"
 #include "platform/app/app.h"
@@ -47,12 +61,14 @@ struct Run {
     // The scene a frame starts in: a frame of the menu starts with "Start" active (the one that
     // switches to it still belongs to the scene before, and does not draw it).
     bool frameInMenu = false;
+    bool measuring() const { return frame >= from && frame < to; }
 } g_run;
 
 }  // namespace
 
 int main(int argc, char** argv) {
     std::string phase = "live";
+    std::string dt;
     std::vector<char*> args{argv[0]};
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--phase") == 0 && i + 1 < argc)
@@ -61,6 +77,8 @@ int main(int argc, char** argv) {
             g_run.from = std::atol(argv[++i]);
         else if (std::strcmp(argv[i], "--to") == 0 && i + 1 < argc)
             g_run.to = std::atol(argv[++i]);
+        else if (std::strcmp(argv[i], "--dt") == 0 && i + 1 < argc)
+            dt = argv[++i];
         else
             args.push_back(argv[i]);
     }
@@ -74,6 +92,7 @@ int main(int argc, char** argv) {
         std::filesystem::temp_directory_path() / ("sv-frame-cpu-" + phase + ".txt");
     {
         std::ofstream out(script);
+        if (!dt.empty()) out << "1 dt " << dt << "\n";
         if (phase != "menu") out << "5 click StartBtn\n10 click Player1Btn\n";
         if (phase == "paused") out << g_run.from - 100 << " click MainSettingBtn\n";
     }
@@ -95,11 +114,13 @@ int main(int argc, char** argv) {
     hooks.autoplay = [bot] {
         ++g_run.frame;
         g_run.frameStart = ThreadCpuMs();
+        if (g_run.measuring()) SV_COLLECT_TOGGLE();
         g_run.frameInMenu = sv::SceneManager::activeSceneName() == "Start";
         if (bot) bot();
     };
     hooks.shown = [] {
         const double ms = ThreadCpuMs() - g_run.frameStart;
+        if (g_run.measuring()) SV_COLLECT_TOGGLE();
         const std::string scene = sv::SceneManager::activeSceneName();
         if (g_run.menuSeen && ms > g_run.worst) {
             g_run.worst = ms;
@@ -107,7 +128,7 @@ int main(int argc, char** argv) {
             g_run.worstScene = scene;
         }
         if (g_run.frameInMenu) g_run.menuSeen = true;
-        if (g_run.frame >= g_run.from && g_run.frame < g_run.to) g_run.measured.push_back(ms);
+        if (g_run.measuring()) g_run.measured.push_back(ms);
         if (g_run.frame + 1 >= g_run.to) sv::Application::Quit();
     };
     const int status = sv::RunApp(static_cast<int>(args.size()), args.data(), hooks);
