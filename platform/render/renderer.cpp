@@ -26,6 +26,7 @@
 #include "platform/render/posed_cache.h"
 #include "platform/render/run_batcher.h"
 #include "platform/render/software_path.h"
+#include "platform/render/surface_blit.h"
 #include "platform/render/texture_cache.h"
 
 namespace sv {
@@ -91,6 +92,10 @@ struct State {
     bool held = false;      // the last frame was a new scene's first, not drawn
     bool newScene = false;  // no frame drawn since the scene changed
     bool covered = false;   // the last frame's list covered its lower layers
+    // The window's surface as last checked to be what its software renderer draws into (a
+    // pixel written there read back through the renderer), and whether it was.
+    SDL_Surface* checkedSurface = nullptr;
+    bool surfaceShared = false;
 };
 
 State& S();
@@ -278,6 +283,50 @@ void ClearTarget(SDL_Renderer* r, Color clear, bool covered) {
     SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
 }
 
+// `surface`'s pixels for the software path to draw its posed copies into, the view its clip, as
+// ClearTarget points SDL's drawing at it; false when they cannot be drawn into directly.
+bool DirectTarget(SDL_Surface* surface, uint32_t posedFormat, SoftwarePath::Direct& out) {
+    if (!surface || surface->format->BytesPerPixel != 4 || SDL_MUSTLOCK(surface) ||
+        surface->pitch % 4 != 0)
+        return false;
+    const ScreenRect v = Screen::view();
+    out.pixels = {static_cast<uint32_t*>(surface->pixels),
+                  surface->w,
+                  surface->h,
+                  surface->pitch / 4,
+                  {v.x, Screen::windowHeight() - v.y - v.height, v.width, v.height},
+                  surface->format->format};
+    out.blendFormat =
+        surface_blit::BlendsAsSdl(posedFormat, surface->format->format) ? posedFormat : 0;
+    return true;
+}
+
+// The window's pixels, where its software renderer draws them: SDL's draws into the window's
+// surface, which a pixel written there and read back through the renderer confirms (once per
+// surface: a resize makes a new one). The viewport is the whole window between frames.
+SDL_Surface* WindowPixels(State& st) {
+    SDL_Window* window = SDL_RenderGetWindow(st.target);
+    SDL_Surface* s = window ? SDL_GetWindowSurface(window) : nullptr;
+    if (!s || s->w <= 0 || s->h <= 0 || s->format->BytesPerPixel != 4 || SDL_MUSTLOCK(s))
+        return nullptr;
+    if (s != st.checkedSurface) {
+        st.checkedSurface = s;
+        SDL_RenderFlush(st.target);
+        auto* first = static_cast<uint32_t*>(s->pixels);
+        const uint32_t kept = *first;
+        const uint32_t shown = s->format->Rmask | s->format->Gmask | s->format->Bmask;
+        const uint32_t mark = kept ^ shown;
+        *first = mark;
+        uint32_t read = 0;
+        const SDL_Rect one{0, 0, 1, 1};
+        st.surfaceShared =
+            SDL_RenderReadPixels(st.target, &one, s->format->format, &read, 4) == 0 &&
+            ((read ^ mark) & shown) == 0;
+        *first = kept;
+    }
+    return st.surfaceShared ? s : nullptr;
+}
+
 // The batch indices of `list` in (layer, order, insertion) order. The batch index breaks ties,
 // so an unstable (allocation-free) sort keeps insertion order.
 void SortBatches(const DrawList& list, std::vector<uint32_t>& order) {
@@ -295,21 +344,21 @@ void SortBatches(const DrawList& list, std::vector<uint32_t>& order) {
 // Draws `list` in (layer, order, insertion) order, one SDL call per run of one image.
 // `posed`: set for SDL's software renderer, whose batches of quads take the software path
 // (software_path.h); other geometry goes to the run batcher as it is.
+// `direct`: the target's pixels, where the software path may draw into them itself.
 void Draw(SDL_Renderer* r, TextureCache& cache, const DrawList& list, Color clear,
-          PosedImageCache* posed) {
+          PosedImageCache* posed, const SoftwarePath::Direct* direct = nullptr) {
     State& st = S();
     SortBatches(list, st.order);
     const ScreenRect view = Screen::view();
-    ClearTarget(
-        r, clear,
-        posed &&
-            SoftwarePath(r, *posed, st.runs).CoversView(list, st.order, view.width, view.height));
+    ClearTarget(r, clear,
+                posed && SoftwarePath(r, *posed, st.runs, direct)
+                             .CoversView(list, st.order, view.width, view.height));
     st.runs.Begin(r, cache);
     for (uint32_t bi : st.order) {
         const DrawBatch& b = list.batches[bi];
         if (b.indexCount == 0 || b.layer < list.coveredBelow) continue;
         if (posed && b.indexCount % 6 == 0) {
-            SoftwarePath(r, *posed, st.runs).DrawQuads(list, b);
+            SoftwarePath(r, *posed, st.runs, direct).DrawQuads(list, b);
         } else {
             st.runs.Use(b.image, 0);
             st.runs.Append(list.vertices.data(), list.indices.data() + b.firstIndex, b.indexCount);
@@ -347,6 +396,7 @@ void Renderer::Attach(SDL_Renderer* target) {
     st.scene = nullptr;  // a new target shows nothing yet: its first frame is drawn
     st.held = st.newScene = false;
     st.target = target;
+    st.checkedSurface = nullptr;
     ++st.attachments;
     {
         std::lock_guard lock(st.ahead.mutex);
@@ -473,7 +523,10 @@ bool Renderer::Render(bool onlyIfChanged) {
         if (st.posed) st.posed->ClearUnpinned();
     }
     st.covered = st.frame.covered();
-    Draw(st.target, *st.cache, st.frame, ClearColor(), st.posed.get());
+    SoftwarePath::Direct direct;
+    const bool drawsDirect = st.posed && DirectTarget(WindowPixels(st), st.posedFormat, direct);
+    Draw(st.target, *st.cache, st.frame, ClearColor(), st.posed.get(),
+         drawsDirect ? &direct : nullptr);
     if (newScene) {
         st.cache->ReleaseUndrawn();
         if (st.posed) st.posed->ReleaseUndrawn();
@@ -503,7 +556,9 @@ bool Renderer::RenderToBitmap(Bitmap& out) {
         PosedImageCache posed(soft);
         DrawList list;
         BuildDrawList(list);
-        Draw(soft, cache, list, ClearColor(), &posed);
+        SoftwarePath::Direct direct;
+        const bool drawsDirect = DirectTarget(surface, PosedImageCache::kRgba32, direct);
+        Draw(soft, cache, list, ClearColor(), &posed, drawsDirect ? &direct : nullptr);
         SDL_RenderFlush(soft);
     }
     SDL_DestroyRenderer(soft);

@@ -196,14 +196,39 @@ inline bool SoftwarePath::Blit(const std::shared_ptr<const Bitmap>& image,
     PosedImageCache::Placed placed;
     if (!posed_.Get(image, corners, placed)) return false;
     runs_.Flush();  // what came before is drawn first
-    const SDL_Rect from{0, 0, placed.w, placed.h}, dest{placed.x, placed.y, placed.w, placed.h};
     const Color32 tint = placed.color;
+    if (direct_ && tint == Color32{255, 255, 255, 255} && DrawDirect(placed)) return true;
+    const SDL_Rect from{0, 0, placed.w, placed.h}, dest{placed.x, placed.y, placed.w, placed.h};
     SDL_SetTextureColorMod(placed.texture, tint.r, tint.g, tint.b);
     SDL_SetTextureAlphaMod(placed.texture, tint.a);
     // Blending an opaque copy at full alpha gives its own pixels: copied, at half the cost.
     SDL_SetTextureBlendMode(
         placed.texture, placed.opaque && tint.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_RenderCopy(target_, placed.texture, &from, &dest);
+    return true;
+}
+
+bool SoftwarePath::DrawDirect(const PosedImageCache::Placed& placed) {
+    // As Blit's SDL_RenderCopy would: an opaque copy in the target's own format copied row by
+    // row, a translucent one in the format that blends as SDL's does blended; anything else
+    // (an opaque copy with alpha, which SDL converts) is left to SDL.
+    Uint32 format = 0;
+    if (SDL_QueryTexture(placed.texture, &format, nullptr, nullptr, nullptr) != 0) return false;
+    const PixelTarget& t = direct_->pixels;
+    const bool copy = placed.opaque && format == t.format;
+    if (!copy && (placed.opaque || format != direct_->blendFormat || format == 0)) return false;
+    // A software renderer's streaming texture locks as its own pixels (posed_cache.h).
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(placed.texture, nullptr, &pixels, &pitch) != 0) return false;
+    SDL_RenderFlush(target_);  // what SDL still holds queued lies below
+    const auto* src = static_cast<const uint32_t*>(pixels);
+    const int x = t.clip.x + placed.x, y = t.clip.y + placed.y;
+    if (copy)
+        surface_blit::Copy(src, pitch / 4, placed.w, placed.h, x, y, t);
+    else
+        surface_blit::Blend(src, pitch / 4, placed.w, placed.h, x, y, t);
+    SDL_UnlockTexture(placed.texture);
     return true;
 }
 

@@ -6,13 +6,16 @@
 //     run batcher, from a copy of the image turned to match;
 //   - turned or scaled: blitted one to one from a posed copy (see posed_cache.h);
 //   - anything else: as its triangles, through the run batcher.
-// A GPU target keeps the plain geometry path.
+// A GPU target keeps the plain geometry path. Where the target's pixels can be reached (the
+// window's surface, an off-screen frame), untinted posed copies are drawn into them directly
+// (surface_blit.h), with SDL's arithmetic but without its per-pixel branches and per-call work.
 
 #include <cstdint>
 #include <vector>
 
 #include "platform/render/draw_list.h"
 #include "platform/render/posed_cache.h"
+#include "platform/render/surface_blit.h"
 
 struct SDL_Renderer;
 
@@ -22,8 +25,17 @@ class RunBatcher;
 
 class SoftwarePath {
   public:
-    SoftwarePath(SDL_Renderer* target, PosedImageCache& posed, RunBatcher& runs)
-        : target_(target), posed_(posed), runs_(runs) {}
+    // The target's own pixels, for posed copies drawn there directly: `view` (its clip) is
+    // where the draw list's coordinates start; `blendFormat` is the copies' format whose blend
+    // there matches SDL's (surface_blit::BlendsAsSdl), 0 when none does.
+    struct Direct {
+        PixelTarget pixels;
+        uint32_t blendFormat = 0;
+    };
+
+    SoftwarePath(SDL_Renderer* target, PosedImageCache& posed, RunBatcher& runs,
+                 const Direct* direct = nullptr)
+        : target_(target), posed_(posed), runs_(runs), direct_(direct) {}
 
     // Draws the quads of `batch` (its indices taken six at a time) in order.
     void DrawQuads(const DrawList& list, const DrawBatch& batch);
@@ -39,10 +51,13 @@ class SoftwarePath {
                   PosedImageCache::Placed& out);
     // Blits the posed copy of `image` for the quad `corners`; false when there is none.
     bool Blit(const std::shared_ptr<const Bitmap>& image, const DrawVertex* corners);
+    // Draws an untinted copy into direct_'s pixels; false when it is SDL's to draw.
+    bool DrawDirect(const PosedImageCache::Placed& placed);
 
     SDL_Renderer* target_;
     PosedImageCache& posed_;
     RunBatcher& runs_;
+    const Direct* direct_;
 };
 
 }  // namespace sv

@@ -28,6 +28,7 @@
 #include "platform/render/renderer.h"
 #include "platform/render/run_batcher.h"
 #include "platform/render/software_path.h"
+#include "platform/render/surface_blit.h"
 #include "platform/render/texture_cache.h"
 #include "support/temp_path.h"
 
@@ -709,6 +710,180 @@ TEST_F(RenderTest, PosedCopiesShowWhatTheTrianglesShow) {
             }
         EXPECT_GT(inside, 500);
         EXPECT_GT(checked, frame.width * frame.height / 2);
+    }
+}
+
+// --- copies drawn straight into the target's pixels ------------------------------------------
+
+// Pixels of every alpha over colours spread across all channels, from a fixed seed.
+void FillSpread(SDL_Surface* s, uint32_t seed, bool everyAlpha) {
+    for (int y = 0; y < s->h; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + y * s->pitch);
+        for (int x = 0; x < s->w; ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            // Runs of clear and opaque pixels too, as sprites have them.
+            const uint32_t a = (x / 8) % 3 == 0   ? 0u
+                               : (x / 8) % 3 == 1 ? 255u
+                                                  : static_cast<uint32_t>(x * 7 + y) & 255u;
+            row[x] = everyAlpha ? (seed & 0x00ffffffu) | a << 24 : seed;
+        }
+    }
+}
+
+// The window's format (XRGB8888, its copies ARGB8888) and the off-screen frame's (RGBA32) blend
+// as SDL's software blit does; where the copy's channels lie elsewhere than the target's, the
+// copies are left to SDL.
+TEST(SurfaceBlitTest, BlendsAsSdlWhereTheChannelsLieAlike) {
+    struct Case {
+        uint32_t src, dst;
+        bool same;
+    };
+    const Case cases[] = {
+        {SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_RGB888, true},
+        {SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_ARGB8888, true},
+        {SDL_PIXELFORMAT_RGBA32, SDL_PIXELFORMAT_RGBA32, true},
+        {SDL_PIXELFORMAT_ABGR8888, SDL_PIXELFORMAT_BGR888, true},
+        {SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_ABGR8888, false},  // red and blue swapped
+        {SDL_PIXELFORMAT_RGBA8888, SDL_PIXELFORMAT_RGBX8888, false},  // alpha in the low byte
+        {SDL_PIXELFORMAT_RGB888, SDL_PIXELFORMAT_RGB888, false},      // no alpha to blend by
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(SDL_GetPixelFormatName(c.src)) + " into " +
+                     SDL_GetPixelFormatName(c.dst));
+        EXPECT_EQ(surface_blit::BlendsAsSdl(c.src, c.dst), c.same);
+    }
+}
+
+// Placed anywhere, partly or wholly outside the clip (the view inside a letterboxed window), a
+// copy blended or copied shows exactly the pixels of SDL's own blit with that clip, and touches
+// none outside it.
+TEST(SurfaceBlitTest, ClippedCopiesShowSdlsPixels) {
+    constexpr int kW = 64, kH = 48;
+    const PixelTarget::Rect clip{5, 7, 50, 33};
+    SDL_Surface* src = SDL_CreateRGBSurfaceWithFormat(0, 23, 19, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* dst = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_ARGB8888);
+    ASSERT_TRUE(src && dst);
+    const SDL_Rect sdlClip{clip.x, clip.y, clip.w, clip.h};
+    SDL_SetClipRect(dst, &sdlClip);
+    struct Case {
+        int x, y;
+    };
+    const Case places[] = {{10, 10}, {0, 0}, {-9, 3}, {40, 30}, {2, -12}, {-30, 8}, {60, 50}};
+    for (bool blend : {true, false}) {
+        for (const Case& at : places) {
+            SCOPED_TRACE(std::string(blend ? "blended" : "copied") + " at " + std::to_string(at.x) +
+                         "," + std::to_string(at.y));
+            FillSpread(src, 7u + static_cast<uint32_t>(at.x * 31 + at.y), true);
+            FillSpread(dst, 99u, false);
+            std::vector<uint32_t> mine(static_cast<size_t>(kW) * kH);
+            for (int y = 0; y < kH; ++y)
+                std::memcpy(&mine[static_cast<size_t>(y) * kW],
+                            static_cast<uint8_t*>(dst->pixels) + y * dst->pitch, kW * 4);
+            const PixelTarget target{mine.data(), kW, kH, kW, clip, SDL_PIXELFORMAT_ARGB8888};
+            const auto* from = static_cast<const uint32_t*>(src->pixels);
+            if (blend)
+                surface_blit::Blend(from, src->pitch / 4, src->w, src->h, at.x, at.y, target);
+            else
+                surface_blit::Copy(from, src->pitch / 4, src->w, src->h, at.x, at.y, target);
+            SDL_SetSurfaceBlendMode(src, blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+            SDL_Rect place{at.x, at.y, 0, 0};
+            ASSERT_EQ(SDL_BlitSurface(src, nullptr, dst, &place), 0);
+            int wrong = 0;
+            for (int y = 0; y < kH; ++y)
+                for (int x = 0; x < kW; ++x)
+                    wrong += mine[static_cast<size_t>(y) * kW + x] !=
+                             reinterpret_cast<const uint32_t*>(static_cast<uint8_t*>(dst->pixels) +
+                                                               y * dst->pitch)[x];
+            EXPECT_EQ(wrong, 0);
+        }
+    }
+    SDL_FreeSurface(src);
+    SDL_FreeSurface(dst);
+}
+
+// The software path drawing its posed copies into the target's pixels itself shows, byte for
+// byte, what it shows through SDL's blits: copies translucent, opaque and tinted, turned and
+// upright, partly outside the view (its viewport inside a letterboxed target), in the window's
+// format (XRGB8888, its opaque copies without alpha) and the off-screen frame's (RGBA32).
+TEST(SoftwarePathTest, CopiesDrawnIntoTheTargetShowWhatSdlsBlitsShow) {
+    constexpr int kW = 200, kH = 160;
+    const SDL_Rect view{20, 10, 150, 140};
+    auto image = std::make_shared<Bitmap>(40, 30);
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 40; ++x)
+            image->at(x, y) = {uint8_t(x * 6), uint8_t(250 - y * 5), uint8_t(x * y),
+                               uint8_t(x < 8    ? 0
+                                       : x < 16 ? 255
+                                                : (x * 13 + y * 7) & 255)};
+    auto opaque = std::make_shared<Bitmap>(*image);
+    for (Color32& c : opaque->pixels)
+        c.a = 255;
+    DrawList list;
+    auto add = [&](const std::shared_ptr<Bitmap>& im, Vec2 o, float degrees, float w, float h,
+                   Color32 tint = {255, 255, 255, 255}) {
+        const float c = std::cos(degrees * 3.14159265f / 180),
+                    s = std::sin(degrees * 3.14159265f / 180);
+        const Vec2 ex{w * c, w * s}, ey{-h * s, h * c};
+        const DrawVertex q[4] = {{o, tint, {0, 0}},
+                                 {o + ex, tint, {1, 0}},
+                                 {o + ex + ey, tint, {1, 1}},
+                                 {o + ey, tint, {0, 1}}};
+        list.AddQuad(im, kWorldLayer, static_cast<int>(list.batches.size()), q);
+    };
+    add(opaque, {-10, -5}, 0, 170, 90);  // a background over the view's top-left corner
+    add(image, {30, 20}, 0, 57, 41);
+    add(image, {-15, 60}, 0, 50, 37);   // past the view's left edge
+    add(image, {120, 100}, 0, 61, 45);  // past its right and bottom edges
+    add(image, {70, 40}, 33, 50, 40);   // turned
+    add(image, {40, 90}, 0, 52, 39, {200, 120, 255, 160});
+    add(opaque, {90, 5}, 0, 45, 33, {255, 255, 255, 128});
+    add(image, {5, 110}, 0, 40, 30);  // one to one: a rectangle of SDL's
+    struct Case {
+        const char* name;
+        uint32_t target, copies, plain;
+    };
+    for (const Case& c :
+         {Case{"window", SDL_PIXELFORMAT_RGB888, SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_RGB888},
+          Case{"off-screen", SDL_PIXELFORMAT_RGBA32, SDL_PIXELFORMAT_RGBA32, 0}}) {
+        SCOPED_TRACE(c.name);
+        std::vector<uint32_t> shown[2];
+        for (int direct = 0; direct < 2; ++direct) {
+            SoftwareTarget target(kW, kH, c.target);
+            SDL_Renderer* r = target.renderer;
+            ASSERT_NE(r, nullptr);
+            PosedImageCache posed(r, PosedImageCache::kDefaultBudget, c.copies, c.plain);
+            TextureCache textures(r, c.copies);
+            RunBatcher runs;
+            SDL_SetRenderDrawColor(r, 20, 90, 200, 255);
+            SDL_RenderClear(r);
+            SDL_RenderSetViewport(r, &view);
+            SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+            SDL_Surface* s = target.surface;
+            SoftwarePath::Direct pixels{{static_cast<uint32_t*>(s->pixels),
+                                         s->w,
+                                         s->h,
+                                         s->pitch / 4,
+                                         {view.x, view.y, view.w, view.h},
+                                         c.target},
+                                        c.copies};
+            ASSERT_TRUE(surface_blit::BlendsAsSdl(c.copies, c.target));
+            runs.Begin(r, textures);
+            for (int frame = 0; frame < 2; ++frame)  // the second from the copies made
+                for (const DrawBatch& b : list.batches)
+                    SoftwarePath(r, posed, runs, direct ? &pixels : nullptr).DrawQuads(list, b);
+            runs.Flush();
+            SDL_RenderFlush(r);
+            const uint32_t shownBits = c.plain ? 0xffffffu : 0xffffffffu;  // the unused byte aside
+            for (int y = 0; y < kH; ++y)
+                for (int x = 0; x < kW; ++x)
+                    shown[direct].push_back(
+                        static_cast<const uint32_t*>(s->pixels)[y * (s->pitch / 4) + x] &
+                        shownBits);
+        }
+        int wrong = 0;
+        for (size_t i = 0; i < shown[0].size(); ++i)
+            wrong += shown[0][i] != shown[1][i];
+        EXPECT_EQ(wrong, 0);
     }
 }
 

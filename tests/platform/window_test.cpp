@@ -452,6 +452,52 @@ TEST_F(WindowLoopTest, AFingerLandsWhereItTouchedAWindowWithBars) {
     Screen::SetDesignSize(0, 0);
 }
 
+// The software path draws its copies into the window's own pixels: a translucent sprite
+// reaching into the letterbox bars shows as the off-screen frame of the same scene shows it,
+// clipped at the view, with the bars left black.
+TEST_F(WindowLoopTest, AWindowShowsTheFrameItsOffScreenPictureShows) {
+    Screen::SetDesignSize(720, 1280);
+    SDL_Window* window = SDL_GetWindowFromID(loop->window().id());
+    SDL_SetWindowSize(window, 600, 600);  // bars at the sides
+    GameObject& cam = GameObject::Create("Main Camera");
+    cam.setTag("MainCamera");
+    cam.AddComponent<Camera>().backgroundColor = {0.1f, 0.3f, 0.2f, 1};
+    auto image = std::make_shared<Bitmap>(40, 30);
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 40; ++x)
+            image->at(x, y) = {uint8_t(x * 6), 200, uint8_t(y * 8), uint8_t(x < 10 ? 255 : y * 8)};
+    Sprite sprite;
+    sprite.image = image;
+    sprite.pixelsPerUnit = 13;  // scaled: drawn from a posed copy
+    GameObject& go = GameObject::Create("s");
+    go.AddComponent<SpriteRenderer>(sprite);
+    go.transform().setPosition({-2.9f, 1, 0});  // over the view's left edge
+    ASSERT_EQ(loop->Step(), WindowLoop::Stepped::Ran);
+    ASSERT_EQ(loop->Step(), WindowLoop::Stepped::Ran);
+    ASSERT_LT(Screen::view().width, Screen::windowWidth());
+
+    Bitmap want;
+    ASSERT_TRUE(Renderer::RenderToBitmap(want));
+    SDL_Surface* shown = SDL_GetWindowSurface(window);
+    ASSERT_NE(shown, nullptr);
+    ASSERT_EQ(shown->w, want.width);
+    ASSERT_EQ(shown->h, want.height);
+    int wrong = 0, drawn = 0;
+    for (int y = 0; y < want.height; ++y)
+        for (int x = 0; x < want.width; ++x) {
+            const Uint32 px = reinterpret_cast<const Uint32*>(
+                static_cast<const uint8_t*>(shown->pixels) + y * shown->pitch)[x];
+            Uint8 r, g, b;
+            SDL_GetRGB(px, shown->format, &r, &g, &b);
+            const Color32 w = want.at(x, y);
+            wrong += r != w.r || g != w.g || b != w.b;
+            drawn += w.g > 100;  // the sprite's green, not the clear colour's
+        }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_GT(drawn, 100) << "the sprite is on screen";
+    Screen::SetDesignSize(0, 0);
+}
+
 // A suspended window holds its frames without waiting (the browser's loop cannot block; the
 // desktop's sleeps in WaitUntilResumed), and the time away does not count once it is back.
 TEST_F(WindowLoopTest, ASuspendedWindowHoldsItsFramesUntilItIsBack) {

@@ -1,0 +1,38 @@
+#pragma once
+// One-to-one copies drawn straight into the pixels of a software renderer's target, with the
+// arithmetic of SDL 2's own blit for them (BlitRGBtoRGBPixelAlphaMMX, picked on x86-64 for a
+// copy with alpha into a target whose colour channels lie where the copy's do): each colour
+// channel (s * a >> 8) + (d * (255 - a) >> 8), the alpha byte (a * 255 >> 8) + (da * (255 - a)
+// >> 8), a pixel of alpha 0 left and one of 255 copied as it is. SDL's blit takes every pixel
+// through a branch of its own; here four at a time, and runs of clear or opaque pixels at a
+// compare each. Whether SDL at hand blends so is tried once per pair of formats
+// (BlendsAsSdl): where it does not, the copies stay SDL's to draw.
+
+#include <cstdint>
+
+namespace sv {
+
+// 32-bit pixels to draw into: `pitch` pixels from one row to the next; only the rectangle
+// `clip` (within width x height) is drawn.
+struct PixelTarget {
+    uint32_t* pixels = nullptr;
+    int width = 0, height = 0, pitch = 0;
+    struct Rect {
+        int x = 0, y = 0, w = 0, h = 0;
+    } clip;
+    uint32_t format = 0;  // its SDL pixel format
+};
+
+namespace surface_blit {
+
+// Draws the w x h pixels at `src` (`srcPitch` pixels a row) with their top-left at (x, y) of
+// `dst`, within its clip: blended by their alpha in the top byte, or copied as they are.
+void Blend(const uint32_t* src, int srcPitch, int w, int h, int x, int y, const PixelTarget& dst);
+void Copy(const uint32_t* src, int srcPitch, int w, int h, int x, int y, const PixelTarget& dst);
+
+// Whether Blend gives the pixels that SDL's blend of a copy in `srcFormat` into a target in
+// `dstFormat` gives, tried on every alpha over a spread of colours (once per pair; main thread).
+bool BlendsAsSdl(uint32_t srcFormat, uint32_t dstFormat);
+
+}  // namespace surface_blit
+}  // namespace sv
