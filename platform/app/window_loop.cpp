@@ -242,6 +242,10 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
         return nullptr;
     }
     Lifecycle::Install();
+    // The renderer draws in 2D and never tests depth: a window without a depth buffer spares the
+    // GPU clearing one each frame (in a browser that draws WebGL in software, some milliseconds
+    // of every frame at a phone's 3x).
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
     int w = std::max(options.width, 1), h = std::max(options.height, 1);
     SDL_Rect usable;
     if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
