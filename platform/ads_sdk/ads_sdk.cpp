@@ -1,5 +1,7 @@
 #include "platform/ads_sdk/ads_sdk.h"
 
+#include <algorithm>
+
 #include "platform/ads_sdk/overlay.h"
 #include "platform/ads_sdk/sim_state.h"
 #include "platform/core/log.h"
@@ -151,10 +153,21 @@ bool FullscreenState::IsLoaded() const {
 
 namespace {
 
+// The game asked for `st` to load (main thread): its art may be made before it shows.
+void Ask(const std::shared_ptr<FullscreenState>& st) {
+    std::vector<std::weak_ptr<FullscreenState>>& asked = sim::Get().asked;
+    const bool listed =
+        std::any_of(asked.begin(), asked.end(),
+                    [&](const std::weak_ptr<FullscreenState>& w) { return w.lock() == st; });
+    if (!listed) asked.push_back(st);
+    Overlay::Install();  // which paints its art while it loads
+}
+
 // Loads `st` afresh (an advert object may load again after it has shown) and raises the
 // outcome.
 void LoadFullscreen(const std::shared_ptr<FullscreenState>& st) {
     st->loaded = st->shown = false;
+    Ask(st);
     sim::Load(st->unitId, [st](const std::optional<std::string>& error) {
         if (error) {
             st->RaiseFailedToLoad(*error);
@@ -299,6 +312,7 @@ void RewardedInterstitialAd::Load(std::string adUnitId, const AdRequest& /*reque
                                   LoadCompletion completion) {
     auto st = std::make_shared<State>();
     st->unitId = std::move(adUnitId);
+    Ask(st);
     sim::Load(st->unitId,
               [st, completion = std::move(completion)](const std::optional<std::string>& error) {
                   if (!error) {

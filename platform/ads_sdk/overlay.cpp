@@ -173,4 +173,8 @@ std::optional<ScreenRect> Overlay::closeButtonRect() {
     return overlay::ToScreen(overlay::FullscreenChrome().closeTarget);
 }
 
+float Overlay::fullscreenPaintedAhead(FullscreenKind kind) {
+    return overlay::PaintedAhead(kind);
+}
+
 }  // namespace sv::adsdk

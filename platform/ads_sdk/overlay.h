@@ -8,11 +8,12 @@
 // (Simulation::CloseFullscreen). While a full-screen advert is on screen no press reaches the
 // game, and one the game holds when it opens is released for the game.
 //
-// The SDK installs the overlay when a banner view is made or an advert is shown;
-// Simulation::Reset removes it again. Main thread only.
+// The SDK installs the overlay when a banner view is made or an advert is asked to load or
+// shown; Simulation::Reset removes it again. Main thread only.
 
 #include <optional>
 
+#include "platform/ads_sdk/simulation.h"
 #include "platform/render/camera.h"
 
 namespace sv::adsdk {
@@ -30,6 +31,9 @@ class Overlay {
     static std::optional<ScreenRect> bannerRect();
     // What a press must start and end on to close the full-screen advert; none without one.
     static std::optional<ScreenRect> closeButtonRect();
+    // The share of the art of a full-screen advert of `kind` painted ahead for this screen,
+    // 0-1, while one may show (Simulation::fullscreenComing).
+    static float fullscreenPaintedAhead(FullscreenKind kind);
 };
 
 }  // namespace sv::adsdk

@@ -4,10 +4,12 @@
 // countdown and the pressed look.
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <limits>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "platform/ads_sdk/overlay_layout.h"
 #include "platform/ads_sdk/simulation.h"
@@ -311,8 +313,8 @@ FullscreenParts FullscreenLayout(const Style& s) {
 constexpr Vec2 kSparkles[] = {{0.08f, 0.22f}, {0.86f, 0.16f}, {0.93f, 0.42f}, {0.05f, 0.61f},
                               {0.18f, 0.9f},  {0.78f, 0.93f}, {0.62f, 0.07f}, {0.35f, 0.12f}};
 
+// Paints the art into `bmp` (the screen's size, cleared), all of it or, under a RowBand, a band.
 void PaintFullscreen(const Style& s, const FullscreenParts& p, const Box& screen, Bitmap& bmp) {
-    bmp = Bitmap(static_cast<int>(screen.w), static_cast<int>(screen.h));
     const float dp = p.chrome.dp, cdp = p.card.dp;
     Fill(bmp, {}, screen, s.backTop, s.backBottom);
     // Two broad glows and a few sparkles behind the card.
@@ -369,14 +371,22 @@ void PaintFullscreen(const Style& s, const FullscreenParts& p, const Box& screen
     Fill(bmp, Pill(ch.progress), ch.progress, WithAlpha(kWhite, 0.22f));
 }
 
-// The backdrop is the size of the window: painted when the renderer uploads it (once a show),
-// not held beside its texture.
-std::shared_ptr<const Bitmap> FullscreenArt(const Style& s, const FullscreenParts& p) {
+// The backdrop is the size of the window: its pixels go to the renderer's upload and are not
+// held beside its texture. `painted` (the art painted ahead, whole) is what the first upload
+// takes; any later one (the texture was let go) paints it again.
+std::shared_ptr<const Bitmap> FullscreenArt(const Style& s, const FullscreenParts& p,
+                                            std::shared_ptr<Bitmap> painted) {
     const Box screen = ScreenBox();
     auto art = std::make_shared<Bitmap>();
     art->width = static_cast<int>(screen.w);
     art->height = static_cast<int>(screen.h);
-    art->source = [s, p, screen](Bitmap& into) {
+    art->source = [s, p, screen, painted = std::move(painted)](Bitmap& into) mutable {
+        if (painted) {
+            into = std::move(*painted);
+            painted.reset();
+            return true;
+        }
+        into = Bitmap(static_cast<int>(screen.w), static_cast<int>(screen.h));
         PaintFullscreen(s, p, screen, into);
         return true;
     };
@@ -425,6 +435,14 @@ struct ArtCache {
         bool operator==(const Key&) const = default;
     } fullscreenKey;
     std::shared_ptr<const Bitmap> fullscreen, disc;
+    // The art of each full-screen kind that may show next, painted ahead a band a frame (rows
+    // up to `row`) for the screen of `key`.
+    struct Ahead {
+        Key key;
+        std::shared_ptr<Bitmap> art;
+        int row = 0;
+        bool labelled = false;  // its labels' glyphs are in the atlases
+    } ahead[3];
 };
 ArtCache& Cache() {
     static ArtCache c;
@@ -433,6 +451,75 @@ ArtCache& Cache() {
 
 // A frame's share of a banner's art painted ahead.
 constexpr int kBannerRowsAFrame = 24;
+// A frame's share of a full-screen advert's art painted ahead, in pixels: some 30 rows of a 3x
+// phone's screen, 1 to 2 ms of the browser's main thread. A 3x phone's art (1170 x 2080) takes
+// some 80 frames, where painting it whole took 70 to 110 ms in the frame the advert showed in.
+constexpr long kFullscreenPixelsAFrame = 32768;
+
+// The countdown as an advert opens (the SDK's 5 s).
+constexpr double kFullCountdown = 5;
+
+constexpr FullscreenKind kFullscreenKinds[] = {
+    FullscreenKind::Interstitial, FullscreenKind::Rewarded, FullscreenKind::RewardedInterstitial};
+
+ArtCache::Ahead& AheadOf(ArtCache& cache, FullscreenKind kind) {
+    return cache.ahead[static_cast<int>(kind) - static_cast<int>(FullscreenKind::Interstitial)];
+}
+
+ArtCache::Key FullscreenKey(FullscreenKind kind) {
+    return {Screen::width(), Screen::height(), Screen::safeArea(), kind};
+}
+
+// Paints up to `rows` more rows of `ahead`'s art (made afresh for `key` when it was made for
+// another screen); true once its last row is painted.
+bool PaintAhead(ArtCache::Ahead& ahead, const ArtCache::Key& key, long rows) {
+    const Box screen = ScreenBox();
+    const int w = static_cast<int>(screen.w), h = static_cast<int>(screen.h);
+    if (w < 1 || h < 1) return true;
+    if (!ahead.art || !(ahead.key == key)) {
+        ahead.key = key;
+        ahead.art = std::make_shared<Bitmap>(w, h);
+        ahead.row = 0;
+    }
+    if (ahead.row >= h) return true;
+    const Style s = StyleOf(key.kind);
+    const int end = ahead.row + static_cast<int>(std::min<long>(h - ahead.row, rows));
+    {
+        const art::RowBand band(ahead.row, end);
+        PaintFullscreen(s, FullscreenLayout(s), screen, *ahead.art);
+    }
+    ahead.row = end;
+    return end >= h;
+}
+
+// The art of the kinds that may show next, a frame's share at a time, one kind after the
+// other: its rows, then its labels laid out once, so that the frame the advert shows in adds
+// none of their glyphs to the atlases. A kind that no longer may show lets its art go.
+void PaintFullscreensAhead(ArtCache& cache) {
+    bool busy = false;
+    for (FullscreenKind kind : kFullscreenKinds) {
+        ArtCache::Ahead& ahead = AheadOf(cache, kind);
+        if (!Simulation::fullscreenComing(kind)) {
+            ahead = {};
+            continue;
+        }
+        if (busy) continue;
+        busy = true;
+        const ArtCache::Key key = FullscreenKey(kind);
+        if (!ahead.art || !(ahead.key == key) || ahead.row < ahead.art->height) {
+            const long width = std::max(1, static_cast<int>(ScreenBox().w));
+            PaintAhead(ahead, key, std::max(1L, kFullscreenPixelsAFrame / width));
+            ahead.labelled = false;
+        } else if (!std::exchange(ahead.labelled, true)) {
+            const Style s = StyleOf(kind);
+            DrawList scratch;
+            DrawFullscreen(scratch, {kind, 0, kFullCountdown, false}, s, FullscreenLayout(s),
+                           nullptr, nullptr);
+        } else {
+            busy = false;
+        }
+    }
+}
 
 // Paints up to `rows` more rows of the art for a banner in `strip`, unless it is painted; the
 // cache's banner art once the last row is.
@@ -472,10 +559,16 @@ void Draw(DrawList& out) {
     if (f.kind != FullscreenKind::None) {
         const Style s = StyleOf(f.kind);
         const FullscreenParts parts = FullscreenLayout(s);
-        const ArtCache::Key key{Screen::width(), Screen::height(), Screen::safeArea(), f.kind};
+        const ArtCache::Key key = FullscreenKey(f.kind);
         if (!cache.fullscreen || !(cache.fullscreenKey == key)) {
             cache.fullscreenKey = key;
-            cache.fullscreen = FullscreenArt(s, parts);
+            // What was painted ahead for this screen, its last rows painted now if need be.
+            ArtCache::Ahead& ahead = AheadOf(cache, f.kind);
+            std::shared_ptr<Bitmap> painted;
+            if (ahead.art && ahead.key == key && PaintAhead(ahead, key, LONG_MAX))
+                painted = std::move(ahead.art);
+            ahead = {};
+            cache.fullscreen = FullscreenArt(s, parts, std::move(painted));
             const Box close = parts.chrome.close;
             auto disc =
                 std::make_shared<Bitmap>(static_cast<int>(close.w), static_cast<int>(close.h));
@@ -488,9 +581,10 @@ void Draw(DrawList& out) {
         return;
     }
     // A full-screen advert's art is the size of the window: it goes with the advert (and its
-    // textures with it); the next one paints its own in a few milliseconds.
+    // textures with it); the kinds that may show next have theirs painted ahead meanwhile.
     cache.fullscreen = cache.disc = nullptr;
     cache.fullscreenKey = {};
+    PaintFullscreensAhead(cache);
     const auto strip = BannerBox();
     if (!strip) {
         // A banner loading shows in a while: its art is painted meanwhile, so that the frame
@@ -506,6 +600,13 @@ void Draw(DrawList& out) {
 
 void ForgetArt() {
     Cache() = {};
+}
+
+float PaintedAhead(FullscreenKind kind) {
+    if (kind == FullscreenKind::None) return 0;
+    const ArtCache::Ahead& ahead = AheadOf(Cache(), kind);
+    if (!ahead.art || !(ahead.key == FullscreenKey(kind)) || ahead.art->height < 1) return 0;
+    return static_cast<float>(ahead.row) / static_cast<float>(ahead.art->height);
 }
 
 }  // namespace sv::adsdk::overlay

@@ -52,5 +52,7 @@ std::string CountdownLabel(const FullscreenOnScreen& f);
 // The draw pass, and forgetting the art it made.
 void Draw(DrawList& out);
 void ForgetArt();
+// The share of `kind`'s art painted ahead for this screen, 0-1.
+float PaintedAhead(FullscreenKind kind);
 
 }  // namespace sv::adsdk::overlay

@@ -79,6 +79,8 @@ struct State {
     std::map<std::string, std::vector<double>> failures;  // unit id -> failure times
     std::map<std::string, double> throttledUntil;
     std::vector<std::weak_ptr<BannerView::State>> banners;
+    // The full-screen adverts the game has asked to load (main thread): what may show next.
+    std::vector<std::weak_ptr<FullscreenState>> asked;
     uint64_t nextBanner = 0;
     OnScreen onScreen;
     uint64_t nextShow = 1;

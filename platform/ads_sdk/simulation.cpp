@@ -205,6 +205,18 @@ std::optional<BannerOnScreen> Simulation::comingBanner() {
     return BannerOnScreen{next->position == AdPosition::Top, next->size.width, next->size.height};
 }
 
+bool Simulation::fullscreenComing(FullscreenKind kind) {
+    std::vector<std::weak_ptr<FullscreenState>>& asked = sim::Get().asked;
+    std::erase_if(asked, [](const std::weak_ptr<FullscreenState>& w) {
+        const auto ad = w.lock();
+        return !ad || ad->destroyed;
+    });
+    return std::any_of(asked.begin(), asked.end(), [kind](const std::weak_ptr<FullscreenState>& w) {
+        const auto ad = w.lock();
+        return ad->kind() == kind && !ad->shown;
+    });
+}
+
 FullscreenOnScreen Simulation::fullscreen() {
     const sim::OnScreen& on = sim::Get().onScreen;
     if (!on.ad) return {};

@@ -60,6 +60,9 @@ class Simulation {
     static std::optional<BannerOnScreen> visibleBanner();
     // The newest banner asked to show that has not loaded yet: what will show next.
     static std::optional<BannerOnScreen> comingBanner();
+    // Whether an advert of `kind` that the game asked to load has neither shown since nor been
+    // destroyed: one may show soon.
+    static bool fullscreenComing(FullscreenKind kind);
     static FullscreenOnScreen fullscreen();
     // The player tapped the visible banner. False when none is visible.
     static bool TapBanner();

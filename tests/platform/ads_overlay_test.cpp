@@ -327,6 +327,65 @@ TEST_F(AdsOverlayTest, ABannerPaintedAheadShowsAsOnePaintedInItsFirstFrame) {
     EXPECT_TRUE(ahead.pixels == whole.pixels);
 }
 
+// The art of a full-screen advert the game asked to load is painted ahead while frames are
+// drawn, a band a frame, and dropped when no advert of its kind may show: the advert shows the
+// same pixels as one whose art the frame it opened in painted whole.
+TEST_F(AdsOverlayTest, AFullscreenAdvertPaintedAheadShowsAsOnePaintedInTheFrameItOpens) {
+    // Painted ahead whole, or in part (the frame it opens in paints the rest).
+    const struct {
+        FullscreenKind kind;
+        int frames;
+    } cases[] = {{FullscreenKind::Interstitial, 120},
+                 {FullscreenKind::Rewarded, 120},
+                 {FullscreenKind::Rewarded, 3}};
+    for (const auto& [kind, frames] : cases) {
+        SCOPED_TRACE(std::string(FullscreenKindName(kind)) + ", " + std::to_string(frames));
+        Bitmap ahead, whole;
+        {
+            InterstitialAd interstitial("interstitial");
+            RewardedAd rewarded("rewarded");
+            const bool isInterstitial = kind == FullscreenKind::Interstitial;
+            if (isInterstitial)
+                interstitial.LoadAd(Request());
+            else
+                rewarded.LoadAd(Request());
+            RunFrame(kDt);
+            Frame();
+            const float first = Overlay::fullscreenPaintedAhead(kind);
+            EXPECT_GT(first, 0.0f);
+            EXPECT_LT(first, 0.5f);  // a band, not the whole
+            for (int i = 1; i < frames && Overlay::fullscreenPaintedAhead(kind) < 1; ++i) {
+                RunFrame(kDt);
+                Frame();
+            }
+            EXPECT_EQ(Overlay::fullscreenPaintedAhead(kind) == 1.0f, frames > 100);
+            Run(0.6);  // loaded
+            if (isInterstitial)
+                interstitial.Show();
+            else
+                rewarded.Show();
+            ASSERT_EQ(Simulation::fullscreen().kind, kind);
+            ASSERT_TRUE(Renderer::RenderToBitmap(ahead));
+            EXPECT_EQ(Overlay::fullscreenPaintedAhead(kind), 0.0f);  // handed to the advert
+        }
+        Runtime::Reset();
+        ShowFullscreen(kind);
+        ASSERT_TRUE(Renderer::RenderToBitmap(whole));
+        EXPECT_TRUE(ahead.pixels == whole.pixels);
+        Simulation::CloseFullscreen();
+        Runtime::Reset();
+    }
+    // An advert destroyed before it shows takes its art with it.
+    InterstitialAd gone("interstitial");
+    gone.LoadAd(Request());
+    RunFrame(kDt);
+    Frame();
+    EXPECT_GT(Overlay::fullscreenPaintedAhead(FullscreenKind::Interstitial), 0.0f);
+    gone.Destroy();
+    Frame();
+    EXPECT_EQ(Overlay::fullscreenPaintedAhead(FullscreenKind::Interstitial), 0.0f);
+}
+
 TEST_F(AdsOverlayTest, TheCountdownReadsInWholeSecondsThenTheReward) {
     struct Case {
         FullscreenKind kind;
