@@ -12,6 +12,9 @@
 #if defined(__unix__) && !defined(__EMSCRIPTEN__)
 #include <sys/mman.h>
 #endif
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -458,6 +461,8 @@ bool PosedImageCache::Adopt(Prepared&& p) {
     auto [it, added] = entries_.try_emplace(key);
     Entry& e = it->second;
     if (!added) Free(e);  // made meanwhile, or an old image's at its address: this one is as good
+    e.pinned = true;      // not what makes room for it
+    MakeRoom(shape.bytes);
     // An opaque copy is made ahead for a background, drawn untinted: held without alpha at once
     // (Replain), not copied into the format with alpha first and then again out of it.
     const bool plain = p.opaque && plainFormat_ != 0;
@@ -531,6 +536,8 @@ bool PosedImageCache::Get(const std::shared_ptr<const Bitmap>& image, const Draw
     }
     if (added) {
         const Shape shape = ShapeOf(key);
+        e.lastUsed = frame_;  // drawn this frame: not what makes room for it
+        MakeRoom(shape.bytes);
         // Rendered in place: a software renderer's streaming texture is locked as its own
         // pixels, so a copy costs no second buffer of its size.
         SDL_Texture* t = nullptr;
@@ -639,6 +646,7 @@ void PosedImageCache::Replain(Entry& e, bool plain) {
 void PosedImageCache::Free(Entry& e) {
     if (e.texture) SDL_DestroyTexture(e.texture);
     bytes_ -= static_cast<size_t>(e.w) * e.h * 4;
+    freed_ += static_cast<size_t>(e.w) * e.h * 4;
     e.texture = nullptr;
     e.w = e.h = 0;
 }
@@ -662,16 +670,33 @@ void PosedImageCache::EndFrame() {
     std::erase_if(decoded_, [this](const auto& kv) {
         return kv.second.image.expired() || frame_ - kv.second.lastUsed >= kKeepDecodedFrames;
     });
-    // Over the budget: drop whole frames' worth of the oldest copies, never this frame's nor
-    // those kept for the next scene.
-    while (bytes_ > budget_) {
+    MakeRoom(0);
+    ++frame_;
+}
+
+void PosedImageCache::MakeRoom(size_t bytes) {
+    // Whole frames' worth of the oldest copies go, never this frame's nor those kept for the
+    // next scene.
+    while (bytes_ + bytes > budget_) {
         uint64_t oldest = frame_;
         for (const auto& [key, e] : entries_)
             if (!e.pinned) oldest = std::min(oldest, e.lastUsed);
         if (oldest == frame_) break;
         Evict([oldest](const Key&, const Entry& e) { return !e.pinned && e.lastUsed == oldest; });
     }
-    ++frame_;
+    if (freed_ >= kReturnPagesFrom) ReturnFreePages();
+}
+
+// A copy of some hundred kilobytes (a sprite's, a glow over the view once a large one has been
+// freed, as glibc then raises its threshold for mapping blocks of their own) comes from the
+// heap, among everything else: freed, its pages stay resident until the heap's top is free too.
+// A game turns over its sprites' copies all the time, so without this the heap keeps their
+// largest total resident beside whatever copy comes next (2 MB of a game's peak, measured).
+void PosedImageCache::ReturnFreePages() {
+    freed_ = 0;
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
 }
 
 void PosedImageCache::ClearUnpinned() {
@@ -696,6 +721,7 @@ void PosedImageCache::Clear() {
         Free(e);
     entries_.clear();
     decoded_.clear();
+    ReturnFreePages();
 }
 
 }  // namespace sv

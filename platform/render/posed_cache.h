@@ -51,6 +51,9 @@ class PosedImageCache {
     // window size from its rows) keeps none.
     static constexpr uint64_t kKeepDecodedFrames = 10;
     static constexpr size_t kLargestDecodedKept = size_t{1} << 20;
+    // Once copies of this many bytes have been freed, the allocator's free pages go back to the
+    // system at the end of the frame (see EndFrame).
+    static constexpr size_t kReturnPagesFrom = size_t{256} << 10;
 
     struct Placed {
         SDL_Texture* texture = nullptr;
@@ -78,7 +81,8 @@ class PosedImageCache {
     // the copy cannot be made: draw it as triangles then.
     bool Get(const std::shared_ptr<const Bitmap>& image, const DrawVertex* q, Placed& out);
     // Frees copies of images that are gone, then the least recently drawn over the budget
-    // (never those kept for the next scene).
+    // (never those kept for the next scene); then, once enough copies have gone, hands the
+    // allocator's free pages back to the system.
     void EndFrame();
 
     // A copy posed away from the target, for a scene still loading: its pixels already in the
@@ -189,6 +193,11 @@ class PosedImageCache {
     void Posed(const Bitmap* image);
     static constexpr uint64_t kNotDrawn = ~uint64_t{0};
     void Free(Entry& e);
+    // Frees the least recently drawn copies over the budget until `bytes` more fit, and hands
+    // their pages back before a new copy takes its own (a copy the size of the view made
+    // beside the copies it will push out would otherwise stand on top of them).
+    void MakeRoom(size_t bytes);
+    void ReturnFreePages();
     template <class Pred>
     void Evict(Pred pred);
 
@@ -197,6 +206,7 @@ class PosedImageCache {
     Layout layout_;
     uint32_t plainFormat_ = 0;  // 0: none
     size_t bytes_ = 0;
+    size_t freed_ = 0;  // bytes of copies freed since free pages last went back
     uint64_t frame_ = 0;
     // An image read on demand posed lately: when, and its pixels while it is posed often.
     struct Decoded {

@@ -888,7 +888,8 @@ TEST(SoftwarePathTest, CopiesDrawnIntoTheTargetShowWhatSdlsBlitsShow) {
 }
 
 // A sprite that moves without turning is drawn from one copy; one that keeps turning makes
-// new copies, but never more than the budget holds beyond the current frame's.
+// new copies, but never more than the budget holds beyond the current frame's, not even for
+// the moment between a new copy and the frame's end (the old ones go before it is made).
 TEST(PosedImageCacheTest, CopiesAreReusedAndStayWithinTheirBudget) {
     SoftwareTarget target(64, 64);
     SDL_Renderer* r = target.renderer;
@@ -921,6 +922,7 @@ TEST(PosedImageCacheTest, CopiesAreReusedAndStayWithinTheirBudget) {
         for (int frame = 0; frame < 200; ++frame) {
             PosedImageCache::Placed p;
             ASSERT_TRUE(cache.Get(image, quad(10, 10, frame * 1.7f).data(), p));
+            ASSERT_LE(cache.bytes(), kBudget);
             cache.EndFrame();
             ASSERT_LE(cache.bytes(), kBudget);
         }
@@ -1275,10 +1277,12 @@ TEST(PosedImageCacheTest, ALargeQuadFlippingByAPixelKeepsTheLargerCopy) {
             EXPECT_EQ(p.y, 6);
             EXPECT_EQ(cache.size(), 1u);
         }
-        // One pixel only: a quad two pixels narrower has a copy of its own.
+        // One pixel only: a quad two pixels narrower has a copy of its own, for which the larger
+        // one (drawn a frame before, and with it past the budget) makes room before it is made.
         ASSERT_TRUE(cache.Get(image, quad(3, 6, kW - 1, kH + 1).data(), p));
-        EXPECT_NE(p.texture, larger);
         EXPECT_EQ(p.w, kW - 1);
+        EXPECT_EQ(cache.size(), 1u);
+        EXPECT_EQ(cache.bytes(), size_t{kW - 1} * (kH + 1) * 4);
 
         PosedImageCache::Placed a, b;
         ASSERT_TRUE(cache.Get(image, quad(3, 6, 31, 21).data(), a));
