@@ -9,6 +9,14 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+// AVX2 where the compiler can build a function for it and ask the processor at run time.
+#if defined(__SSE2__) && (defined(__x86_64__) || defined(__i386__)) && \
+    (defined(__GNUC__) || defined(__clang__))
+#define SV_BLEND_AVX2 1
+#include <immintrin.h>
+#else
+#define SV_BLEND_AVX2 0
+#endif
 
 namespace sv::surface_blit {
 namespace {
@@ -75,33 +83,94 @@ inline void Blend4(const uint32_t* s, uint32_t* d) {
 }
 #endif
 
-void BlendRow(const uint32_t* s, uint32_t* d, int n) {
-    int i = 0;
+// The last one to three pixels of a row, padded with clear ones.
+template <class Four>
+inline void BlendTail(const uint32_t* s, uint32_t* d, int n, Four four) {
+    uint32_t from[4] = {}, into[4] = {};
+    for (int k = 0; k < n; ++k)
+        from[k] = s[k], into[k] = d[k];
+    four(from, into);
+    for (int k = 0; k < n; ++k)
+        d[k] = into[k];
+}
+
+void BlendRect(const uint32_t* s, int sPitch, uint32_t* d, int dPitch, int w, int h) {
+    for (int j = 0; j < h; ++j, s += sPitch, d += dPitch) {
+        int i = 0;
 #if defined(__SSE2__)
-    for (; i + 4 <= n; i += 4)
-        Blend4(s + i, d + i);
-    if (i < n) {
-        // The last one to three pixels, padded with clear ones.
-        uint32_t from[4] = {}, into[4] = {};
-        std::memcpy(from, s + i, static_cast<size_t>(n - i) * 4);
-        std::memcpy(into, d + i, static_cast<size_t>(n - i) * 4);
-        Blend4(from, into);
-        std::memcpy(d + i, into, static_cast<size_t>(n - i) * 4);
-    }
+        for (; i + 4 <= w; i += 4)
+            Blend4(s + i, d + i);
+        if (i < w) BlendTail(s + i, d + i, w - i, Blend4);
 #else
-    for (; i < n; ++i)
-        d[i] = BlendPixel(s[i], d[i]);
+        for (; i < w; ++i)
+            d[i] = BlendPixel(s[i], d[i]);
 #endif
+    }
+}
+
+#if SV_BLEND_AVX2
+// Eight pixels at once where the processor has AVX2: the same arithmetic, lane for lane (the
+// 256-bit unpacks and packs work within each 128-bit half, as Blend4 does in its one).
+__attribute__((target("avx2"))) inline __m256i HalfAvx2(__m256i s16, __m256i d16, __m256i a16) {
+    const __m256i alphaLane =
+        _mm256_set_epi16(0xFF, 0, 0, 0, 0xFF, 0, 0, 0, 0xFF, 0, 0, 0, 0xFF, 0, 0, 0);
+    return _mm256_add_epi16(
+        _mm256_srli_epi16(_mm256_mullo_epi16(s16, _mm256_or_si256(a16, alphaLane)), 8),
+        _mm256_srli_epi16(_mm256_mullo_epi16(d16, _mm256_xor_si256(a16, _mm256_set1_epi16(0xFF))),
+                          8));
+}
+
+__attribute__((target("avx2"))) void BlendRectAvx2(const uint32_t* s, int sPitch, uint32_t* d,
+                                                   int dPitch, int w, int h) {
+    const __m256i zero = _mm256_setzero_si256(), full = _mm256_set1_epi32(255);
+    for (int j = 0; j < h; ++j, s += sPitch, d += dPitch) {
+        int i = 0;
+        for (; i + 8 <= w; i += 8) {
+            const __m256i sp = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
+            const __m256i a = _mm256_srli_epi32(sp, 24);
+            const __m256i clear = _mm256_cmpeq_epi32(a, zero);
+            if (_mm256_movemask_epi8(clear) == -1) continue;
+            const __m256i opaque = _mm256_cmpeq_epi32(a, full);
+            __m256i* out = reinterpret_cast<__m256i*>(d + i);
+            if (_mm256_movemask_epi8(opaque) == -1) {
+                _mm256_storeu_si256(out, sp);
+                continue;
+            }
+            const __m256i dp = _mm256_loadu_si256(out);
+            const __m256i a2 = _mm256_or_si256(a, _mm256_slli_epi32(a, 16));
+            const __m256i mixed = _mm256_packus_epi16(
+                HalfAvx2(_mm256_unpacklo_epi8(sp, zero), _mm256_unpacklo_epi8(dp, zero),
+                         _mm256_unpacklo_epi32(a2, a2)),
+                HalfAvx2(_mm256_unpackhi_epi8(sp, zero), _mm256_unpackhi_epi8(dp, zero),
+                         _mm256_unpackhi_epi32(a2, a2)));
+            const __m256i kept =
+                _mm256_or_si256(_mm256_and_si256(clear, dp), _mm256_and_si256(opaque, sp));
+            _mm256_storeu_si256(
+                out,
+                _mm256_or_si256(_mm256_andnot_si256(_mm256_or_si256(clear, opaque), mixed), kept));
+        }
+        if (i + 4 <= w) Blend4(s + i, d + i), i += 4;
+        if (i < w) BlendTail(s + i, d + i, w - i, Blend4);
+    }
+}
+#endif
+
+using BlendRectFn = void (*)(const uint32_t*, int, uint32_t*, int, int, int);
+
+BlendRectFn ChooseBlend() {
+#if SV_BLEND_AVX2
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx2")) return BlendRectAvx2;
+#endif
+    return BlendRect;
 }
 
 }  // namespace
 
 void Blend(const uint32_t* src, int srcPitch, int w, int h, int x, int y, const PixelTarget& dst) {
+    static const BlendRectFn blend = ChooseBlend();
     Clipped c;
-    if (!Clip(src, srcPitch, w, h, x, y, dst, c)) return;
-    for (int j = 0; j < c.h; ++j)
-        BlendRow(c.src + static_cast<ptrdiff_t>(j) * srcPitch,
-                 c.dst + static_cast<ptrdiff_t>(j) * dst.pitch, c.w);
+    if (Clip(src, srcPitch, w, h, x, y, dst, c)) blend(c.src, srcPitch, c.dst, dst.pitch, c.w, c.h);
 }
 
 void Copy(const uint32_t* src, int srcPitch, int w, int h, int x, int y, const PixelTarget& dst) {

@@ -4,8 +4,8 @@
 // copy with alpha into a target whose colour channels lie where the copy's do): each colour
 // channel (s * a >> 8) + (d * (255 - a) >> 8), the alpha byte (a * 255 >> 8) + (da * (255 - a)
 // >> 8), a pixel of alpha 0 left and one of 255 copied as it is. SDL's blit takes every pixel
-// through a branch of its own; here four at a time, and runs of clear or opaque pixels at a
-// compare each. Whether SDL at hand blends so is tried once per pair of formats
+// through a branch of its own; here four at a time (eight with AVX2), and runs of clear or
+// opaque pixels at a compare each. Whether SDL at hand blends so is tried once per pair of formats
 // (BlendsAsSdl): where it does not, the copies stay SDL's to draw.
 
 #include <cstdint>
