@@ -1,10 +1,12 @@
 #include "ads/ad_manager.h"
 
 #include <exception>
+#include <optional>
 #include <utility>
 
 #include "ads/google_manager.h"
 #include "ads/load_json_file.h"
+#include "platform/core/first_frame.h"
 #include "platform/core/log.h"
 
 namespace sv {
@@ -39,12 +41,17 @@ struct StartUp {
         manager->platformType = static_cast<PlatformType>(index);
         Log::Info("1类型：" + PlatformTypeName(manager->platformType));
         manager->isTest = isTest;
+        // The file is checked now, so that the boot hears of a platform that cannot be built
+        // from it; the platform itself (its units, the SDK's start) is made once the first
+        // frame is on screen: the menu does not wait for it (a headless run makes it at once).
         try {
-            manager->PlatformTypeCheack(manager->platformType);
+            if (manager->platformType == PlatformType::Google) GoogleManager::CheckUnitFile();
         } catch (const std::exception& e) {
             Fail(e.what());
             return;
         }
+        manager->attachPending = true;
+        FirstFrame::Then([manager = manager] { manager->Attach(); });
         if (onfinish) onfinish();
     }
 
@@ -73,16 +80,32 @@ void AdManager::DataInit(AdIDFileName name, int index, bool isTest, std::functio
         [startUp](const std::string& problem) { startUp->Fail(problem); });
 }
 
+void AdManager::Attach() {
+    attachPending = false;
+    try {
+        PlatformTypeCheack(platformType);
+    } catch (const std::exception& e) {  // the file was checked: not met in practice
+        Log::Error(std::string("ads: cannot start: ") + e.what() + "; no adverts this run");
+    }
+    if (std::optional<BannerAsk> ask = std::exchange(bannerAsked_, std::nullopt); ask && iad)
+        iad->ShowBanner(ask->key, ask->pos, std::move(ask->callback));
+}
+
 void AdManager::PlatformTypeCheack(PlatformType type) {
     if (type == PlatformType::Google) iad = std::make_shared<GoogleManager>(isTest);
 }
 
 void AdManager::ShowAdBanner(const std::string& key, BannerPosition pos, AdStateCallback callback) {
+    if (!iad && attachPending) {
+        bannerAsked_ = BannerAsk{key, pos, std::move(callback)};
+        return;
+    }
     if (CheackAdCondition()) return;
     iad->ShowBanner(key, pos, std::move(callback));
 }
 
 void AdManager::HideAdBanner() {
+    bannerAsked_.reset();
     if (iad) iad->HideBanner();
 }
 

@@ -3,12 +3,15 @@
 // the platform ad manager in `iad`; with none attached every request ends here.
 //
 // Start-up (Init) has the ad-unit file fetched and parsed, records the platform and test mode,
-// attaches the platform (Google only) and then runs the caller's completion. When the file
-// cannot be fetched or parsed, or the platform cannot be built from it, it logs one line
-// naming the file and the problem, leaves `iad` empty and runs `onfailed` instead.
+// checks that the platform (Google only) can be built from the file and runs the caller's
+// completion; the platform attaches once the first frame is on screen (at once in a headless
+// run, before the completion), and a banner asked for until then shows as it attaches. When
+// the file cannot be fetched or parsed, or the platform cannot be built from it, it logs one
+// line naming the file and the problem, leaves `iad` empty and runs `onfailed` instead.
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "ads/ad_id_file_name.h"
@@ -23,6 +26,8 @@ class AdManager : public SingletonClass<AdManager> {
     bool isTest = false;
     PlatformType platformType = PlatformType::Google;
     std::shared_ptr<IAdManager> iad;
+    // Start-up has checked the file and the platform attaches once the first frame is shown.
+    bool attachPending = false;
 
     // Returns at once; `onfinish` or `onfailed` (either may be empty) runs once the file has
     // been read, on the main thread.
@@ -43,6 +48,18 @@ class AdManager : public SingletonClass<AdManager> {
 
     // True when a request must be refused: no platform is attached (logged).
     bool CheackAdCondition();
+
+    // Attaches the platform start-up checked (PlatformTypeCheack), then shows the banner asked
+    // for meanwhile.
+    void Attach();
+
+  private:
+    struct BannerAsk {
+        std::string key;
+        BannerPosition pos;
+        AdStateCallback callback;
+    };
+    std::optional<BannerAsk> bannerAsked_;  // the last one while the platform is pending
 };
 
 }  // namespace sv

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <stdexcept>
+#include <utility>
 
 #include "ads/google_banner.h"
 #include "ads/google_interstitial.h"
@@ -68,6 +69,23 @@ void CheckUnitRows(std::size_t limit) {
 }
 
 }  // namespace
+
+void GoogleManager::CheckUnitFile() {
+    CheckUnitRows(kMaxUnitRows);
+    LoadJsonFile& file = LoadJsonFile::Instance();
+    file.GetStrByKey("DeviceID");
+    for (int type = 0; type < static_cast<int>(AdType::Count); ++type) {
+        const char* list = AdTypeName(static_cast<AdType>(type));
+        // In the order the constructor meets them: each row, and with the list's first unit
+        // the list's key-to-id table, which each of its units reads its id from.
+        bool tabled = false;
+        for (const auto& row : file.GetObjectsByKeys<std::string>(list)) {
+            if (row.empty())
+                throw std::out_of_range(std::string("ad-unit file: an empty \"") + list + "\" row");
+            if (!std::exchange(tabled, true)) file.UnitIds(list);
+        }
+    }
+}
 
 GoogleManager::GoogleManager(bool istest) : isTest(istest) {
     CheckUnitRows(kMaxUnitRows);

@@ -26,6 +26,9 @@ class GoogleManager final : public IAdManager {
     static constexpr std::size_t kMaxUnitRows = 256;
 
     explicit GoogleManager(bool istest);
+    // Throws what the constructor throws for the fetched ad-unit file, with nothing made and
+    // the SDK untouched: so that a start-up that makes the platform later knows now.
+    static void CheckUnitFile();
 
     bool isTest = false;
     std::shared_ptr<IGoogleAd> banner;  // the current unit of each kind: created or shown last

@@ -19,6 +19,7 @@
 #include "platform/app/window_loop.h"
 #include "platform/core/application.h"
 #include "platform/core/async.h"
+#include "platform/core/first_frame.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
 #include "platform/core/runtime.h"
@@ -165,10 +166,13 @@ std::unique_ptr<AppRun> AppRun::Start(int argc, char** argv, const AppHooks& hoo
     // In a window the first scene is loaded before it opens: what its behaviours start as they
     // awake (a file read on a worker, which decides when the next scene opens) goes on while
     // SDL sets up the display. Another first scene than the game's draws other art.
+    // What a player need not wait for waits for the window's first frame (first_frame.h).
     if (!o.headless) {
+        FirstFrame::Awaited();
         SceneManager::LoadSceneNow(scene);
         if (!(run->window_ = WindowLoop::Open(
                   scene == hooks.firstScene ? hooks.firstFrameArt : std::function<void()>()))) {
+            FirstFrame::Dropped();
             Runtime::Reset();  // the scene loaded for it goes, and the work its behaviours began
             return fail("cannot open a window (use --headless to run without one)");
         }

@@ -12,6 +12,7 @@
 #include "platform/app/lifecycle.h"
 #include "platform/audio/audio.h"
 #include "platform/core/application.h"
+#include "platform/core/first_frame.h"
 #include "platform/core/log.h"
 #include "platform/core/scene_manager.h"
 #include "platform/core/time.h"
@@ -543,6 +544,7 @@ WindowLoop::WindowLoop(std::unique_ptr<Window> window) : window_(std::move(windo
 }
 
 WindowLoop::~WindowLoop() {
+    if (!audioAsked_) FirstFrame::Dropped();
     Audio::Close();
     window_.reset();
 }
@@ -551,7 +553,11 @@ WindowLoop::Stepped WindowLoop::Step(std::optional<float> frameTime) {
     // The sound device opens once the first frame is on screen: a device can take longer to
     // open than that frame to draw, and a browser holds sound back until the first touch
     // anyway. The music asked for until then starts with it.
-    if (shownAny_ && !std::exchange(audioAsked_, true)) Audio::Open();
+    // So does what else waited for the first frame (platform/core/first_frame.h).
+    if (shownAny_ && !std::exchange(audioAsked_, true)) {
+        Audio::Open();
+        FirstFrame::Shown();
+    }
     window_->PumpEvents();
     Lifecycle::Service();
     if (window_->suspended() && !Application::quitRequested()) {

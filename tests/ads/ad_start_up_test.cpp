@@ -11,6 +11,7 @@
 #include "ads/google_ad_base.h"
 #include "ads/google_manager.h"
 #include "ads_fixture.h"
+#include "platform/core/first_frame.h"
 
 namespace sv::test {
 namespace {
@@ -112,6 +113,48 @@ TEST_F(StartUp, RequestsWhileTheFileIsFetchedDoNothingAndAreNotReplayed) {
     RunFor(2);
     EXPECT_EQ(finished, 1);
     EXPECT_FALSE(adsdk::Simulation::visibleBanner());
+}
+
+// In a window the platform attaches once the first frame is on screen: the boot goes on at
+// once, a banner asked for meanwhile (the last one, unless hidden since) shows as it attaches,
+// and a file the platform cannot be built from still fails the start-up at once.
+TEST_F(StartUp, InAWindowThePlatformAttachesAfterTheFirstFrameWithTheBannerAskedForMeanwhile) {
+    struct Case {
+        const char* name;
+        bool hidden;  // the banner was hidden again before the first frame
+    };
+    for (const Case c : {Case{"asked", false}, Case{"asked and hidden", true}}) {
+        SCOPED_TRACE(c.name);
+        ResetAdService();
+        finished = failed = 0;
+        WriteAdFile(kAdFile);
+        FirstFrame::Awaited();
+        Init(0);
+        RunFor(0.1);
+        EXPECT_EQ(finished, 1);
+        EXPECT_EQ(AdManager::Instance().iad, nullptr);
+        Log::Clear();
+        AdManager::Instance().ShowAdBanner("b1", BannerPosition::Top, {});
+        if (c.hidden) AdManager::Instance().HideAdBanner();
+        EXPECT_FALSE(Log::Contains("平台对象为空"));
+        FirstFrame::Shown();
+        ASSERT_NE(AdManager::Instance().iad, nullptr);
+        RunFor(2);
+        EXPECT_EQ(adsdk::Simulation::visibleBanner().has_value(), !c.hidden);
+        AdManager::Instance().HideAdBanner();
+        Runtime::Reset();
+    }
+
+    ResetAdService();
+    finished = failed = 0;
+    WriteAdFile(R"({"DeviceID": "d", "Banner": [], "Reward": [["r1"]]})");
+    FirstFrame::Awaited();
+    Init(0);
+    RunFor(0.1);
+    EXPECT_EQ(finished, 0);
+    EXPECT_EQ(failed, 1);
+    FirstFrame::Shown();
+    EXPECT_EQ(AdManager::Instance().iad, nullptr);
 }
 
 // The file cannot be read or parsed, or the platform cannot be built from it: one line names

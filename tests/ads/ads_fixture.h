@@ -97,13 +97,17 @@ class AdsFixture : public ::testing::Test {
         return n;
     }
 
-  private:
+    // The ad service as a fresh run finds it.
     static void ResetAdService() {
         AdManager& m = AdManager::Instance();
         m.iad.reset();
+        m.HideAdBanner();  // forgets a banner asked for while the platform was pending
+        m.attachPending = false;
         m.isTest = false;
         m.platformType = PlatformType::Google;
     }
+
+  private:
     std::filesystem::path folder_;
 };
 

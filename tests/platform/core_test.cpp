@@ -8,6 +8,7 @@
 
 #include "platform/app/frame.h"
 #include "platform/core/behaviour.h"
+#include "platform/core/first_frame.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
 #include "platform/core/runtime.h"
@@ -465,6 +466,29 @@ TEST(TransformTest, TranslateMovesAlongOwnAxes) {
     EXPECT_EQ(Vec3::MoveTowards({0, 0, 0}, {0, 10, 0}, 3), Vec3(0, 3, 0));
     EXPECT_EQ(Vec3::MoveTowards({0, 9, 0}, {0, 10, 0}, 3), Vec3(0, 10, 0));
     Runtime::Reset();
+}
+
+// What waits for the first frame runs at once where none is awaited, in its order once it is
+// shown (what it asks for then runs at once), and not at all when the window closes first.
+TEST(FirstFrameTest, WaitsOnlyWhileAFrameIsAwaited) {
+    std::vector<int> ran;
+    FirstFrame::Then([&] { ran.push_back(1); });
+    EXPECT_EQ(ran, std::vector<int>{1});
+    FirstFrame::Awaited();
+    FirstFrame::Then([&] {
+        ran.push_back(2);
+        FirstFrame::Then([&] { ran.push_back(3); });
+    });
+    FirstFrame::Then([&] { ran.push_back(4); });
+    EXPECT_EQ(ran, std::vector<int>{1});
+    FirstFrame::Shown();
+    EXPECT_EQ(ran, (std::vector<int>{1, 2, 3, 4}));
+    FirstFrame::Awaited();
+    FirstFrame::Then([&] { ran.push_back(5); });
+    FirstFrame::Dropped();
+    FirstFrame::Shown();
+    FirstFrame::Then([&] { ran.push_back(6); });
+    EXPECT_EQ(ran, (std::vector<int>{1, 2, 3, 4, 6}));
 }
 
 TEST(RandomTest, RangesIncludeOrExcludeTheirEnds) {
