@@ -311,7 +311,11 @@ TEST_F(SceneArtTest, PrepareOnAWorkerWaitsForATargetOnItsWay) {
             Renderer::Prepare(picture.sprite(), scale, kOrtho);
             done = true;
         });
-        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        // The read may be slow to start on a loaded machine: the wait ends once it is done, and
+        // the worker, with nothing to pose for yet, is still waiting a moment later.
+        for (int i = 0; i < 2000 && *picture.reads == 0; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
         EXPECT_FALSE(done);
         EXPECT_EQ(*picture.reads, 1) << "read while the target is on its way";
         if (comes)
