@@ -96,6 +96,14 @@ bool ReadSprite(const std::string& path, Vec2 pivot, Sprite& out, Pixels pixels 
             std::string why;
             return ReadImageRows(state->path, row, why, *state->limits);
         };
+        // A band read that fails leaves the renderer to read the image through `source` too.
+        image->bands = [state]() -> std::unique_ptr<Bitmap::BandRead> {
+            {
+                std::lock_guard lock(state->mutex);
+                if (state->failed) return nullptr;
+            }
+            return std::make_unique<ImageBandReader>(state->path, *state->limits);
+        };
     }
     out = Sprite{};
     out.image = std::move(image);

@@ -39,13 +39,16 @@ struct AsyncJob::Impl {
         return done.load(std::memory_order_acquire) == steps.size();
     }
 
-    // Runs the next step; false once none is left.
+    // Runs the next step (again, when it asked so on the main loop); false once none is left.
     bool RunStep() {
         const size_t next = done.load(std::memory_order_relaxed);
         if (next >= steps.size()) return false;
+        // A step may run another job's steps (waiting for it): each keeps its own ask.
+        const StepContext outer = context;
+        context = {backend == AsyncBackend::MainLoop, false};
         try {
             steps[next]();
-            done.store(next + 1, std::memory_order_release);
+            if (!context.again) done.store(next + 1, std::memory_order_release);
         } catch (const std::exception& e) {
             Log::Error(std::string("async: a background job failed: ") + e.what());
             done.store(steps.size(), std::memory_order_release);
@@ -53,9 +56,26 @@ struct AsyncJob::Impl {
             Log::Error("async: a background job failed");
             done.store(steps.size(), std::memory_order_release);
         }
+        context = outer;
         return true;
     }
+
+    struct StepContext {
+        bool mainLoop = false;  // a step of a main-loop job is running
+        bool again = false;     // it asked to run again
+    };
+    static thread_local StepContext context;
 };
+
+thread_local AsyncJob::Impl::StepContext AsyncJob::Impl::context;
+
+bool AsyncJob::onMainLoop() {
+    return Impl::context.mainLoop;
+}
+
+void AsyncJob::RunAgain() {
+    if (Impl::context.mainLoop) Impl::context.again = true;
+}
 
 namespace {
 

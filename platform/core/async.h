@@ -43,6 +43,13 @@ class AsyncJob {
     // thread may run them). A step that throws is logged and ends its job.
     static std::shared_ptr<AsyncJob> Run(JobSteps work);
 
+    // Whether a step that the main loop runs (a web build's, or SKYVOLLEY_THREADS=0) is running
+    // on this thread: long work there may go a piece at a time.
+    static bool onMainLoop();
+    // Called in such a step: it runs again in place of the next one (in this slice if it has
+    // time left, else in the next). Elsewhere it does nothing.
+    static void RunAgain();
+
     bool isDone() const;
     // The share of its steps done, 0–1 (1 for a job without steps).
     float progress() const;

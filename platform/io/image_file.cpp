@@ -60,23 +60,22 @@ bool Allocate(std::vector<Color32>& pixels, size_t n) noexcept {
     }
 }
 
-// Decodes a PNG's header and, unless only its size is wanted, its rows as 8-bit RGBA: into
-// `pixels` (width x height, set first by the header), or a row at a time into `row` for `sink`.
-// libpng reports an error by a longjmp back into this frame: it holds no C++ object with a
-// destructor, and nothing it changes after setjmp is read after the jump.
-bool Decode(Source& source, Want want, const ImageLimits& limits, png_uint_32& width,
-            png_uint_32& height, std::vector<Color32>& pixels, std::vector<Color32>& row,
-            const Bitmap::RowSink* sink) {
+// Starts decoding a PNG: its header and, unless only its size is wanted, what makes its rows
+// come out as 8-bit RGBA. Returns the read (nullptr, with the reason in `source`, on failure or
+// once the size is read). libpng reports an error by a longjmp back into this frame: it holds
+// no C++ object with a destructor, and nothing it changes after setjmp is read after the jump.
+png_structp Begin(Source& source, Want want, const ImageLimits& limits, png_infop& info,
+                  png_uint_32& width, png_uint_32& height, int& passes) {
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &source, OnError, OnWarning);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    info = png ? png_create_info_struct(png) : nullptr;
     if (!info) {
         png_destroy_read_struct(&png, nullptr, nullptr);
         std::snprintf(source.message, sizeof source.message, "out of memory");
-        return false;
+        return nullptr;
     }
     if (setjmp(png_jmpbuf(png))) {
         png_destroy_read_struct(&png, &info, nullptr);
-        return false;
+        return nullptr;
     }
     png_set_read_fn(png, &source, ReadData);
     png_set_sig_bytes(png, 8);  // read by the caller
@@ -99,38 +98,69 @@ bool Decode(Source& source, Want want, const ImageLimits& limits, png_uint_32& w
         std::snprintf(source.message, sizeof source.message, "%s",
                       TooLarge(width, height, limits).c_str());
         png_destroy_read_struct(&png, &info, nullptr);
-        return false;
+        return nullptr;
     }
     if (want == Want::Size) {
         png_destroy_read_struct(&png, &info, nullptr);
-        return true;
+        return nullptr;
     }
     // Whatever the file holds, the rows come out as straight-alpha RGBA bytes.
     png_set_expand(png);
     png_set_strip_16(png);
     png_set_gray_to_rgb(png);
     png_set_add_alpha(png, 0xff, PNG_FILLER_AFTER);
-    const int passes = png_set_interlace_handling(png);
-    if (want == Want::Rows && passes > 1)
+    passes = png_set_interlace_handling(png);
+    if (want != Want::Pixels && passes > 1)
         png_error(png, "an interlaced image cannot be read a row at a time");
     png_read_update_info(png, info);
     if (png_get_rowbytes(png, info) != width * sizeof(Color32))
         png_error(png, "the rows do not come out as RGBA");
+    return png;
+}
+
+// Decodes rows `from` to `to` (excluded) of every pass into `pixels` (the image's, `width`
+// wide); false, with the reason in the read's Source, once libpng has failed. The longjmp
+// lands in this frame, as in Begin.
+bool DecodeRows(png_structp png, Color32* pixels, png_uint_32 width, png_uint_32 from,
+                png_uint_32 to, int passes) {
+    if (setjmp(png_jmpbuf(png))) return false;
+    for (int pass = 0; pass < passes; ++pass)
+        for (png_uint_32 y = from; y < to; ++y)
+            png_read_row(png, reinterpret_cast<png_bytep>(&pixels[size_t{y} * width]), nullptr);
+    return true;
+}
+
+bool DecodeEnd(png_structp png) {
+    if (setjmp(png_jmpbuf(png))) return false;
+    png_read_end(png, nullptr);
+    return true;
+}
+
+// Decodes a PNG's header and, unless only its size is wanted, its rows as 8-bit RGBA: into
+// `pixels` (width x height, set first by the header), or a row at a time into `row` for `sink`.
+bool Decode(Source& source, Want want, const ImageLimits& limits, png_uint_32& width,
+            png_uint_32& height, std::vector<Color32>& pixels, std::vector<Color32>& row,
+            const Bitmap::RowSink* sink) {
+    png_infop info = nullptr;
+    int passes = 1;
+    png_structp png = Begin(source, want, limits, info, width, height, passes);
+    if (!png) return want == Want::Size && source.message[0] == 0;
+    bool ok = true;
     if (want == Want::Pixels) {
-        if (!Allocate(pixels, static_cast<size_t>(width) * height)) png_error(png, "out of memory");
-        for (int pass = 0; pass < passes; ++pass)
-            for (png_uint_32 y = 0; y < height; ++y)
-                png_read_row(png, reinterpret_cast<png_bytep>(&pixels[size_t{y} * width]), nullptr);
+        ok = Allocate(pixels, static_cast<size_t>(width) * height);
+        if (!ok) std::snprintf(source.message, sizeof source.message, "out of memory");
+        ok = ok && DecodeRows(png, pixels.data(), width, 0, height, passes);
     } else {
-        if (!Allocate(row, width)) png_error(png, "out of memory");
-        for (png_uint_32 y = 0; y < height; ++y) {
-            png_read_row(png, reinterpret_cast<png_bytep>(row.data()), nullptr);
-            (*sink)(static_cast<int>(y), row.data());
+        ok = Allocate(row, width);
+        if (!ok) std::snprintf(source.message, sizeof source.message, "out of memory");
+        for (png_uint_32 y = 0; ok && y < height; ++y) {
+            ok = DecodeRows(png, row.data(), width, 0, 1, 1);
+            if (ok) (*sink)(static_cast<int>(y), row.data());
         }
     }
-    png_read_end(png, nullptr);
+    ok = ok && DecodeEnd(png);
     png_destroy_read_struct(&png, &info, nullptr);
-    return true;
+    return ok;
 }
 
 using File = std::unique_ptr<SDL_RWops, decltype(&SDL_RWclose)>;
@@ -282,6 +312,83 @@ bool ReadImageRows(const std::string& path, const Bitmap::RowSink& row, std::str
                    const ImageLimits& limits) {
     Bitmap image;
     return Read(path, Want::Rows, limits, image, error, &row);
+}
+
+struct ImageBandReader::Impl {
+    std::string path;
+    File file{nullptr, SDL_RWclose};
+    Source source;
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+    png_uint_32 width = 0, height = 0, next = 0;
+    std::string error;
+
+    ~Impl() {
+        if (png) png_destroy_read_struct(&png, &info, nullptr);
+    }
+    bool Fail() {
+        error = path + ": " + source.message;
+        if (png) png_destroy_read_struct(&png, &info, nullptr);
+        png = nullptr;
+        return false;
+    }
+};
+
+ImageBandReader::ImageBandReader(const std::string& path, const ImageLimits& limits)
+    : impl_(std::make_unique<Impl>()) {
+    Impl& r = *impl_;
+    r.path = path;
+    r.file = Open(path, limits, r.error);
+    if (!r.file) return;
+    r.source.file = r.file.get();
+    int passes = 1;
+    r.png = Begin(r.source, Want::Rows, limits, r.info, r.width, r.height, passes);
+    if (!r.png) r.Fail();
+}
+
+ImageBandReader::~ImageBandReader() = default;
+
+bool ImageBandReader::ok() const {
+    return impl_->error.empty();
+}
+
+bool ImageBandReader::done() const {
+    return ok() && impl_->next >= impl_->height;
+}
+
+const std::string& ImageBandReader::error() const {
+    return impl_->error;
+}
+
+bool ImageBandReader::Read(Bitmap& into, int rows) {
+    Impl& r = *impl_;
+    if (!ok()) return false;
+    if (r.next >= r.height) return true;
+    if (r.next == 0) {
+        Bitmap image;
+        if (!Allocate(image.pixels, static_cast<size_t>(r.width) * r.height)) {
+            std::snprintf(r.source.message, sizeof r.source.message, "out of memory");
+            return r.Fail();
+        }
+        image.width = static_cast<int>(r.width);
+        image.height = static_cast<int>(r.height);
+        into = std::move(image);
+    }
+    if (into.width != static_cast<int>(r.width) || into.height != static_cast<int>(r.height) ||
+        !into.complete()) {
+        std::snprintf(r.source.message, sizeof r.source.message, "read into another image");
+        return r.Fail();
+    }
+    const png_uint_32 to = std::min<png_uint_32>(r.height, r.next + std::max(rows, 1));
+    if (!DecodeRows(r.png, into.pixels.data(), r.width, r.next, to, 1)) return r.Fail();
+    r.next = to;
+    if (r.next >= r.height) {
+        if (!DecodeEnd(r.png)) return r.Fail();
+        png_destroy_read_struct(&r.png, &r.info, nullptr);
+        r.png = nullptr;
+        r.file.reset();
+    }
+    return true;
 }
 
 bool CheckImageFile(const std::string& path, int& width, int& height, std::string& error,

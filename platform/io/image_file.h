@@ -6,6 +6,7 @@
 // only repeat that check over four times the bytes, is skipped).
 
 #include <cstddef>
+#include <memory>
 #include <string>
 
 #include "platform/render/sprite.h"
@@ -45,5 +46,29 @@ bool ReadImageSize(const std::string& path, int& width, int& height, std::string
 // held. An interlaced PNG cannot be read so (false, with the reason).
 bool ReadImageRows(const std::string& path, const Bitmap::RowSink& row, std::string& error,
                    const ImageLimits& limits = {});
+
+// Reads a PNG into a Bitmap of its size a band of rows at a time, from the top: for work that
+// stops between bands (the main loop's slices where there are no threads). An interlaced PNG
+// cannot be read so. One thread at a time.
+class ImageBandReader final : public Bitmap::BandRead {
+  public:
+    // Opens the file and reads its header; ok() is false (error() says why, naming the file as
+    // LoadImageFile does) when that failed.
+    explicit ImageBandReader(const std::string& path, const ImageLimits& limits = {});
+    ~ImageBandReader() override;
+    ImageBandReader(const ImageBandReader&) = delete;
+    ImageBandReader& operator=(const ImageBandReader&) = delete;
+
+    // Decodes up to `rows` more rows into `into`, which the first band makes the image's size
+    // (and later bands must find so); false once reading has failed.
+    bool Read(Bitmap& into, int rows) override;
+    bool ok() const;
+    bool done() const override;  // every row is in
+    const std::string& error() const;
+
+  private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
 
 }  // namespace sv

@@ -84,6 +84,13 @@ struct State {
     RunBatcher runs;
     // What Prepare made for the target, as a frame's start hands it over.
     AheadBox ahead;
+    // The image Prepare reads a band a slice on the main loop, and what is in so far.
+    struct Banded {
+        std::shared_ptr<const Bitmap> image;
+        uint64_t attachment = 0;
+        std::unique_ptr<Bitmap::BandRead> read;
+        Bitmap pixels;
+    } banded;
     std::weak_ptr<AsyncJob> drawAfter;  // the next frame drawn waits for it
     // The scene the last frame was built for (its address and SceneManager's count of
     // switches, which a new scene at a gone one's address still changes).
@@ -579,6 +586,50 @@ bool Renderer::Screenshot(const std::string& path) {
     return RenderToBitmap(frame) && WritePng(path, frame);
 }
 
+namespace {
+
+// A main loop's share of an image read a band at a time: about 2.5 ms of a browser's main
+// thread. Images of fewer than two bands are read whole.
+constexpr long kBandPixels = 1L << 18;
+
+// On the main loop, once a frame is on screen, a large image read on demand comes in a band
+// a slice (Prepare's step runs again until it is in; the loading bar runs meanwhile), rather
+// than in one step (a 720 x 1895 background: some 15 ms of a browser's main thread, one
+// frame's). True with `out` whole once it is in, false while bands remain or where it is not
+// read so (or the read failed: the caller then reads it whole).
+bool ReadInBands(State& st, const std::shared_ptr<const Bitmap>& image, uint64_t attachment,
+                 Bitmap& out, bool& more) {
+    more = false;
+    if (!AsyncJob::onMainLoop()) return false;  // a worker: the main thread's state is not its
+    State::Banded& b = st.banded;
+    const long pixels = static_cast<long>(image->width) * image->height;
+    if (!st.scene || !image->bands || pixels < 2 * kBandPixels) {
+        b = {};
+        return false;
+    }
+    if (b.image != image || b.attachment != attachment || !b.read) {
+        b = {image, attachment, image->bands(), Bitmap()};
+        if (!b.read) {
+            b = {};
+            return false;
+        }
+    }
+    if (!b.read->Read(b.pixels, static_cast<int>(std::max(1L, kBandPixels / image->width)))) {
+        b = {};
+        return false;
+    }
+    if (!b.read->done()) {
+        more = true;
+        AsyncJob::RunAgain();
+        return false;
+    }
+    out = std::move(b.pixels);
+    b = {};
+    return true;
+}
+
+}  // namespace
+
 void Renderer::Prepare(const Sprite& sprite, Vec2 scale, float orthographicSize) {
     State& st = S();
     const std::shared_ptr<const Bitmap>& image = sprite.image;
@@ -640,9 +691,11 @@ void Renderer::Prepare(const Sprite& sprite, Vec2 scale, float orthographicSize)
             return;
     } else {
         item.image = image;
+        bool more = false;
         if (early.complete())
             item.pixels = std::move(early);
-        else if (!image->complete() && !image->Read(item.pixels))
+        else if (!image->complete() && !ReadInBands(st, image, t.attachment, item.pixels, more) &&
+                 (more || !image->Read(item.pixels)))
             return;
     }
     std::lock_guard lock(st.ahead.mutex);

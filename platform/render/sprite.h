@@ -25,6 +25,17 @@ struct Bitmap {
     // call (so that posing it upright needs no copy of it whole); true when all of them came.
     using RowSink = std::function<void(int y, const Color32* row)>;
     std::function<bool(const RowSink& row)> rows;
+    // Optional beside `source`: a read of the image a band of rows at a time into a Bitmap of
+    // its size, for work that stops between bands (a main loop's slices); made afresh for each
+    // read, or nullptr when it cannot be read so.
+    struct BandRead {
+        virtual ~BandRead() = default;
+        // Up to `rows` more rows into `into` (the first band makes it the image's size); false
+        // once the read has failed.
+        virtual bool Read(Bitmap& into, int rows) = 0;
+        virtual bool done() const = 0;  // every row is in
+    };
+    std::function<std::unique_ptr<BandRead>()> bands;
 
     Bitmap() = default;
     Bitmap(int w, int h, Color32 fill = {0, 0, 0, 0}) : width(w), height(h), pixels(w * h, fill) {}

@@ -79,6 +79,38 @@ TEST_P(AsyncTest, ADeterministicRunFinishesEveryJobAtTheNextFrameInOrder) {
     EXPECT_LT(std::find(order.begin(), order.end(), 1), std::find(order.begin(), order.end(), 2));
 }
 
+// A step on the main loop may ask to run again (work a piece at a time): it runs in place of
+// the next until it stops asking, and its job's progress waits for it; the ask is its own, not
+// that of a step it runs of a job it waits for. On a worker the ask does nothing.
+TEST_P(AsyncTest, AStepThatAsksToRunAgainOnTheMainLoopRunsAgainBeforeTheNext) {
+    const bool mainLoop = GetParam() == AsyncBackend::MainLoop;
+    std::vector<int> order;
+    std::mutex m;
+    auto note = [&](int i) {
+        std::lock_guard lock(m);
+        order.push_back(i);
+    };
+    int pieces = 0;
+    auto inner = AsyncJob::Run([&] { note(9); });
+    auto job = AsyncJob::Run(std::vector<std::function<void()>>{
+        [&] {
+            EXPECT_EQ(AsyncJob::onMainLoop(), mainLoop);
+            inner->Wait();  // its step does not ask: this one's ask stands
+            note(1);
+            if (++pieces < 3) AsyncJob::RunAgain();
+        },
+        [&] { note(2); }});
+    AsyncWork::SettleForFrame();
+    job->Wait();
+    EXPECT_FALSE(AsyncJob::onMainLoop());  // outside a step
+    const std::vector<int> want =
+        mainLoop ? std::vector<int>{9, 1, 1, 1, 2} : std::vector<int>{9, 1, 2};
+    std::erase(order, 9);
+    order.insert(order.begin(), 9);
+    EXPECT_EQ(order, want);
+    EXPECT_FLOAT_EQ(job->progress(), 1.0f);
+}
+
 TEST_P(AsyncTest, AJobWithoutStepsIsDoneAtOnce) {
     auto job = AsyncJob::Run(nullptr);
     EXPECT_TRUE(job->isDone());

@@ -163,6 +163,46 @@ TEST_F(ImageFileTest, SizeAndRowsReadAsLoadingDoes) {
         Path("i.png"), [](int, const Color32*) {}, error));
 }
 
+// A band of rows at a time, of any height, the image comes in as LoadImageFile reads it; a file
+// cut inside its image data fails in the band that reaches the cut, naming the file; an
+// interlaced one is refused at the start.
+TEST_F(ImageFileTest, BandsReadAsLoadingDoes) {
+    const Bitmap want = Sample();
+    ASSERT_TRUE(WritePng(Path("a.png"), want, PngPacking::Asset));
+    for (int rows : {1, 5, want.height, 1000}) {
+        SCOPED_TRACE(rows);
+        ImageBandReader reader(Path("a.png"));
+        Bitmap got;
+        int bands = 0;
+        while (reader.ok() && !reader.done() && bands < 100) {
+            ASSERT_TRUE(reader.Read(got, rows)) << reader.error();
+            ++bands;
+        }
+        EXPECT_TRUE(reader.done());
+        EXPECT_EQ(bands, (want.height + rows - 1) / rows);
+        EXPECT_EQ(got.width, want.width);
+        EXPECT_EQ(got.pixels, want.pixels);
+        EXPECT_TRUE(reader.Read(got, rows));  // nothing left to read
+    }
+    std::ifstream in(Path("a.png"), std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    std::ofstream(Path("cut.png"), std::ios::binary) << bytes.substr(0, bytes.size() - 40);
+    ImageBandReader cut(Path("cut.png"));
+    ASSERT_TRUE(cut.ok()) << cut.error();  // its header reads
+    Bitmap got;
+    bool read = true;
+    for (int i = 0; i < want.height && read && !cut.done(); ++i)
+        read = cut.Read(got, 1);
+    EXPECT_FALSE(read);
+    EXPECT_FALSE(cut.ok());
+    EXPECT_NE(cut.error().find("cut.png"), std::string::npos) << cut.error();
+    ASSERT_TRUE(WriteLayout(Path("i.png"), want,
+                            {"interlaced", PNG_COLOR_TYPE_RGBA, 8, PNG_INTERLACE_ADAM7}));
+    ImageBandReader interlaced(Path("i.png"));
+    EXPECT_FALSE(interlaced.ok());
+    EXPECT_NE(interlaced.error().find("interlaced"), std::string::npos) << interlaced.error();
+}
+
 // A PNG's signature and header claiming `w` x `h`, and no pixels at all.
 void WriteHeaderOnly(const std::string& path, int w, int h) {
     std::FILE* f = std::fopen(path.c_str(), "wb");
@@ -213,6 +253,10 @@ TEST_P(ImageFileBadTest, IsReportedByNameAndLeavesTheBitmapAlone) {
     error.clear();
     EXPECT_FALSE(CheckImageFile(path, w, h, error, kSmall));
     EXPECT_EQ(error, path + ": " + GetParam().reason);
+    ImageBandReader bands(path, kSmall);
+    EXPECT_FALSE(bands.ok() && bands.Read(kept, 64) && bands.done());
+    EXPECT_EQ(bands.error(), path + ": " + GetParam().reason);
+    EXPECT_EQ(kept.width, 2);
 }
 
 std::string Bmp(uint32_t w, uint32_t h) {  // a 54-byte header and no pixels

@@ -172,6 +172,99 @@ INSTANTIATE_TEST_SUITE_P(Art, SceneArtAheadTest,
                                            AheadCase{"texture", {1, 1}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A 720 x 1456 picture read on demand whole (`source`) or a band of rows at a time (`bands`),
+// counting both.
+struct BandedPicture {
+    static constexpr int kW = 720, kH = 1456;
+    static Color32 At(int x, int y) {
+        return {static_cast<uint8_t>(x), static_cast<uint8_t>(y), static_cast<uint8_t>(x ^ y), 255};
+    }
+    struct Bands final : Bitmap::BandRead {
+        std::shared_ptr<int> calls;
+        int next = 0;
+        bool Read(Bitmap& into, int rows) override {
+            ++*calls;
+            if (next == 0) into = Bitmap(kW, kH);
+            for (; rows > 0 && next < kH; --rows, ++next)
+                for (int x = 0; x < kW; ++x)
+                    into.at(x, next) = At(x, next);
+            return true;
+        }
+        bool done() const override { return next >= kH; }
+    };
+    std::shared_ptr<int> wholeReads = std::make_shared<int>(0);
+    std::shared_ptr<int> bandReads = std::make_shared<int>(0);
+    std::shared_ptr<Bitmap> image = std::make_shared<Bitmap>();
+
+    BandedPicture() {
+        image->width = kW, image->height = kH;
+        image->source = [reads = wholeReads](Bitmap& into) {
+            ++*reads;
+            into = Bitmap(kW, kH);
+            for (int y = 0; y < kH; ++y)
+                for (int x = 0; x < kW; ++x)
+                    into.at(x, y) = At(x, y);
+            return true;
+        };
+        image->bands = [calls = bandReads] {
+            auto b = std::make_unique<Bands>();
+            b->calls = calls;
+            return b;
+        };
+    }
+    Sprite sprite() const {
+        Sprite s;
+        s.image = image;
+        return s;
+    }
+};
+
+// On the main loop, once a frame is on screen, a large picture's texture is read a band at a
+// time, its step run again for each (four bands here, none read whole), and the next scene
+// shows it as a frame made from nothing does. Before any frame is on screen, or on a worker, it
+// is read whole.
+TEST_F(SceneArtTest, OnTheMainLoopALargePictureIsReadABandAStep) {
+    const AsyncBackend before = AsyncWork::backend();
+    AsyncWork::SetBackend(AsyncBackend::MainLoop);
+    BandedPicture early, picture;
+    SceneManager::Register("Loading", {nullptr, [](Scene& s) { AddCamera(s); }});
+    SceneManager::Register("Game", {nullptr, [&](Scene& s) {
+                                        AddCamera(s);
+                                        AddArt(s, "Background", picture.sprite(), {1, 1});
+                                    }});
+    AsyncJob::Run([&] { Renderer::Prepare(early.sprite(), {1, 1}, kOrtho); })->Wait();
+    EXPECT_EQ(*early.wholeReads, 1);  // nothing on screen yet
+    EXPECT_EQ(*early.bandReads, 0);
+    SceneManager::LoadSceneNow("Loading");
+    ASSERT_TRUE(Frame());
+
+    int steps = 0;
+    const auto job = AsyncJob::Run([&] {
+        ++steps;
+        Renderer::Prepare(picture.sprite(), {1, 1}, kOrtho);
+    });
+    Frame();  // the loading scene's frames run the job and hand what it made to the target
+    Frame();
+    EXPECT_TRUE(job->isDone());
+    EXPECT_EQ(*picture.bandReads, 4);
+    EXPECT_EQ(steps, 4);
+    EXPECT_EQ(*picture.wholeReads, 0);
+    EXPECT_EQ(Renderer::preparedWaiting(), 0u);
+
+    SceneManager::LoadScene("Game");
+    EXPECT_FALSE(Frame());
+    EXPECT_TRUE(Frame());
+    EXPECT_EQ(*picture.wholeReads, 0) << "the first frame read the picture again";
+    EXPECT_EQ(Shown(), RenderedFresh());
+
+    // Prepare called outside a job step reads it whole.
+    BandedPicture outside;
+    Renderer::Prepare(outside.sprite(), {1, 1}, kOrtho);
+    EXPECT_EQ(*outside.wholeReads, 1);
+    EXPECT_EQ(*outside.bandReads, 0);
+    AsyncWork::SetBackend(before);
+}
+
 // A scene is held back for the frame that builds it only: scenes that change every frame are
 // still drawn every other frame.
 TEST_F(SceneArtTest, OnlyTheFrameThatBuildsASceneKeepsTheFrameBefore) {
