@@ -20,6 +20,10 @@ namespace {
 constexpr int kMinPixelSize = 1, kMaxPixelSize = 200;
 constexpr char32_t kFallback = U'?';
 constexpr int kNarrowestAtlas = 64;
+// Hinting snaps a glyph's stems to whole pixels: it shows in small text, not from about this
+// size up, where it would cost the face's set-up program for the size and a program per glyph
+// (half of an atlas's build). A phone's 3x screen draws every label of the game this large.
+constexpr int kUnhintedFrom = 32;
 // DejaVu Sans is about 750 KB; a face file far beyond that is not one of ours.
 constexpr size_t kMaxFontBytes = size_t{32} << 20;
 
@@ -314,6 +318,7 @@ std::shared_ptr<const FontAtlas> FontAtlas::Get(bool bold, int pixelSize, std::s
             face.clear();
             return fail(TTF_GetError());
         }
+        if (pixelSize >= kUnhintedFrom) TTF_SetFontHinting(font, TTF_HINTING_NONE);
         open = cache.fonts
                    .emplace(key, std::unique_ptr<TTF_Font, void (*)(TTF_Font*)>(
                                      font, [](TTF_Font* f) { TTF_CloseFont(f); }))

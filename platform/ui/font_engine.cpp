@@ -66,6 +66,11 @@ void TTF_CloseFont(TTF_Font* font) {
         reinterpret_cast<decltype(&::TTF_CloseFont)>(sv::Resolve("TTF_CloseFont"));
     if (f) f(font);
 }
+void TTF_SetFontHinting(TTF_Font* font, int hinting) {
+    static const auto f =
+        reinterpret_cast<decltype(&::TTF_SetFontHinting)>(sv::Resolve("TTF_SetFontHinting"));
+    if (f) f(font, hinting);
+}
 
 #else
 
