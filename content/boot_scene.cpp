@@ -27,7 +27,10 @@ void BuildBootScene(Scene& scene) {
     cam.setTag("MainCamera");
     cam.transform().setPosition({0, 0, -10});
     cam.AddComponent<Camera>().orthographicSize = tuning::kViewHalfHeight;
-    scene.Create("StarField").AddComponent<SpriteRenderer>(art::Background(0)).sortingOrder = -100;
+    // At the height "Main" stretches it to, as the menu shows it: the three scenes share one copy.
+    GameObject& stars = scene.Create("StarField");
+    stars.transform().setLocalScale({1, tuning::kBgSpriteStretch, 1});
+    stars.AddComponent<SpriteRenderer>(art::Background(0)).sortingOrder = -100;
 
     GameObject& canvas = MakeCanvas(scene, "Canvas");
     GradientLabel(canvas, "Title", "SKY VOLLEY", 92, Anchor::Center, {0, 330}, {700, 120},

@@ -181,7 +181,8 @@ AppHooks Setup() {
             step();
         for (const auto& step : StartSceneArt().steps)
             step();
-        Renderer::Prepare(art::Background(0), {1, 1}, tuning::kViewHalfHeight);
+        Renderer::Prepare(art::Background(0), {1, tuning::kBgSpriteStretch},
+                          tuning::kViewHalfHeight);
     };
     // The device's own social service shows its board and its messages in the Start scene.
     VekLocal::showRankBoard = [] {

@@ -146,7 +146,8 @@ JobSteps MainScenePreparation() {
     std::vector<std::function<void()>> steps = art::PreparationSteps();
     // The two background pieces fill the view from the first frame: made ready for the window
     // while the loading bar runs, as BuildBackground poses them, first (little else is held
-    // yet beside what posing them takes).
+    // yet beside what posing them takes). The first is the menu's picture at the menu's
+    // height: its copy is kept from there, not posed again.
     for (int i = 1; i >= 0; --i)
         steps.insert(steps.begin(), [i] {
             Renderer::Prepare(art::Background(i), {1, tuning::kBgSpriteStretch},

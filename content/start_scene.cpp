@@ -51,6 +51,10 @@ void BuildCamera(Scene& scene) {
 
 void BuildStarField(Scene& scene) {
     GameObject& bg = scene.Create("StarField");
+    // At the height "Main" stretches its pieces to (its first piece is this picture): the copy
+    // posed for the window is the one "Main" opens with, kept rather than made a second time
+    // beside it while the loading bar runs.
+    bg.transform().setLocalScale({1, tuning::kBgSpriteStretch, 1});
     bg.AddComponent<SpriteRenderer>(art::Background(0)).sortingOrder = -100;
 }
 

@@ -381,6 +381,23 @@ std::shared_ptr<uint32_t> Band(size_t pixels) {
 
 }  // namespace
 
+bool PosedImageCache::SizeAhead(const std::shared_ptr<const Bitmap>& image, const DrawVertex* quad,
+                                int& width, int& height) {
+    DrawVertex q[4];
+    Key key;
+    if (!KeyFor(image, quad, q, key)) return false;
+    const Shape shape = ShapeOf(key);
+    width = shape.w, height = shape.h;
+    return shape.w > 0 && shape.h > 0 && shape.bytes <= kLargestCopy;
+}
+
+void PosedImageCache::LargeCopies(std::vector<Held>& out) const {
+    out.clear();
+    for (const auto& [key, e] : entries_)
+        if (e.texture && static_cast<size_t>(e.w) * e.h * 4 >= kCropFrom && !e.image.expired())
+            out.push_back({key.image, e.w, e.h});
+}
+
 bool PosedImageCache::PoseAhead(const std::shared_ptr<const Bitmap>& image, const DrawVertex* quad,
                                 uint32_t format, Prepared& out, const Bitmap* pixels) {
     DrawVertex q[4];
@@ -455,9 +472,17 @@ bool PosedImageCache::Adopt(Prepared&& p) {
     Key key;
     if (!image || p.format != layout_.format || !KeyFor(image, p.quad, q, key)) return false;
     const Shape shape = ShapeOf(key);
+    if (p.width != shape.w || p.height != shape.h) return false;
+    if (p.held) {
+        const auto held = entries_.find(key);
+        if (held == entries_.end() || !held->second.texture || held->second.image.lock() != image)
+            return false;
+        held->second.pinned = true;
+        return true;
+    }
     const size_t bandCount =
         static_cast<size_t>((shape.h + Prepared::kBandRows - 1) / Prepared::kBandRows);
-    if (p.width != shape.w || p.height != shape.h || p.bands.size() != bandCount) return false;
+    if (p.bands.size() != bandCount) return false;
     auto [it, added] = entries_.try_emplace(key);
     Entry& e = it->second;
     if (!added) Free(e);  // made meanwhile, or an old image's at its address: this one is as good
@@ -488,6 +513,7 @@ bool PosedImageCache::Adopt(Prepared&& p) {
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     e = {image, t, shape.x0, shape.y0, shape.w, shape.h, kNotDrawn, p.opaque, true, plain};
     bytes_ += shape.bytes;
+    if (shape.bytes >= kCropFrom) ++largeChanges_;
     return true;
 }
 
@@ -567,6 +593,7 @@ bool PosedImageCache::Get(const std::shared_ptr<const Bitmap>& image, const Draw
         SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
         e = {image, t, shape.x0, shape.y0, shape.w, shape.h, 0, opaque};
         bytes_ += shape.bytes;
+        if (shape.bytes >= kCropFrom) ++largeChanges_;
     }
     e.lastUsed = frame_;
     if (e.opaque && plainFormat_) Replain(e, color == Color32{255, 255, 255, 255});
@@ -645,8 +672,10 @@ void PosedImageCache::Replain(Entry& e, bool plain) {
 
 void PosedImageCache::Free(Entry& e) {
     if (e.texture) SDL_DestroyTexture(e.texture);
-    bytes_ -= static_cast<size_t>(e.w) * e.h * 4;
-    freed_ += static_cast<size_t>(e.w) * e.h * 4;
+    const size_t bytes = static_cast<size_t>(e.w) * e.h * 4;
+    bytes_ -= bytes;
+    freed_ += bytes;
+    if (bytes >= kCropFrom) ++largeChanges_;
     e.texture = nullptr;
     e.w = e.h = 0;
 }

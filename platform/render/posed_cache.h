@@ -97,7 +97,22 @@ class PosedImageCache {
         static constexpr int kBandRows = 32;
         std::vector<std::shared_ptr<uint32_t>> bands;
         bool opaque = false;
+        // Not posed: the target held this copy already (Held), and Adopt keeps it as if made.
+        bool held = false;
     };
+    // The size of the copy PoseAhead would make for `quad` of `image`; false when it would
+    // make none.
+    static bool SizeAhead(const std::shared_ptr<const Bitmap>& image, const DrawVertex* quad,
+                          int& width, int& height);
+    // A large copy the cache holds (a background's), for a preparation on another thread to
+    // know what it need not make again.
+    struct Held {
+        const Bitmap* image = nullptr;
+        int width = 0, height = 0;
+    };
+    // Its copies of kCropFrom bytes or more; `largeChanges` counts changes to them.
+    void LargeCopies(std::vector<Held>& out) const;
+    uint64_t largeChanges() const { return largeChanges_; }
     // How many threads at most pose a copy made ahead from pixels already read.
     static constexpr int kPoseParts = 4;
     // Poses the copy that Get would make for `quad` of `image` in `format`, without a target
@@ -105,9 +120,9 @@ class PosedImageCache {
     // False when Get would make none.
     static bool PoseAhead(const std::shared_ptr<const Bitmap>& image, const DrawVertex* quad,
                           uint32_t format, Prepared& out, const Bitmap* pixels = nullptr);
-    // Makes `p` this cache's copy of its quad, kept whatever the budget until ReleaseUndrawn.
-    // False when it cannot be: its image is gone, it is in another format, the target refused
-    // it.
+    // Makes `p` this cache's copy of its quad, kept whatever the budget until ReleaseUndrawn
+    // (one `held` keeps the copy the cache has). False when it cannot be: its image is gone, it
+    // is in another format, the target refused it, the held copy has gone.
     bool Adopt(Prepared&& p);
     // Frees every copy but those kept by Adopt.
     void ClearUnpinned();
@@ -207,6 +222,7 @@ class PosedImageCache {
     uint32_t plainFormat_ = 0;  // 0: none
     size_t bytes_ = 0;
     size_t freed_ = 0;  // bytes of copies freed since free pages last went back
+    uint64_t largeChanges_ = 0;
     uint64_t frame_ = 0;
     // An image read on demand posed lately: when, and its pixels while it is posed often.
     struct Decoded {

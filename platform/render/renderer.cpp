@@ -48,6 +48,9 @@ struct AheadBox {
         bool software = false;
         uint32_t format = 0;  // the posed copies' format
         int viewWidth = 0, viewHeight = 0;
+        // The large copies it holds (a background the scene before showed too): a preparation
+        // keeps those rather than posing them again beside them.
+        std::vector<PosedImageCache::Held> held;
     } target;
     struct Item {
         uint64_t attachment = 0;
@@ -65,6 +68,7 @@ struct State {
     std::unique_ptr<TextureCache> cache;
     std::unique_ptr<PosedImageCache> posed;  // software targets only
     uint32_t posedFormat = 0;
+    uint64_t publishedLarge = ~uint64_t{0};  // posed->largeChanges() as Publish last listed them
     std::vector<std::pair<int, Renderer::OverlayPass>> passes;
     int nextPassId = 1;
     DrawList frame;
@@ -166,6 +170,14 @@ void Publish(State& st) {
     t.software = st.posed != nullptr;
     t.format = st.posedFormat;
     t.viewWidth = Screen::width(), t.viewHeight = Screen::height();
+    const uint64_t large = st.posed ? st.posed->largeChanges() : ~uint64_t{0};
+    if (large != st.publishedLarge) {
+        st.publishedLarge = large;
+        if (st.posed)
+            st.posed->LargeCopies(t.held);
+        else
+            t.held.clear();
+    }
 }
 
 // Never destroyed: textures must not outlive their SDL renderer at process exit.
@@ -397,6 +409,7 @@ void Renderer::Attach(SDL_Renderer* target) {
     State& st = S();
     st.posed.reset();
     st.cache.reset();
+    st.publishedLarge = ~uint64_t{1};  // listed again for the new cache
     st.frame.Clear();
     st.previous.Clear();
     st.shown.valid = false;
@@ -686,9 +699,22 @@ void Renderer::Prepare(const Sprite& sprite, Vec2 scale, float orthographicSize)
                                     {{w, 0}, white, {u1, v0}},
                                     {{w, h}, white, {u1, v1}},
                                     {{0, h}, white, {u0, v1}}};
-        if (!PosedImageCache::PoseAhead(image, quad, t.format, item.posed,
-                                        early.complete() ? &early : nullptr))
+        int cw = 0, ch = 0;
+        if (!PosedImageCache::SizeAhead(image, quad, cw, ch)) return;
+        const bool held = std::any_of(t.held.begin(), t.held.end(), [&](const auto& c) {
+            return c.image == image.get() && c.width == cw && c.height == ch;
+        });
+        if (held) {
+            // The scene before shows it already: kept for this one, not posed again.
+            item.posed.image = image;
+            std::copy_n(quad, 4, item.posed.quad);
+            item.posed.format = t.format;
+            item.posed.width = cw, item.posed.height = ch;
+            item.posed.held = true;
+        } else if (!PosedImageCache::PoseAhead(image, quad, t.format, item.posed,
+                                               early.complete() ? &early : nullptr)) {
             return;
+        }
     } else {
         item.image = image;
         bool more = false;

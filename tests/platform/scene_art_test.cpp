@@ -265,6 +265,45 @@ TEST_F(SceneArtTest, OnTheMainLoopALargePictureIsReadABandAStep) {
     AsyncWork::SetBackend(before);
 }
 
+// A large copy the loading scene shows already at the size the next scene draws it (the menu's
+// background, the game's first piece) is kept for the next scene rather than posed a second
+// time beside it: its preparation reads nothing and makes nothing, and the next scene's first
+// frame draws the same copy, whatever the budget would have let go meanwhile.
+TEST_F(SceneArtTest, ALargeCopyTheTargetHoldsIsKeptNotPreparedAgain) {
+    Picture picture;
+    constexpr Vec2 kScale{5, 5};  // 450 x 800: over PosedImageCache::kCropFrom
+    SceneManager::Register("Loading", {nullptr, [&](Scene& s) {
+                                           AddCamera(s);
+                                           AddArt(s, "Background", picture.sprite(), kScale);
+                                       }});
+    SceneManager::Register(
+        "Game", {nullptr, [&](Scene& s) {
+                     AddCamera(s);
+                     AddArt(s, "Background", picture.sprite(), kScale, {0.5f, -0.25f, 0});
+                 }});
+    SceneManager::LoadSceneNow("Loading");
+    ASSERT_TRUE(Frame());
+    ASSERT_EQ(*picture.reads, 1);
+    Renderer::Redraw();
+    ASSERT_TRUE(Frame());  // the list of what the target holds is taken at a frame's start
+
+    std::thread worker([&] { Renderer::Prepare(picture.sprite(), kScale, kOrtho); });
+    worker.join();
+    EXPECT_EQ(*picture.reads, 1) << "posed again beside the copy shown";
+    EXPECT_EQ(Renderer::preparedWaiting(), 1u);
+    const size_t copies = Renderer::textureCount();
+    Renderer::Redraw();
+    Frame();
+    EXPECT_EQ(Renderer::preparedWaiting(), 0u);
+    EXPECT_EQ(Renderer::textureCount(), copies);
+
+    SceneManager::LoadScene("Game");
+    EXPECT_FALSE(Frame());
+    EXPECT_TRUE(Frame());
+    EXPECT_EQ(*picture.reads, 1) << "the first frame made the copy again";
+    EXPECT_EQ(Shown(), RenderedFresh());
+}
+
 // A scene is held back for the frame that builds it only: scenes that change every frame are
 // still drawn every other frame.
 TEST_F(SceneArtTest, OnlyTheFrameThatBuildsASceneKeepsTheFrameBefore) {
