@@ -544,7 +544,7 @@ WindowLoop::WindowLoop(std::unique_ptr<Window> window) : window_(std::move(windo
 }
 
 WindowLoop::~WindowLoop() {
-    if (!audioAsked_) FirstFrame::Dropped();
+    if (!waitersRun_) FirstFrame::Dropped();
     Audio::Close();
     window_.reset();
 }
@@ -552,10 +552,11 @@ WindowLoop::~WindowLoop() {
 WindowLoop::Stepped WindowLoop::Step(std::optional<float> frameTime) {
     // The sound device opens once the first frame is on screen: a device can take longer to
     // open than that frame to draw, and a browser holds sound back until the first touch
-    // anyway. The music asked for until then starts with it.
-    // So does what else waited for the first frame (platform/core/first_frame.h).
+    // anyway. The music asked for until then starts with it. What else waited for the first
+    // frame (platform/core/first_frame.h) runs a frame later, so that neither frame is long.
     if (shownAny_ && !std::exchange(audioAsked_, true)) {
         Audio::Open();
+    } else if (audioAsked_ && !std::exchange(waitersRun_, true)) {
         FirstFrame::Shown();
     }
     window_->PumpEvents();

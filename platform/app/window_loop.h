@@ -216,6 +216,7 @@ class WindowLoop {
     bool newSceneUndrawn_ = false;
     bool shownAny_ = false;    // a frame has been presented
     bool audioAsked_ = false;  // the sound device has been opened (or found missing)
+    bool waitersRun_ = false;  // what waited for the first frame has run
 };
 
 }  // namespace sv
