@@ -9,18 +9,46 @@
 
 #include <emscripten.h>
 
+#include <algorithm>
+#include <iterator>
+
 #include "platform/app/app_run.h"
 #include "platform/app/window_loop.h"
+#include "platform/core/async.h"
 
 namespace sv {
 namespace {
 
 constexpr double kHeadlessSliceMs = 8.0;
 
+// The browser's own share of a frame (its compositing and, where it draws WebGL in software,
+// the canvas's read back: 20 to 45 ms a frame of a phone's 3x canvas here) is what the time
+// between animation frames leaves beyond the game's own. The background jobs get what the
+// 50 ms long-task line leaves of the largest share of the last few frames, under a margin for
+// the rest of the game's frame (a scene change lays out and uploads more): the full slice
+// while the browser takes little, less as it takes more.
+constexpr double kLongTaskMs = 50, kMarginMs = 12;
+
+struct Pace {
+    double lastStart = 0, lastOwn = 0;
+    double shares[8] = {};
+    int next = 0;
+
+    void Begin(double start) {
+        if (lastStart > 0) shares[next++ % std::size(shares)] = start - lastStart - lastOwn;
+        const double share = *std::max_element(std::begin(shares), std::end(shares));
+        AsyncWork::SetSlice((kLongTaskMs - kMarginMs - share) / 1000.0);
+        lastStart = start;
+    }
+    void End(double end) { lastOwn = end - lastStart; }
+};
+
 void AnimationFrame(void* arg) {
     auto* run = static_cast<AppRun*>(arg);
     AppRun::Result result;
     if (WindowLoop* window = run->window()) {
+        static Pace pace;
+        pace.Begin(emscripten_get_now());
         // Before anything is on screen, the frame that shows the first scene follows the one
         // that built it in this animation frame: the page would otherwise wait a whole
         // animation frame (and the browser's compositing) with nothing new to show. Later
@@ -28,6 +56,7 @@ void AnimationFrame(void* arg) {
         do {
             result = run->Step();
         } while (result == AppRun::Result::Ran && !window->shownAny() && window->TakeFrameOwed());
+        pace.End(emscripten_get_now());
     } else {
         const double end = emscripten_get_now() + kHeadlessSliceMs;
         do {

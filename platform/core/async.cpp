@@ -1,5 +1,6 @@
 #include "platform/core/async.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -95,6 +96,7 @@ struct Registry {
     std::vector<std::weak_ptr<AsyncJob>> outstanding;  // on worker threads
     bool deterministic = true;
     AsyncBackend backend = BackendFromEnvironment();
+    double slice = AsyncWork::kSliceSeconds;  // main thread only
     // The main loop's jobs, oldest first; held here, so a job whose owner dropped it still
     // finishes. Main thread only.
     std::deque<std::shared_ptr<AsyncJob>> queue;
@@ -112,9 +114,8 @@ Registry& Jobs() {
 void AsyncWork::RunQueued(bool all) {
     std::deque<std::shared_ptr<AsyncJob>>& queue = Jobs().queue;
     using Clock = std::chrono::steady_clock;
-    const Clock::time_point end =
-        Clock::now() + std::chrono::duration_cast<Clock::duration>(
-                           std::chrono::duration<double>(AsyncWork::kSliceSeconds));
+    const Clock::time_point end = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                                     std::chrono::duration<double>(Jobs().slice));
     while (!queue.empty()) {
         // A step may start a job (queued at the back) or wait for one (run out of turn).
         std::shared_ptr<AsyncJob> job = queue.front();
@@ -127,6 +128,14 @@ void AsyncWork::RunQueued(bool all) {
     // A job whose last step just ran leaves the queue now, not at the next frame.
     while (!queue.empty() && queue.front()->isDone())
         queue.pop_front();
+}
+
+void AsyncWork::SetSlice(double seconds) {
+    Jobs().slice = std::clamp(seconds, 0.001, kSliceSeconds);
+}
+
+double AsyncWork::slice() {
+    return Jobs().slice;
 }
 
 AsyncJob::AsyncJob(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}

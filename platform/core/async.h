@@ -76,8 +76,12 @@ class AsyncWork {
     // main loop.
     static void SetBackend(AsyncBackend backend);
     static AsyncBackend backend();
-    // What the main loop spends on jobs at the start of a frame (a step begun within it ends).
+    // What the main loop spends on jobs at the start of a frame (a step begun within it ends),
+    // unless the frame loop gives them less: SetSlice (main thread) keeps it between a
+    // millisecond and this.
     static constexpr double kSliceSeconds = 0.008;
+    static void SetSlice(double seconds);
+    static double slice();
 
     // Called by the frame loop before anything else in a frame: in deterministic mode, finishes
     // every job started before this frame; otherwise the main loop runs its slice.

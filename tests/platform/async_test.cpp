@@ -161,12 +161,39 @@ class MainLoopSlices : public ::testing::Test {
         AsyncWork::SetDeterministic(false);
     }
     void TearDown() override {
+        AsyncWork::SetSlice(AsyncWork::kSliceSeconds);
         AsyncWork::SetDeterministic(true);
         AsyncWork::SettleForFrame();
         AsyncWork::SetBackend(before_);
     }
     AsyncBackend before_ = AsyncBackend::Threads;
 };
+
+// The frame loop may give the jobs less than the full slice (a browser that leaves less of a
+// frame), between a millisecond and the full slice: fewer steps then run a frame, one at least.
+TEST_F(MainLoopSlices, AShorterSliceRunsFewerStepsAFrame) {
+    AsyncWork::SetSlice(1.0);
+    EXPECT_EQ(AsyncWork::slice(), AsyncWork::kSliceSeconds);
+    AsyncWork::SetSlice(-0.01);
+    EXPECT_EQ(AsyncWork::slice(), 0.001);
+    AsyncWork::SetSlice(0.003);
+    Trace trace;
+    std::vector<std::function<void()>> steps;
+    for (int i = 0; i < 6; ++i)
+        steps.push_back(trace.Step(i, 0.002));
+    auto job = AsyncJob::Run(std::move(steps));
+    std::vector<size_t> ran;
+    for (int frame = 0; frame < 12 && !job->isDone(); ++frame) {
+        const size_t before = trace.Order().size();
+        AsyncWork::SettleForFrame();
+        ran.push_back(trace.Order().size() - before);
+    }
+    ASSERT_TRUE(job->isDone());
+    for (size_t n : ran) {
+        EXPECT_GE(n, 1u);
+        EXPECT_LE(n, 2u);  // the step that crosses 3 ms ends the slice
+    }
+}
 
 TEST_F(MainLoopSlices, ALongJobSpreadsOverFramesOnTheMainThreadAndItsProgressRises) {
     constexpr int kSteps = 12;
