@@ -185,7 +185,9 @@ void SoftwarePath::DrawQuads(const DrawList& list, const DrawBatch& batch) {
             runs_.Append(upright, kQuad, 6);
             continue;
         }
-        if (corners && batch.image && Blit(batch.image, corners)) continue;
+        if (corners && batch.image &&
+            (Blit(batch.image, corners) || DrawTrianglesDirect(*batch.image, corners)))
+            continue;
         runs_.Use(batch.image, 0);
         runs_.Append(v, idx + i, 6);
     }
@@ -206,6 +208,16 @@ inline bool SoftwarePath::Blit(const std::shared_ptr<const Bitmap>& image,
         placed.texture, placed.opaque && tint.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_RenderCopy(target_, placed.texture, &from, &dest);
     return true;
+}
+
+bool SoftwarePath::DrawTrianglesDirect(const Bitmap& image, const DrawVertex* corners) {
+    if (!direct_ || !direct_->triangles ||
+        (corners[0].color == corners[1].color && corners[0].color == corners[2].color &&
+         corners[0].color == corners[3].color))
+        return false;
+    runs_.Flush();
+    SDL_RenderFlush(target_);
+    return surface_blit::BlendQuadTriangles(image, corners, direct_->pixels);
 }
 
 bool SoftwarePath::DrawDirect(const PosedImageCache::Placed& placed) {

@@ -28,9 +28,12 @@ class SoftwarePath {
     // The target's own pixels, for posed copies drawn there directly: `view` (its clip) is
     // where the draw list's coordinates start; `blendFormat` is the copies' format whose blend
     // there matches SDL's (surface_blit::BlendsAsSdl), 0 when none does.
+    // `triangles`: whether quads of more than one colour (a text's gradient) may be drawn
+    // there as SDL rasterises them (surface_blit::TrianglesAsSdl for the textures' format).
     struct Direct {
         PixelTarget pixels;
         uint32_t blendFormat = 0;
+        bool triangles = false;
     };
 
     SoftwarePath(SDL_Renderer* target, PosedImageCache& posed, RunBatcher& runs,
@@ -53,6 +56,9 @@ class SoftwarePath {
     bool Blit(const std::shared_ptr<const Bitmap>& image, const DrawVertex* corners);
     // Draws an untinted copy into direct_'s pixels; false when it is SDL's to draw.
     bool DrawDirect(const PosedImageCache::Placed& placed);
+    // Draws a quad whose corners differ in colour into direct_'s pixels as SDL's triangles;
+    // false when it is SDL's to draw.
+    bool DrawTrianglesDirect(const Bitmap& image, const DrawVertex* corners);
 
     SDL_Renderer* target_;
     PosedImageCache& posed_;

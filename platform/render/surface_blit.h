@@ -10,6 +10,8 @@
 
 #include <cstdint>
 
+#include "platform/render/draw_list.h"
+
 namespace sv {
 
 // 32-bit pixels to draw into: `pitch` pixels from one row to the next; only the rectangle
@@ -33,6 +35,18 @@ void Copy(const uint32_t* src, int srcPitch, int w, int h, int x, int y, const P
 // Whether Blend gives the pixels that SDL's blend of a copy in `srcFormat` into a target in
 // `dstFormat` gives, tried on every alpha over a spread of colours (once per pair; main thread).
 bool BlendsAsSdl(uint32_t srcFormat, uint32_t dstFormat);
+
+// Draws the quad `q` (AddQuad's corners, in the clip's own coordinates) of `image` blended, as
+// its two triangles, with the arithmetic of SDL 2's software rasteriser for textured geometry
+// whose corners differ in colour (a text's gradient): its half-pixel fixed point, top-left
+// rule, texel and colour picked per pixel by barycentric division, and its slow blend. SDL
+// divides six times a pixel; here each quotient is followed along the row by whole steps and
+// remainders, to the same values. False (nothing drawn) when a corner's texel lies outside the
+// image or the target's format is not one with 8-bit channels.
+bool BlendQuadTriangles(const Bitmap& image, const DrawVertex* q, const PixelTarget& dst);
+// Whether BlendQuadTriangles gives SDL's pixels for geometry textured in `textureFormat` drawn
+// into `dstFormat`, tried on gradient quads at fractional places, in and across a viewport.
+bool TrianglesAsSdl(uint32_t textureFormat, uint32_t dstFormat);
 
 }  // namespace surface_blit
 }  // namespace sv

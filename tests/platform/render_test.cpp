@@ -801,6 +801,84 @@ TEST(SurfaceBlitTest, ClippedCopiesShowSdlsPixels) {
     SDL_FreeSurface(dst);
 }
 
+// Quads whose corners differ in colour (a text's gradient), drawn as SDL's software renderer
+// rasterises their two triangles, show SDL's pixels exactly: anywhere (fractional places, over
+// the viewport's edges), of any size and winding, from any part of the image, in the window's
+// format and the off-screen frame's.
+TEST(SurfaceBlitTest, GradientQuadsShowSdlsTriangles) {
+    constexpr int kW = 120, kH = 90;
+    const SDL_Rect view{7, 5, 100, 70};
+    auto image = std::make_shared<Bitmap>(41, 33);
+    uint32_t seed = 12345;
+    auto next = [&seed](uint32_t n) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % n;
+    };
+    for (Color32& c : image->pixels)
+        c = {uint8_t(next(256)), uint8_t(next(256)), uint8_t(next(256)),
+             uint8_t(next(3) == 0 ? 0
+                     : next(2)    ? 255
+                                  : next(256))};
+    struct Case {
+        uint32_t texture, target;
+    };
+    for (const Case& c : {Case{SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_RGB888},
+                          Case{SDL_PIXELFORMAT_RGBA32, SDL_PIXELFORMAT_RGBA32}}) {
+        SCOPED_TRACE(SDL_GetPixelFormatName(c.target));
+        ASSERT_TRUE(surface_blit::TrianglesAsSdl(c.texture, c.target));
+        SoftwareTarget target(kW, kH, c.target);
+        ASSERT_NE(target.renderer, nullptr);
+        TextureCache textures(target.renderer, c.texture);
+        SDL_Texture* texture = textures.Get(image, 0);
+        ASSERT_NE(texture, nullptr);
+        SDL_Surface* s = target.surface;
+        std::vector<uint32_t> mine(static_cast<size_t>(kW) * kH);
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x)
+                mine[static_cast<size_t>(y) * kW + x] =
+                    static_cast<uint32_t*>(s->pixels)[y * (s->pitch / 4) + x] =
+                        next(1u << 24) | next(256) << 24;
+        SDL_RenderSetViewport(target.renderer, &view);
+        const PixelTarget pixels{mine.data(), kW, kH, kW, {view.x, view.y, view.w, view.h},
+                                 c.target};
+        int drawn = 0;
+        for (int n = 0; n < 150; ++n) {
+            auto coord = [&](int range) { return static_cast<float>(next(range * 8)) / 8 - 10; };
+            const float x = coord(110), y = coord(80);
+            const float w = (coord(40) + 14) * (next(2) ? 1 : -1), h = coord(40) + 14;
+            const float u0 = next(41) / 41.0f, u1 = next(42) / 41.0f;
+            const float v0 = next(33) / 33.0f, v1 = next(34) / 33.0f;
+            Color32 k[4];
+            for (Color32& col : k)
+                col = {uint8_t(next(256)), uint8_t(next(256)), uint8_t(next(256)),
+                       uint8_t(next(2) ? 255 : next(256))};
+            const DrawVertex q[4] = {{{x, y}, k[0], {u0, v0}},
+                                     {{x + w, y}, k[1], {u1, v0}},
+                                     {{x + w, y + h}, k[2], {u1, v1}},
+                                     {{x, y + h}, k[3], {u0, v1}}};
+            if (!surface_blit::BlendQuadTriangles(*image, q, pixels)) continue;
+            ++drawn;
+            const int indices[6] = {0, 1, 2, 0, 2, 3};
+            const int stride = sizeof(DrawVertex);
+            ASSERT_EQ(SDL_RenderGeometryRaw(target.renderer, texture, &q->position.x, stride,
+                                            reinterpret_cast<const SDL_Color*>(&q->color), stride,
+                                            &q->uv.x, stride, 4, indices, 6, sizeof(int)),
+                      0);
+        }
+        SDL_RenderFlush(target.renderer);
+        EXPECT_GT(drawn, 100);
+        const uint32_t shown =
+            s->format->Rmask | s->format->Gmask | s->format->Bmask | s->format->Amask;
+        int wrong = 0;
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x)
+                wrong += ((static_cast<const uint32_t*>(s->pixels)[y * (s->pitch / 4) + x] ^
+                           mine[static_cast<size_t>(y) * kW + x]) &
+                          shown) != 0;
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
 // The software path drawing its posed copies into the target's pixels itself shows, byte for
 // byte, what it shows through SDL's blits: copies translucent, opaque and tinted, turned and
 // upright, partly outside the view (its viewport inside a letterboxed target), in the window's
