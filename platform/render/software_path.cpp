@@ -104,6 +104,20 @@ bool Scaled(const Bitmap& image, int variant, const DrawVertex (&q)[4]) {
            std::fabs(h - (q[3].position.y - q[0].position.y)) > 1e-3f;
 }
 
+// SDL finds the texels of a rectangle it is handed as geometry by truncating u x width and
+// v x height; where a coordinate is a whole texel over a size that is not a power of two
+// (a glyph atlas 47 rows tall), the float product can fall just short of it, and SDL then
+// stretches the rectangle from a texel further up or left, a row or column more, through its
+// scaling blit. Each one-to-one coordinate is moved a quarter texel into its texel, so that it
+// truncates to the texel it names.
+void OnTexels(const Bitmap& image, int variant, DrawVertex (&q)[4]) {
+    const bool transpose = (variant & kTranspose) != 0;
+    const float iw = static_cast<float>(transpose ? image.height : image.width);
+    const float ih = static_cast<float>(transpose ? image.width : image.height);
+    for (DrawVertex& v : q)
+        v.uv = {(std::round(v.uv.x * iw) + 0.25f) / iw, (std::round(v.uv.y * ih) + 0.25f) / ih};
+}
+
 constexpr int kQuad[6] = {0, 1, 2, 0, 2, 3};
 
 // The quad with its corners on whole pixels, as it is posed.
@@ -180,6 +194,8 @@ void SoftwarePath::DrawQuads(const DrawList& list, const DrawBatch& batch) {
                 DrawVertex whole[4];
                 Whole(corners, whole);
                 if (Blit(batch.image, whole)) continue;
+            } else if (batch.image) {
+                OnTexels(*batch.image, variant, upright);
             }
             runs_.Use(batch.image, batch.image ? variant : 0);
             runs_.Append(upright, kQuad, 6);

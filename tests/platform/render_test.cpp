@@ -879,6 +879,49 @@ TEST(SurfaceBlitTest, GradientQuadsShowSdlsTriangles) {
     }
 }
 
+// A one-to-one rectangle from an image whose height is no power of two (a glyph atlas) shows
+// exactly the texels it names, row for row: none is stretched from the row above because a
+// coordinate's product with the height fell just short of a whole texel.
+TEST(SoftwarePathTest, OneToOneRectanglesShowTheirOwnTexels) {
+    auto atlas = std::make_shared<Bitmap>(64, 47);
+    for (int y = 0; y < 47; ++y)
+        for (int x = 0; x < 64; ++x)
+            atlas->at(x, y) = {uint8_t(y * 5), uint8_t(x * 4), uint8_t(255 - y * 3), 255};
+    SoftwareTarget target(80, 60);
+    ASSERT_NE(target.renderer, nullptr);
+    PosedImageCache posed(target.renderer);
+    TextureCache textures(target.renderer);
+    RunBatcher runs;
+    int wrong = 0, checked = 0;
+    for (int top = 0; top + 13 <= 47; top += 3) {
+        SCOPED_TRACE(top);
+        SDL_SetRenderDrawColor(target.renderer, 0, 0, 0, 255);
+        SDL_RenderClear(target.renderer);
+        const Color32 white{255, 255, 255, 255};
+        const float u0 = 5 / 64.0f, u1 = 25 / 64.0f;
+        const float v0 = static_cast<float>(top) / 47, v1 = static_cast<float>(top + 13) / 47;
+        const DrawVertex q[4] = {{{10, 20}, white, {u0, v0}},
+                                 {{30, 20}, white, {u1, v0}},
+                                 {{30, 33}, white, {u1, v1}},
+                                 {{10, 33}, white, {u0, v1}}};
+        DrawList list;
+        list.AddQuad(atlas, kWorldLayer, 0, q);
+        runs.Begin(target.renderer, textures);
+        SoftwarePath(target.renderer, posed, runs).DrawQuads(list, list.batches[0]);
+        runs.Flush();
+        SDL_RenderFlush(target.renderer);
+        for (int y = 0; y < 13; ++y)
+            for (int x = 0; x < 20; ++x) {
+                const Color32 got = reinterpret_cast<const Color32*>(
+                    static_cast<const uint8_t*>(target.surface->pixels) +
+                    (20 + y) * target.surface->pitch)[10 + x];
+                ++checked;
+                wrong += !(got == atlas->at(5 + x, top + y));
+            }
+    }
+    EXPECT_EQ(wrong, 0) << "of " << checked;
+}
+
 // The software path drawing its posed copies into the target's pixels itself shows, byte for
 // byte, what it shows through SDL's blits: copies translucent, opaque and tinted, turned and
 // upright, partly outside the view (its viewport inside a letterboxed target), in the window's
