@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -28,16 +29,25 @@ SDL_Texture* Upload(SDL_Renderer* r, const Bitmap& image, int flips, uint32_t fo
                    " texture: " + SDL_GetError());
         return nullptr;
     }
-    // The pixels in the texture's format: converted (a channel swap) when it is not RGBA32.
+    // The pixels in the texture's format: converted (a channel swap) when it is not RGBA32, a
+    // band of rows at a time, so that a picture the size of the view (an advert's) is not held
+    // a second time whole for its upload.
     auto update = [&](const Bitmap& pixels) {
+        const int pitch = pixels.width * 4;
         if (format == SDL_PIXELFORMAT_RGBA32)
-            return SDL_UpdateTexture(t, nullptr, pixels.pixels.data(), pixels.width * 4);
-        std::vector<uint32_t> converted(static_cast<size_t>(pixels.width) * pixels.height);
-        if (SDL_ConvertPixels(pixels.width, pixels.height, SDL_PIXELFORMAT_RGBA32,
-                              pixels.pixels.data(), pixels.width * 4, format, converted.data(),
-                              pixels.width * 4) != 0)
-            return -1;
-        return SDL_UpdateTexture(t, nullptr, converted.data(), pixels.width * 4);
+            return SDL_UpdateTexture(t, nullptr, pixels.pixels.data(), pitch);
+        constexpr int kBandRows = 64;
+        std::vector<uint32_t> converted(static_cast<size_t>(pixels.width) *
+                                        std::min(kBandRows, pixels.height));
+        for (int y = 0; y < pixels.height; y += kBandRows) {
+            const int rows = std::min(kBandRows, pixels.height - y);
+            const SDL_Rect band{0, y, pixels.width, rows};
+            if (SDL_ConvertPixels(pixels.width, rows, SDL_PIXELFORMAT_RGBA32, &pixels.at(0, y),
+                                  pitch, format, converted.data(), pitch) != 0 ||
+                SDL_UpdateTexture(t, &band, converted.data(), pitch) != 0)
+                return -1;
+        }
+        return 0;
     };
     int updated = 0;
     if (flips == 0) {

@@ -1521,6 +1521,36 @@ TEST(PosedImageCacheTest, ASpriteReadOnDemandKeepsItsPixelsOnlyWhileItKeepsTurni
     }
 }
 
+// A texture in the target's own format (converted a band of rows at a time) holds the image's
+// pixels, every row of it: a picture of more than one band, its last one short, drawn one to
+// one shows what its RGBA32 texture shows.
+TEST(TextureCacheTest, ATextureInAnotherFormatHoldsEveryRowOfItsImage) {
+    constexpr int kW = 37, kH = 150;
+    auto image = std::make_shared<Bitmap>(kW, kH);
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x)
+            image->at(x, y) = {uint8_t(x * 7), uint8_t(y), uint8_t(x ^ y), 255};
+    std::vector<uint32_t> shown[2];
+    for (int k = 0; k < 2; ++k) {
+        SoftwareTarget target(kW, kH, SDL_PIXELFORMAT_ARGB8888);
+        ASSERT_NE(target.renderer, nullptr);
+        {
+            TextureCache cache(target.renderer, k == 0 ? SDL_PIXELFORMAT_ARGB8888 : 0);
+            SDL_Texture* t = cache.Get(image);
+            ASSERT_NE(t, nullptr);
+            SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
+            SDL_RenderCopy(target.renderer, t, nullptr, nullptr);
+            SDL_RenderFlush(target.renderer);
+        }
+        const SDL_Surface* s = target.surface;
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x)
+                shown[k].push_back(static_cast<const uint32_t*>(s->pixels)[y * (s->pitch / 4) + x]);
+    }
+    EXPECT_EQ(shown[0], shown[1]);
+    EXPECT_NE(shown[0][static_cast<size_t>(kH - 1) * kW + 3], shown[0][3]);  // not one row over
+}
+
 // A texture lives while its image is drawn; one left undrawn (a scene's art, kept by the art
 // caches for its next visit) goes after kIdleFrames and comes back when drawn again, and one
 // whose image is gone goes at the frame's end. A failed upload stays listed: not retried.
