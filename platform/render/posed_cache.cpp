@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <new>
+#include <utility>
 #include <vector>
 
 #if defined(__unix__) && !defined(__EMSCRIPTEN__)
@@ -398,8 +399,32 @@ void PosedImageCache::LargeCopies(std::vector<Held>& out) const {
             out.push_back({key.image, e.w, e.h});
 }
 
+PosedImageCache::Canvas PosedImageCache::LendCanvas(int width, int height) {
+    const size_t bytes = static_cast<size_t>(width) * static_cast<size_t>(height) * 4;
+    if (width <= 0 || height <= 0 || bytes > kLargestCopy) return {};
+    MakeRoom(bytes);
+    // A copy made ahead is a background's, opaque: made in the format it is drawn from (Adopt
+    // turns it back if it is not).
+    Canvas c;
+    c.texture = SDL_CreateTexture(renderer_, plainFormat_ ? plainFormat_ : layout_.format,
+                                  SDL_TEXTUREACCESS_STREAMING, width, height);
+    if (c.texture && (SDL_LockTexture(c.texture, nullptr, &c.pixels, &c.pitch) != 0 ||
+                      c.pitch % 4 != 0 || c.pitch / 4 < width)) {
+        Unlend(c.texture);
+        c = {};
+    }
+    return c;
+}
+
+void PosedImageCache::Unlend(SDL_Texture* texture) {
+    if (!texture) return;
+    SDL_UnlockTexture(texture);
+    SDL_DestroyTexture(texture);
+}
+
 bool PosedImageCache::PoseAhead(const std::shared_ptr<const Bitmap>& image, const DrawVertex* quad,
-                                uint32_t format, Prepared& out, const Bitmap* pixels) {
+                                uint32_t format, Prepared& out, const Bitmap* pixels,
+                                const Canvas* canvas) {
     DrawVertex q[4];
     Key key;
     if (!KeyFor(image, quad, q, key)) return false;
@@ -408,7 +433,10 @@ bool PosedImageCache::PoseAhead(const std::shared_ptr<const Bitmap>& image, cons
     const Layout layout = LayoutOf(format);
     std::vector<std::shared_ptr<uint32_t>> bands;
     std::vector<Color32*> rows(static_cast<size_t>(shape.h));
-    for (int j = 0; j < shape.h; j += Prepared::kBandRows) {
+    for (int j = 0; canvas && j < shape.h; ++j)
+        rows[j] = reinterpret_cast<Color32*>(static_cast<uint8_t*>(canvas->pixels) +
+                                             static_cast<size_t>(j) * canvas->pitch);
+    for (int j = 0; !canvas && j < shape.h; j += Prepared::kBandRows) {
         const int n = std::min(Prepared::kBandRows, shape.h - j);
         bands.push_back(Band(static_cast<size_t>(n) * shape.w));
         if (!bands.back()) return false;
@@ -462,17 +490,37 @@ bool PosedImageCache::PoseAhead(const std::shared_ptr<const Bitmap>& image, cons
     out.format = layout.format;
     out.width = shape.w, out.height = shape.h;
     out.bands = std::move(bands);
+    out.texture = canvas ? canvas->texture : nullptr;
     out.opaque = opaque;
     return true;
 }
 
 bool PosedImageCache::Adopt(Prepared&& p) {
+    // A lent texture is this cache's again, whatever comes of it.
+    struct Lent {
+        SDL_Texture* t;
+        ~Lent() { Unlend(t); }
+    } lent{std::exchange(p.texture, nullptr)};
     const std::shared_ptr<const Bitmap> image = p.image.lock();
     DrawVertex q[4];
     Key key;
     if (!image || p.format != layout_.format || !KeyFor(image, p.quad, q, key)) return false;
     const Shape shape = ShapeOf(key);
     if (p.width != shape.w || p.height != shape.h) return false;
+    if (lent.t) {
+        auto [it, added] = entries_.try_emplace(key);
+        Entry& e = it->second;
+        if (!added) Free(e);
+        SDL_Texture* t = std::exchange(lent.t, nullptr);
+        SDL_UnlockTexture(t);
+        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+        const bool plain = plainFormat_ != 0;
+        e = {image, t, shape.x0, shape.y0, shape.w, shape.h, kNotDrawn, p.opaque, true, plain};
+        bytes_ += shape.bytes;
+        if (shape.bytes >= kCropFrom) ++largeChanges_;
+        if (plain && !p.opaque) Replain(e, false);  // translucent after all: blended with alpha
+        return true;
+    }
     if (p.held) {
         const auto held = entries_.find(key);
         if (held == entries_.end() || !held->second.texture || held->second.image.lock() != image)
@@ -564,6 +612,7 @@ bool PosedImageCache::Get(const std::shared_ptr<const Bitmap>& image, const Draw
         const Shape shape = ShapeOf(key);
         e.lastUsed = frame_;  // drawn this frame: not what makes room for it
         MakeRoom(shape.bytes);
+        posedBytes_ += shape.bytes;
         // Rendered in place: a software renderer's streaming texture is locked as its own
         // pixels, so a copy costs no second buffer of its size.
         SDL_Texture* t = nullptr;
@@ -700,6 +749,11 @@ void PosedImageCache::EndFrame() {
         return kv.second.image.expired() || frame_ - kv.second.lastUsed >= kKeepDecodedFrames;
     });
     MakeRoom(0);
+    // Not in a frame that posed much itself (a copy the size of the view): the pages handed
+    // back are faulted in again by the next copies, which that frame cannot afford; the next
+    // frame's end does it.
+    if (freed_ >= kReturnPagesFrom && posedBytes_ < kReturnPagesFrom) ReturnFreePages();
+    posedBytes_ = 0;
     ++frame_;
 }
 
@@ -713,7 +767,6 @@ void PosedImageCache::MakeRoom(size_t bytes) {
         if (oldest == frame_) break;
         Evict([oldest](const Key&, const Entry& e) { return !e.pinned && e.lastUsed == oldest; });
     }
-    if (freed_ >= kReturnPagesFrom) ReturnFreePages();
 }
 
 // A copy of some hundred kilobytes (a sprite's, a glow over the view once a large one has been

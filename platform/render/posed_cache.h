@@ -52,7 +52,7 @@ class PosedImageCache {
     static constexpr uint64_t kKeepDecodedFrames = 10;
     static constexpr size_t kLargestDecodedKept = size_t{1} << 20;
     // Once copies of this many bytes have been freed, the allocator's free pages go back to the
-    // system at the end of the frame (see EndFrame).
+    // system at the end of a frame that posed less than this itself (see EndFrame).
     static constexpr size_t kReturnPagesFrom = size_t{256} << 10;
 
     struct Placed {
@@ -99,6 +99,9 @@ class PosedImageCache {
         bool opaque = false;
         // Not posed: the target held this copy already (Held), and Adopt keeps it as if made.
         bool held = false;
+        // Posed straight into this texture of the cache's (LendCanvas), locked, instead of
+        // bands: Adopt takes it over as it is.
+        SDL_Texture* texture = nullptr;
     };
     // The size of the copy PoseAhead would make for `quad` of `image`; false when it would
     // make none.
@@ -116,10 +119,24 @@ class PosedImageCache {
     // How many threads at most pose a copy made ahead from pixels already read.
     static constexpr int kPoseParts = 4;
     // Poses the copy that Get would make for `quad` of `image` in `format`, without a target
-    // (any thread), from `pixels` when given (an image read on demand, already read whole).
-    // False when Get would make none.
+    // (any thread), from `pixels` when given (an image read on demand, already read whole):
+    // into bands of its own, or into `canvas` (LendCanvas's pixels, of SizeAhead's size), which
+    // `out` then names. False when Get would make none.
+    struct Canvas {
+        SDL_Texture* texture = nullptr;
+        void* pixels = nullptr;
+        int pitch = 0;  // bytes
+    };
     static bool PoseAhead(const std::shared_ptr<const Bitmap>& image, const DrawVertex* quad,
-                          uint32_t format, Prepared& out, const Bitmap* pixels = nullptr);
+                          uint32_t format, Prepared& out, const Bitmap* pixels = nullptr,
+                          const Canvas* canvas = nullptr);
+    // A texture of this cache's for a copy of `width` x `height` to be posed into on another
+    // thread, locked (room made for it first): SDL clears a new texture's pixels, so a copy
+    // posed apart and then copied in would be held twice for a moment. Its pixels are the
+    // poser's until Adopt (or Unlend) has it back. Null when it cannot be made.
+    Canvas LendCanvas(int width, int height);
+    // Frees a lent texture that is not to be adopted.
+    static void Unlend(SDL_Texture* texture);
     // Makes `p` this cache's copy of its quad, kept whatever the budget until ReleaseUndrawn
     // (one `held` keeps the copy the cache has). False when it cannot be: its image is gone, it
     // is in another format, the target refused it, the held copy has gone.
@@ -208,9 +225,9 @@ class PosedImageCache {
     void Posed(const Bitmap* image);
     static constexpr uint64_t kNotDrawn = ~uint64_t{0};
     void Free(Entry& e);
-    // Frees the least recently drawn copies over the budget until `bytes` more fit, and hands
-    // their pages back before a new copy takes its own (a copy the size of the view made
-    // beside the copies it will push out would otherwise stand on top of them).
+    // Frees the least recently drawn copies over the budget until `bytes` more fit, before a new
+    // copy takes its own (a copy the size of the view made beside the copies it will push out
+    // would otherwise stand on top of them).
     void MakeRoom(size_t bytes);
     void ReturnFreePages();
     template <class Pred>
@@ -221,7 +238,8 @@ class PosedImageCache {
     Layout layout_;
     uint32_t plainFormat_ = 0;  // 0: none
     size_t bytes_ = 0;
-    size_t freed_ = 0;  // bytes of copies freed since free pages last went back
+    size_t freed_ = 0;       // bytes of copies freed since free pages last went back
+    size_t posedBytes_ = 0;  // bytes of copies posed this frame
     uint64_t largeChanges_ = 0;
     uint64_t frame_ = 0;
     // An image read on demand posed lately: when, and its pixels while it is posed often.

@@ -59,6 +59,13 @@ struct AheadBox {
         PosedImageCache::Prepared posed;  // or a posed copy
     };
     std::deque<Item> items;
+    // A texture lent to a worker to pose a copy straight into (PosedImageCache::LendCanvas):
+    // asked for at its size, made and locked by the main thread at a frame's start, posed into
+    // on the worker and handed back among `items`. Only the main thread calls SDL; a target is
+    // not let go while a worker writes into one of its textures.
+    enum class Lend { kNone, kAsked, kLent, kPosing, kRefused } lend = Lend::kNone;
+    int lendWidth = 0, lendHeight = 0;
+    PosedImageCache::Canvas lent;
 };
 
 struct State {
@@ -111,6 +118,14 @@ struct State {
 
 State& S();
 
+// Drops what waits to be taken (mutex held, main thread): a texture lent and posed into goes
+// with it.
+void DropItems(AheadBox& box) {
+    for (AheadBox::Item& item : box.items)
+        PosedImageCache::Unlend(std::exchange(item.posed.texture, nullptr));
+    box.items.clear();
+}
+
 // Low memory: every texture and posed copy goes (and what waits to become one); the next frame
 // uploads what it draws again.
 size_t ReleaseTextures() {
@@ -121,10 +136,23 @@ size_t ReleaseTextures() {
     {
         std::lock_guard lock(st.ahead.mutex);
         n += st.ahead.items.size();
-        st.ahead.items.clear();
+        DropItems(st.ahead);
     }
     st.ahead.taken.notify_all();
     return n;
+}
+
+// Makes the texture a worker asked to pose into (main thread, at a frame's start).
+void Lend(State& st) {
+    {
+        std::lock_guard lock(st.ahead.mutex);
+        AheadBox& box = st.ahead;
+        if (box.lend != AheadBox::Lend::kAsked) return;
+        box.lent = st.posed ? st.posed->LendCanvas(box.lendWidth, box.lendHeight)
+                            : PosedImageCache::Canvas{};
+        box.lend = box.lent.texture ? AheadBox::Lend::kLent : AheadBox::Lend::kRefused;
+    }
+    st.ahead.taken.notify_all();
 }
 
 // What the target takes of the prepared art at the start of a frame: everything waiting, but
@@ -141,6 +169,7 @@ constexpr std::chrono::seconds kTargetWait{10};
 #endif
 
 void TakePrepared(State& st, bool all = false) {
+    Lend(st);
     using Clock = std::chrono::steady_clock;
     const Clock::time_point start = Clock::now();
     while (true) {
@@ -152,15 +181,37 @@ void TakePrepared(State& st, bool all = false) {
             st.ahead.items.pop_front();
         }
         st.ahead.taken.notify_all();
-        if (item.attachment != st.attachments) continue;  // made for a target since detached
+        // Made for a target since detached (which dropped any texture of its own first).
+        if (item.attachment != st.attachments) continue;
         if (item.image)
             st.cache->Adopt(item.image, item.pixels.complete() ? item.pixels : *item.image);
         else if (st.posed)
             st.posed->Adopt(std::move(item.posed));
+        else
+            PosedImageCache::Unlend(item.posed.texture);
         if (!all && std::chrono::duration<double>(Clock::now() - start).count() >= kAdoptSeconds)
             return;
     }
 }
+
+#if SV_THREADS
+// Asks the main thread for a texture of `width` x `height` to pose a copy into (a worker's
+// Prepare, its target attached), waiting for it a while at most; none when it cannot be had.
+PosedImageCache::Canvas Borrow(AheadBox& box, uint64_t attachment, int width, int height) {
+    std::unique_lock lock(box.mutex);
+    if (box.lend != AheadBox::Lend::kNone || box.target.attachment != attachment) return {};
+    box.lend = AheadBox::Lend::kAsked;
+    box.lendWidth = width, box.lendHeight = height;
+    box.taken.notify_all();  // a main thread waiting for this worker's job (DrawAfter) lends it
+    box.taken.wait_for(lock, kPrepareWait, [&] { return box.lend != AheadBox::Lend::kAsked; });
+    if (box.lend == AheadBox::Lend::kLent) {
+        box.lend = AheadBox::Lend::kPosing;
+        return box.lent;
+    }
+    box.lend = AheadBox::Lend::kNone;  // refused, or not made in time
+    return {};
+}
+#endif
 
 // What the preparation reads of the target; main thread, whenever it may have changed.
 void Publish(State& st) {
@@ -421,8 +472,15 @@ void Renderer::Attach(SDL_Renderer* target) {
     st.checkedSurface = nullptr;
     ++st.attachments;
     {
-        std::lock_guard lock(st.ahead.mutex);
-        st.ahead.items.clear();
+        std::unique_lock lock(st.ahead.mutex);
+        AheadBox& box = st.ahead;
+        // A worker posing into a texture of the target's finishes first (it hands the texture
+        // back among the items); one lent but not yet taken up, or asked for, is refused.
+        box.taken.wait(lock, [&] { return box.lend != AheadBox::Lend::kPosing; });
+        if (box.lend == AheadBox::Lend::kLent) PosedImageCache::Unlend(box.lent.texture);
+        if (box.lend != AheadBox::Lend::kNone) box.lend = AheadBox::Lend::kRefused;
+        box.lent = {};
+        DropItems(box);
         st.ahead.mainThread = std::this_thread::get_id();
         st.ahead.expecting = false;
     }
@@ -529,6 +587,15 @@ bool Renderer::Render(bool onlyIfChanged) {
     // idle counts (a still picture keeps what it draws).
     if (onlyIfChanged && same) return false;
     if (const std::shared_ptr<AsyncJob> job = std::exchange(st.drawAfter, {}).lock()) {
+#if SV_THREADS
+        // The job's Prepare on a worker may ask for a texture to pose into meanwhile.
+        while (AsyncWork::backend() == AsyncBackend::Threads && !job->isDone()) {
+            Lend(st);
+            std::unique_lock lock(st.ahead.mutex);
+            st.ahead.taken.wait_for(lock, std::chrono::milliseconds(1),
+                                    [&] { return st.ahead.lend == AheadBox::Lend::kAsked; });
+        }
+#endif
         job->Wait();
         TakePrepared(st, true);
     }
@@ -653,11 +720,11 @@ void Renderer::Prepare(const Sprite& sprite, Vec2 scale, float orthographicSize)
     // window's set-up of the display takes longer): once it comes, only the posing is left.
     Bitmap early;
 #if SV_THREADS
-    bool coming = false;
+    bool coming = false, worker = false;
     {
         std::lock_guard lock(st.ahead.mutex);
-        coming = std::this_thread::get_id() != st.ahead.mainThread && st.ahead.expecting &&
-                 st.ahead.target.attachment == 0;
+        worker = std::this_thread::get_id() != st.ahead.mainThread;
+        coming = worker && st.ahead.expecting && st.ahead.target.attachment == 0;
     }
     if (coming && image && !image->complete() && image->width > 0 && image->height > 0 &&
         image->Read(early) != &early)
@@ -713,9 +780,32 @@ void Renderer::Prepare(const Sprite& sprite, Vec2 scale, float orthographicSize)
             item.posed.format = t.format;
             item.posed.width = cw, item.posed.height = ch;
             item.posed.held = true;
-        } else if (!PosedImageCache::PoseAhead(image, quad, t.format, item.posed,
-                                               early.complete() ? &early : nullptr)) {
-            return;
+        } else {
+            PosedImageCache::Canvas canvas;
+#if SV_THREADS
+            // Posed straight into the texture it is drawn from, which the main thread makes
+            // meanwhile: not for a window's first art (its first frame waits for it), nor in a
+            // run that waits for its work every frame.
+            if (worker && !coming && !AsyncWork::deterministic())
+                canvas = Borrow(st.ahead, t.attachment, cw, ch);
+#endif
+            const bool posed = PosedImageCache::PoseAhead(image, quad, t.format, item.posed,
+                                                          early.complete() ? &early : nullptr,
+                                                          canvas.texture ? &canvas : nullptr);
+            if (canvas.texture) {
+                // Handed back whatever came of it: a copy not adopted is freed with its texture.
+                item.posed.texture = canvas.texture;
+                if (!posed) item.posed.width = 0;
+                {
+                    std::lock_guard lock(st.ahead.mutex);
+                    st.ahead.lend = AheadBox::Lend::kNone;
+                    st.ahead.lent = {};
+                    st.ahead.items.push_back(std::move(item));
+                }
+                st.ahead.taken.notify_all();
+                return;
+            }
+            if (!posed) return;
         }
     } else {
         item.image = image;

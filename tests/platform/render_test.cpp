@@ -1061,6 +1061,77 @@ TEST(PosedImageCacheTest, CopiesAreReusedAndStayWithinTheirBudget) {
     }
 }
 
+// A copy posed ahead into a texture the cache lent for it is adopted as that very texture (no
+// second copy), with the pixels of one posed into bands of its own; a translucent one is held
+// with alpha, and one whose image has gone is refused (its texture freed with it).
+TEST(PosedImageCacheTest, ACopyPosedIntoALentTextureIsAdoptedAsIt) {
+    SoftwareTarget target(16, 16, SDL_PIXELFORMAT_RGB888);
+    SDL_Renderer* r = target.renderer;
+    ASSERT_NE(r, nullptr);
+    constexpr Color32 kWhite{255, 255, 255, 255};
+    const DrawVertex quad[4] = {{{10, 7}, kWhite, {0, 0}},
+                                {{83, 7}, kWhite, {1, 0}},
+                                {{83, 65}, kWhite, {1, 1}},
+                                {{10, 65}, kWhite, {0, 1}}};
+    auto bytes = [](SDL_Texture* t, int w, int h) {
+        void* pixels = nullptr;
+        int pitch = 0;
+        std::vector<uint8_t> out;
+        if (SDL_LockTexture(t, nullptr, &pixels, &pitch) != 0) return out;
+        for (int y = 0; y < h; ++y) {
+            const auto* row = static_cast<const uint8_t*>(pixels) + static_cast<size_t>(y) * pitch;
+            out.insert(out.end(), row, row + static_cast<size_t>(w) * 4);
+        }
+        SDL_UnlockTexture(t);
+        return out;
+    };
+    for (uint8_t alpha : {uint8_t{255}, uint8_t{128}}) {
+        SCOPED_TRACE(int(alpha));
+        auto gradient = std::make_shared<Bitmap>(50, 40);
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 50; ++x)
+                gradient->at(x, y) = {uint8_t(x * 5), uint8_t(y * 6), uint8_t(200 - x), alpha};
+        PosedImageCache lent(r, PosedImageCache::kDefaultBudget, SDL_PIXELFORMAT_ARGB8888,
+                             SDL_PIXELFORMAT_RGB888);
+        PosedImageCache banded(r, PosedImageCache::kDefaultBudget, SDL_PIXELFORMAT_ARGB8888,
+                               SDL_PIXELFORMAT_RGB888);
+        int w = 0, h = 0;
+        ASSERT_TRUE(PosedImageCache::SizeAhead(gradient, quad, w, h));
+        const PosedImageCache::Canvas canvas = lent.LendCanvas(w, h);
+        ASSERT_NE(canvas.texture, nullptr);
+        PosedImageCache::Prepared a, b;
+        ASSERT_TRUE(PosedImageCache::PoseAhead(gradient, quad, SDL_PIXELFORMAT_ARGB8888, a, nullptr,
+                                               &canvas));
+        EXPECT_EQ(a.texture, canvas.texture);
+        EXPECT_TRUE(a.bands.empty());
+        ASSERT_TRUE(PosedImageCache::PoseAhead(gradient, quad, SDL_PIXELFORMAT_ARGB8888, b));
+        ASSERT_TRUE(lent.Adopt(std::move(a)));
+        ASSERT_TRUE(banded.Adopt(std::move(b)));
+        PosedImageCache::Placed pa, pb;
+        ASSERT_TRUE(lent.Get(gradient, quad, pa));
+        ASSERT_TRUE(banded.Get(gradient, quad, pb));
+        EXPECT_EQ(pa.opaque, alpha == 255);
+        if (alpha == 255) {
+            EXPECT_EQ(pa.texture, canvas.texture);
+        }
+        Uint32 fa = 0, fb = 0;
+        SDL_QueryTexture(pa.texture, &fa, nullptr, nullptr, nullptr);
+        SDL_QueryTexture(pb.texture, &fb, nullptr, nullptr, nullptr);
+        EXPECT_EQ(fa, fb);
+        EXPECT_EQ(bytes(pa.texture, w, h), bytes(pb.texture, w, h));
+        EXPECT_EQ(lent.bytes(), banded.bytes());
+
+        PosedImageCache::Prepared orphan;
+        const PosedImageCache::Canvas other = lent.LendCanvas(w, h);
+        ASSERT_TRUE(PosedImageCache::PoseAhead(gradient, quad, SDL_PIXELFORMAT_ARGB8888, orphan,
+                                               nullptr, &other));
+        lent.Clear();
+        gradient.reset();
+        EXPECT_FALSE(lent.Adopt(std::move(orphan)));
+        EXPECT_EQ(lent.size(), 0u);
+    }
+}
+
 // A copy posed in the window's own pixel format and blitted as the software path blits it (an
 // opaque one without blending) shows exactly the pixels of one posed in RGBA32; the copy says
 // whether it is opaque throughout.

@@ -304,6 +304,47 @@ TEST_F(SceneArtTest, ALargeCopyTheTargetHoldsIsKeptNotPreparedAgain) {
     EXPECT_EQ(Shown(), RenderedFresh());
 }
 
+// A worker's copy is posed into a texture the main thread lends for it at a frame's start, and
+// the next scene shows what a frame made from nothing shows; a target let go while a worker
+// asks for one (or poses into one) is let go once the worker is done with it, and what the
+// worker made for it is dropped.
+TEST_F(SceneArtTest, AWorkerPosesIntoATextureTheMainThreadLends) {
+    Picture picture;
+    SceneManager::Register("Loading", {nullptr, [](Scene& s) { AddCamera(s); }});
+    SceneManager::Register("Game", {nullptr, [&](Scene& s) {
+                                        AddCamera(s);
+                                        AddArt(s, "Background", picture.sprite(), {3, 3});
+                                    }});
+    SceneManager::LoadSceneNow("Loading");
+    ASSERT_TRUE(Frame());
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+        Renderer::Prepare(picture.sprite(), {3, 3}, kOrtho);
+        done = true;
+    });
+    while (!done) {  // the loading scene's frames lend the texture and take the copy back
+        Renderer::Redraw();
+        Frame();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    worker.join();
+    Frame();
+    EXPECT_EQ(Renderer::preparedWaiting(), 0u);
+    SceneManager::LoadScene("Game");
+    EXPECT_FALSE(Frame());
+    EXPECT_TRUE(Frame());
+    EXPECT_EQ(*picture.reads, 1) << "the first frame made the copy again";
+    EXPECT_EQ(Shown(), RenderedFresh());
+
+    Picture other;
+    std::thread asking([&] { Renderer::Prepare(other.sprite(), {3, 3}, kOrtho); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    Renderer::Attach(nullptr);
+    asking.join();
+    EXPECT_EQ(Renderer::preparedWaiting(), 0u);
+    Renderer::Attach(target);
+}
+
 // A scene is held back for the frame that builds it only: scenes that change every frame are
 // still drawn every other frame.
 TEST_F(SceneArtTest, OnlyTheFrameThatBuildsASceneKeepsTheFrameBefore) {
