@@ -767,6 +767,9 @@ void PosedImageCache::MakeRoom(size_t bytes) {
         if (oldest == frame_) break;
         Evict([oldest](const Key&, const Entry& e) { return !e.pinned && e.lastUsed == oldest; });
     }
+    // Before a large copy takes pages of its own, those of the copies gone go back: freed among
+    // everything else on the heap they would not serve it, and would stay resident beside it.
+    if (bytes >= kReturnPagesFrom && freed_ >= kReturnPagesFrom) ReturnFreePages();
 }
 
 // A copy of some hundred kilobytes (a sprite's, a glow over the view once a large one has been

@@ -227,7 +227,7 @@ class PosedImageCache {
     void Free(Entry& e);
     // Frees the least recently drawn copies over the budget until `bytes` more fit, before a new
     // copy takes its own (a copy the size of the view made beside the copies it will push out
-    // would otherwise stand on top of them).
+    // would otherwise stand on top of them), and for a large one hands their pages back first.
     void MakeRoom(size_t bytes);
     void ReturnFreePages();
     template <class Pred>
