@@ -156,6 +156,7 @@ namespace {
 // The game asked for `st` to load (main thread): its art may be made before it shows.
 void Ask(const std::shared_ptr<FullscreenState>& st) {
     std::vector<std::weak_ptr<FullscreenState>>& asked = sim::Get().asked;
+    std::erase_if(asked, [](const std::weak_ptr<FullscreenState>& w) { return w.expired(); });
     const bool listed =
         std::any_of(asked.begin(), asked.end(),
                     [&](const std::weak_ptr<FullscreenState>& w) { return w.lock() == st; });
