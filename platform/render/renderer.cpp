@@ -370,6 +370,7 @@ bool DirectTarget(SDL_Surface* surface, uint32_t posedFormat, SoftwarePath::Dire
         surface_blit::BlendsAsSdl(posedFormat, surface->format->format) ? posedFormat : 0;
     // The textures are made in the posed copies' format too.
     out.triangles = surface_blit::TrianglesAsSdl(posedFormat, surface->format->format);
+    out.tinted = surface_blit::TintedAsSdl(posedFormat, surface->format->format);
     return true;
 }
 

@@ -196,6 +196,7 @@ void SoftwarePath::DrawQuads(const DrawList& list, const DrawBatch& batch) {
                 if (Blit(batch.image, whole)) continue;
             } else if (batch.image) {
                 OnTexels(*batch.image, variant, upright);
+                if (variant == 0 && DrawTintedDirect(*batch.image, upright)) continue;
             }
             runs_.Use(batch.image, batch.image ? variant : 0);
             runs_.Append(upright, kQuad, 6);
@@ -234,6 +235,15 @@ bool SoftwarePath::DrawTrianglesDirect(const Bitmap& image, const DrawVertex* co
     runs_.Flush();
     SDL_RenderFlush(target_);
     return surface_blit::BlendQuadTriangles(image, corners, direct_->pixels);
+}
+
+bool SoftwarePath::DrawTintedDirect(const Bitmap& image, const DrawVertex (&upright)[4]) {
+    if (!direct_ || !direct_->tinted || upright[0].color == Color32{255, 255, 255, 255} ||
+        !image.complete())
+        return false;
+    runs_.Flush();
+    SDL_RenderFlush(target_);
+    return surface_blit::BlendTintedQuad(image, upright, direct_->pixels);
 }
 
 bool SoftwarePath::DrawDirect(const PosedImageCache::Placed& placed) {

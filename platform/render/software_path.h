@@ -34,6 +34,7 @@ class SoftwarePath {
         PixelTarget pixels;
         uint32_t blendFormat = 0;
         bool triangles = false;
+        bool tinted = false;  // and tinted rectangles (surface_blit::TintedAsSdl)
     };
 
     SoftwarePath(SDL_Renderer* target, PosedImageCache& posed, RunBatcher& runs,
@@ -59,6 +60,9 @@ class SoftwarePath {
     // Draws a quad whose corners differ in colour into direct_'s pixels as SDL's triangles;
     // false when it is SDL's to draw.
     bool DrawTrianglesDirect(const Bitmap& image, const DrawVertex* corners);
+    // Draws a tinted one-to-one rectangle (UprightQuad's) into direct_'s pixels; false when it
+    // is SDL's to draw.
+    bool DrawTintedDirect(const Bitmap& image, const DrawVertex (&upright)[4]);
 
     SDL_Renderer* target_;
     PosedImageCache& posed_;

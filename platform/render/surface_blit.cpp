@@ -7,6 +7,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -340,6 +341,23 @@ bool Reduce(Corner& a, Corner& b, Corner& c, int w, int h) {
     return true;
 }
 
+// SDL's generic blend (its slow blit's, its triangles' and its modulating blits'): the texel
+// modulated by (r, g, b) and a where asked, premultiplied, then over `d`.
+inline void SlowBlend(Color32 texel, uint32_t r, uint32_t g, uint32_t b, uint32_t a,
+                      bool modulateColour, bool modulateAlpha, const Channels& ch, uint32_t& d) {
+    uint32_t sR = texel.r, sG = texel.g, sB = texel.b, sA = texel.a;
+    if (modulateColour) sR = sR * r / 255, sG = sG * g / 255, sB = sB * b / 255;
+    if (modulateAlpha) sA = sA * a / 255;
+    if (sA == 0) return;  // blends to the colours already there
+    if (sA < 255) sR = sR * sA / 255, sG = sG * sA / 255, sB = sB * sA / 255;
+    const uint32_t dR = (d >> ch.r) & 255, dG = (d >> ch.g) & 255, dB = (d >> ch.b) & 255;
+    const uint32_t keep = 255 - sA;
+    uint32_t pixel = (sR + keep * dR / 255) << ch.r | (sG + keep * dG / 255) << ch.g |
+                     (sB + keep * dB / 255) << ch.b;
+    if (ch.alpha) pixel |= (sA + keep * ((d >> ch.a) & 255) / 255) << ch.a;
+    d = pixel;
+}
+
 // One triangle, as SDL_SW_BlitTriangle draws textured geometry of more than one colour.
 void BlendTriangle(const Bitmap& image, Corner c0, Corner c1, Corner c2, const PixelTarget& t,
                    const Channels& ch) {
@@ -408,31 +426,10 @@ void BlendTriangle(const Bitmap& image, Corner c0, Corner c1, Corner c2, const P
         start(a, w0, w1, w2, k0.a, k1.a, k2.a, 0);
         uint32_t* out = t.pixels + static_cast<ptrdiff_t>(y) * t.pitch;
         for (int x = left + static_cast<int>(lo); x <= left + hi; ++x) {
-            const Color32 texel = image.at(static_cast<int>(u.q), static_cast<int>(v.q));
-            uint32_t sR = texel.r, sG = texel.g, sB = texel.b, sA = texel.a;
-            if (modulateColour) {
-                sR = sR * static_cast<uint32_t>(r.q) / 255;
-                sG = sG * static_cast<uint32_t>(g.q) / 255;
-                sB = sB * static_cast<uint32_t>(b.q) / 255;
-            }
-            if (modulateAlpha) sA = sA * static_cast<uint32_t>(a.q) / 255;
-            if (sA == 0) {  // blends to the colours already there
-                u.Step(), v.Step(), r.Step(), g.Step(), b.Step(), a.Step();
-                continue;
-            }
-            if (sA < 255) {
-                sR = sR * sA / 255;
-                sG = sG * sA / 255;
-                sB = sB * sA / 255;
-            }
-            const uint32_t d = out[x];
-            const uint32_t dR = (d >> ch.r) & 255, dG = (d >> ch.g) & 255, dB = (d >> ch.b) & 255;
-            const uint32_t dA = ch.alpha ? (d >> ch.a) & 255 : 255;
-            const uint32_t keep = 255 - sA;
-            uint32_t pixel = (sR + keep * dR / 255) << ch.r | (sG + keep * dG / 255) << ch.g |
-                             (sB + keep * dB / 255) << ch.b;
-            if (ch.alpha) pixel |= (sA + keep * dA / 255) << ch.a;
-            out[x] = pixel;
+            SlowBlend(image.at(static_cast<int>(u.q), static_cast<int>(v.q)),
+                      static_cast<uint32_t>(r.q), static_cast<uint32_t>(g.q),
+                      static_cast<uint32_t>(b.q), static_cast<uint32_t>(a.q), modulateColour,
+                      modulateAlpha, ch, out[x]);
             u.Step(), v.Step(), r.Step(), g.Step(), b.Step(), a.Step();
         }
     }
@@ -469,89 +466,144 @@ bool BlendQuadTriangles(const Bitmap& image, const DrawVertex* q, const PixelTar
     return true;
 }
 
+bool BlendTinted(const Bitmap& image, int sx, int sy, int w, int h, int x, int y, Color32 tint,
+                 const PixelTarget& dst) {
+    Channels ch;
+    if (!image.complete() || !dst.pixels || !ChannelsOf(dst.format, ch) || sx < 0 || sy < 0 ||
+        w < 0 || h < 0 || sx + w > image.width || sy + h > image.height)
+        return false;
+    const int left = std::max({x, dst.clip.x, 0}), top = std::max({y, dst.clip.y, 0});
+    const int right = std::min({x + w, dst.clip.x + dst.clip.w, dst.width});
+    const int bottom = std::min({y + h, dst.clip.y + dst.clip.h, dst.height});
+    const bool modulateColour = tint.r != 255 || tint.g != 255 || tint.b != 255;
+    const bool modulateAlpha = tint.a != 255;
+    for (int row = top; row < bottom; ++row) {
+        const Color32* from = &image.at(sx + left - x, sy + row - y);
+        uint32_t* out = dst.pixels + static_cast<ptrdiff_t>(row) * dst.pitch;
+        for (int col = left; col < right; ++col)
+            SlowBlend(from[col - left], tint.r, tint.g, tint.b, tint.a, modulateColour,
+                      modulateAlpha, ch, out[col]);
+    }
+    return true;
+}
+
+bool BlendTintedQuad(const Bitmap& image, const DrawVertex* q, const PixelTarget& dst) {
+    const Color32 tint = q[0].color;
+    if (tint == Color32{255, 255, 255, 255} || !(q[0].uv.x < q[1].uv.x) || !(q[0].uv.y < q[3].uv.y))
+        return false;
+    return BlendTinted(image, static_cast<int>(q[0].uv.x * static_cast<float>(image.width)),
+                       static_cast<int>(q[0].uv.y * static_cast<float>(image.height)),
+                       static_cast<int>(q[1].position.x - q[0].position.x),
+                       static_cast<int>(q[3].position.y - q[0].position.y),
+                       static_cast<int>(q[0].position.x) + dst.clip.x,
+                       static_cast<int>(q[0].position.y) + dst.clip.y, tint, dst);
+}
+
+namespace {
+
+// A quad of a probe: its place and size in the viewport, its part of the image, its corners'
+// colours.
+struct ProbeQuad {
+    float x, y, w, h, u0, v0, u1, v1;
+    Color32 c[4];
+};
+
+// Whether `mine` draws `quads` of a probe image as SDL_RenderGeometryRaw does, into a target in
+// `dstFormat` with its viewport inside it, from a texture in `textureFormat`.
+template <class Mine>
+bool DrawsAsSdl(uint32_t textureFormat, uint32_t dstFormat, const ProbeQuad* quads, size_t n,
+                Mine mine) {
+    constexpr int kW = 96, kH = 72, kIw = 37, kIh = 29;
+    const SDL_Rect view{5, 4, 80, 60};
+    uint32_t seed = 0x2545f491u;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    Bitmap image(kIw, kIh);
+    for (Color32& c : image.pixels)
+        c = {uint8_t(next()), uint8_t(next()), uint8_t(next()), uint8_t(next() % 3 ? next() : 255)};
+    SDL_Surface* into = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, dstFormat);
+    SDL_Renderer* r = into ? SDL_CreateSoftwareRenderer(into) : nullptr;
+    SDL_Texture* texture =
+        r ? SDL_CreateTexture(r, textureFormat, SDL_TEXTUREACCESS_STATIC, kIw, kIh) : nullptr;
+    std::vector<uint32_t> texels(static_cast<size_t>(kIw) * kIh);
+    bool same = texture && !SDL_MUSTLOCK(into) &&
+                SDL_ConvertPixels(kIw, kIh, SDL_PIXELFORMAT_RGBA32, image.pixels.data(), kIw * 4,
+                                  textureFormat, texels.data(), kIw * 4) == 0 &&
+                SDL_UpdateTexture(texture, nullptr, texels.data(), kIw * 4) == 0 &&
+                SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND) == 0;
+    if (same) {
+        std::vector<uint32_t> drawn(static_cast<size_t>(kW) * kH);
+        for (int y = 0; y < kH; ++y) {
+            auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(into->pixels) +
+                                                    static_cast<ptrdiff_t>(y) * into->pitch);
+            for (int x = 0; x < kW; ++x)
+                drawn[static_cast<size_t>(y) * kW + x] = row[x] = next() | next() << 24;
+        }
+        SDL_RenderSetViewport(r, &view);
+        const PixelTarget target{drawn.data(), kW, kH, kW, {view.x, view.y, view.w, view.h},
+                                 dstFormat};
+        for (size_t i = 0; i < n; ++i) {
+            const ProbeQuad& q = quads[i];
+            const DrawVertex v[4] = {{{q.x, q.y}, q.c[0], {q.u0, q.v0}},
+                                     {{q.x + q.w, q.y}, q.c[1], {q.u1, q.v0}},
+                                     {{q.x + q.w, q.y + q.h}, q.c[2], {q.u1, q.v1}},
+                                     {{q.x, q.y + q.h}, q.c[3], {q.u0, q.v1}}};
+            const int indices[6] = {0, 1, 2, 0, 2, 3};
+            const int stride = sizeof(DrawVertex);
+            same = same && mine(image, v, target) &&
+                   SDL_RenderGeometryRaw(r, texture, &v->position.x, stride,
+                                         reinterpret_cast<const SDL_Color*>(&v->color), stride,
+                                         &v->uv.x, stride, 4, indices, 6, sizeof(int)) == 0;
+        }
+        SDL_RenderFlush(r);
+        same = same && Shows(into, drawn, kW, kH);
+    }
+    if (texture) SDL_DestroyTexture(texture);
+    if (r) SDL_DestroyRenderer(r);
+    if (into) SDL_FreeSurface(into);
+    return same;
+}
+
+}  // namespace
+
 bool TrianglesAsSdl(uint32_t textureFormat, uint32_t dstFormat) {
     return Probed(textureFormat, dstFormat, [&] {
-        constexpr int kW = 96, kH = 72, kIw = 37, kIh = 29;
-        const SDL_Rect view{5, 4, 80, 60};
-        uint32_t seed = 0x2545f491u;
-        auto next = [&seed] {
-            seed = seed * 1664525u + 1013904223u;
-            return seed >> 8;
-        };
-        Bitmap image(kIw, kIh);
-        for (Color32& c : image.pixels)
-            c = {uint8_t(next()), uint8_t(next()), uint8_t(next()),
-                 uint8_t(next() % 3 ? next() : 255)};
         // Gradients down, across and at every corner, at fractional places, mirrored, over the
         // viewport's edges, from parts of the image and the whole of it.
-        struct Quad {
-            float x, y, w, h, u0, v0, u1, v1;
-            Color32 c[4];
-        };
         const Color32 top{249, 253, 255, 255}, bottom{90, 220, 255, 255};
-        const Quad quads[] = {
+        const Color32 red{255, 0, 0, 255}, blue{0, 0, 255, 90};
+        const ProbeQuad quads[] = {
             {12.3f, 7.6f, 20, 28, 0.1f, 0.05f, 0.6f, 0.95f, {top, top, bottom, bottom}},
             {-6.5f, 30.2f, 17.5f, 22, 0, 0, 1, 1, {top, top, bottom, bottom}},
-            {60.7f,
-             41.1f,
-             30,
-             25,
-             0.3f,
-             0.2f,
-             1,
-             1,
-             {{255, 0, 0, 255}, {0, 0, 255, 90}, {0, 0, 255, 90}, {255, 0, 0, 255}}},
-            {40,
-             10,
-             -18,
-             21,
-             0.02f,
-             0.1f,
-             0.5f,
-             0.7f,
-             {{10, 200, 30, 200}, {250, 250, 0, 255}, {0, 90, 255, 40}, {255, 255, 255, 255}}},
+            {60.7f, 41.1f, 30, 25, 0.3f, 0.2f, 1, 1, {red, blue, blue, red}},
+            {40, 10, -18, 21, 0.02f, 0.1f, 0.5f, 0.7f, {{10, 200, 30, 200}, top, blue, red}},
             {30.5f, -3.4f, 24, 14.2f, 0, 0.5f, 0.7f, 1, {bottom, bottom, top, top}},
         };
-        SDL_Surface* into = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, dstFormat);
-        SDL_Renderer* r = into ? SDL_CreateSoftwareRenderer(into) : nullptr;
-        SDL_Texture* texture =
-            r ? SDL_CreateTexture(r, textureFormat, SDL_TEXTUREACCESS_STATIC, kIw, kIh) : nullptr;
-        std::vector<uint32_t> texels(static_cast<size_t>(kIw) * kIh);
-        bool same = texture && !SDL_MUSTLOCK(into) &&
-                    SDL_ConvertPixels(kIw, kIh, SDL_PIXELFORMAT_RGBA32, image.pixels.data(),
-                                      kIw * 4, textureFormat, texels.data(), kIw * 4) == 0 &&
-                    SDL_UpdateTexture(texture, nullptr, texels.data(), kIw * 4) == 0 &&
-                    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND) == 0;
-        if (same) {
-            std::vector<uint32_t> mine(static_cast<size_t>(kW) * kH);
-            for (int y = 0; y < kH; ++y) {
-                auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(into->pixels) +
-                                                        static_cast<ptrdiff_t>(y) * into->pitch);
-                for (int x = 0; x < kW; ++x)
-                    mine[static_cast<size_t>(y) * kW + x] = row[x] = next() | next() << 24;
-            }
-            SDL_RenderSetViewport(r, &view);
-            const PixelTarget target{mine.data(), kW, kH, kW, {view.x, view.y, view.w, view.h},
-                                     dstFormat};
-            for (const Quad& q : quads) {
-                const DrawVertex v[4] = {{{q.x, q.y}, q.c[0], {q.u0, q.v0}},
-                                         {{q.x + q.w, q.y}, q.c[1], {q.u1, q.v0}},
-                                         {{q.x + q.w, q.y + q.h}, q.c[2], {q.u1, q.v1}},
-                                         {{q.x, q.y + q.h}, q.c[3], {q.u0, q.v1}}};
-                const int indices[6] = {0, 1, 2, 0, 2, 3};
-                const int stride = sizeof(DrawVertex);
-                same = same && BlendQuadTriangles(image, v, target) &&
-                       SDL_RenderGeometryRaw(r, texture, &v->position.x, stride,
-                                             reinterpret_cast<const SDL_Color*>(&v->color), stride,
-                                             &v->uv.x, stride, 4, indices, 6, sizeof(int)) == 0;
-            }
-            SDL_RenderFlush(r);
-            same = same && Shows(into, mine, kW, kH);
+        return DrawsAsSdl(textureFormat, dstFormat, quads, std::size(quads), BlendQuadTriangles);
+    });
+}
+
+bool TintedAsSdl(uint32_t textureFormat, uint32_t dstFormat) {
+    return Probed(textureFormat, dstFormat, [&] {
+        // Upright at whole pixels and one to one, their texture coordinates a quarter texel
+        // into their texels (as the software path hands them); over the viewport's edges.
+        auto at = [](int texel, int size) { return (static_cast<float>(texel) + 0.25f) / size; };
+        const ProbeQuad quads[] = {
+            {10, 6, 14, 11, at(3, 37), at(2, 29), at(17, 37), at(13, 29), {}},
+            {-5, 30, 20, 13, at(10, 37), at(15, 29), at(30, 37), at(28, 29), {}},
+            {70, 50, 16, 20, at(0, 37), at(9, 29), at(16, 37), 1, {}},
+            {33, -4, 21, 10, at(16, 37), at(0, 29), 1, at(10, 29), {}},
+        };
+        const Color32 tints[] = {
+            {234, 247, 255, 255}, {255, 214, 89, 255}, {255, 255, 255, 140}, {40, 90, 200, 77}};
+        ProbeQuad tinted[std::size(quads)];
+        for (size_t i = 0; i < std::size(quads); ++i) {
+            tinted[i] = quads[i];
+            std::fill(std::begin(tinted[i].c), std::end(tinted[i].c), tints[i]);
         }
-        if (texture) SDL_DestroyTexture(texture);
-        if (r) SDL_DestroyRenderer(r);
-        if (into) SDL_FreeSurface(into);
-        return same;
+        return DrawsAsSdl(textureFormat, dstFormat, tinted, std::size(tinted), BlendTintedQuad);
     });
 }
 

@@ -48,5 +48,14 @@ bool BlendQuadTriangles(const Bitmap& image, const DrawVertex* q, const PixelTar
 // into `dstFormat`, tried on gradient quads at fractional places, in and across a viewport.
 bool TrianglesAsSdl(uint32_t textureFormat, uint32_t dstFormat);
 
+// Draws the upright one-to-one quad `q` of `image` (its corners on whole pixels in the clip's
+// coordinates, its texture coordinates within their texels, the software path's rectangles)
+// tinted by its colour and blended, as SDL's modulating blit draws such a rectangle. False
+// (nothing drawn) when it is untinted (SDL's own blend, as Blend, serves it), mirrored, or
+// reaches past the image.
+bool BlendTintedQuad(const Bitmap& image, const DrawVertex* q, const PixelTarget& dst);
+// Whether BlendTintedQuad gives SDL's pixels for such quads, as TrianglesAsSdl.
+bool TintedAsSdl(uint32_t textureFormat, uint32_t dstFormat);
+
 }  // namespace surface_blit
 }  // namespace sv

@@ -801,6 +801,49 @@ TEST(SurfaceBlitTest, ClippedCopiesShowSdlsPixels) {
     SDL_FreeSurface(dst);
 }
 
+// Seeded random numbers below n, for drawing the same things both ways.
+struct Seeded {
+    uint32_t seed;
+    uint32_t operator()(uint32_t n) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % n;
+    }
+    // An image of texels of every kind of alpha: clear, opaque and between.
+    std::shared_ptr<Bitmap> Image(int w, int h) {
+        auto image = std::make_shared<Bitmap>(w, h);
+        for (Color32& c : image->pixels)
+            c = {uint8_t((*this)(256)), uint8_t((*this)(256)), uint8_t((*this)(256)),
+                 uint8_t((*this)(3) == 0 ? 0
+                         : (*this)(2)    ? 255
+                                         : (*this)(256))};
+        return image;
+    }
+};
+
+// Fills `s` at random and returns a copy of its pixels, to draw into beside SDL.
+std::vector<uint32_t> FillBoth(SDL_Surface* s, Seeded& next) {
+    std::vector<uint32_t> mine(static_cast<size_t>(s->w) * s->h);
+    for (int y = 0; y < s->h; ++y)
+        for (int x = 0; x < s->w; ++x)
+            mine[static_cast<size_t>(y) * s->w + x] =
+                static_cast<uint32_t*>(s->pixels)[y * (s->pitch / 4) + x] =
+                    next(1u << 24) | next(256) << 24;
+    return mine;
+}
+
+// How many pixels of `s` differ from `mine` in the channels it shows.
+int Differing(const SDL_Surface* s, const std::vector<uint32_t>& mine) {
+    const uint32_t shown =
+        s->format->Rmask | s->format->Gmask | s->format->Bmask | s->format->Amask;
+    int wrong = 0;
+    for (int y = 0; y < s->h; ++y)
+        for (int x = 0; x < s->w; ++x)
+            wrong += ((static_cast<const uint32_t*>(s->pixels)[y * (s->pitch / 4) + x] ^
+                       mine[static_cast<size_t>(y) * s->w + x]) &
+                      shown) != 0;
+    return wrong;
+}
+
 // Quads whose corners differ in colour (a text's gradient), drawn as SDL's software renderer
 // rasterises their two triangles, show SDL's pixels exactly: anywhere (fractional places, over
 // the viewport's edges), of any size and winding, from any part of the image, in the window's
@@ -808,17 +851,8 @@ TEST(SurfaceBlitTest, ClippedCopiesShowSdlsPixels) {
 TEST(SurfaceBlitTest, GradientQuadsShowSdlsTriangles) {
     constexpr int kW = 120, kH = 90;
     const SDL_Rect view{7, 5, 100, 70};
-    auto image = std::make_shared<Bitmap>(41, 33);
-    uint32_t seed = 12345;
-    auto next = [&seed](uint32_t n) {
-        seed = seed * 1664525u + 1013904223u;
-        return (seed >> 8) % n;
-    };
-    for (Color32& c : image->pixels)
-        c = {uint8_t(next(256)), uint8_t(next(256)), uint8_t(next(256)),
-             uint8_t(next(3) == 0 ? 0
-                     : next(2)    ? 255
-                                  : next(256))};
+    Seeded next{12345u};
+    auto image = next.Image(41, 33);
     struct Case {
         uint32_t texture, target;
     };
@@ -832,12 +866,7 @@ TEST(SurfaceBlitTest, GradientQuadsShowSdlsTriangles) {
         SDL_Texture* texture = textures.Get(image, 0);
         ASSERT_NE(texture, nullptr);
         SDL_Surface* s = target.surface;
-        std::vector<uint32_t> mine(static_cast<size_t>(kW) * kH);
-        for (int y = 0; y < kH; ++y)
-            for (int x = 0; x < kW; ++x)
-                mine[static_cast<size_t>(y) * kW + x] =
-                    static_cast<uint32_t*>(s->pixels)[y * (s->pitch / 4) + x] =
-                        next(1u << 24) | next(256) << 24;
+        std::vector<uint32_t> mine = FillBoth(s, next);
         SDL_RenderSetViewport(target.renderer, &view);
         const PixelTarget pixels{mine.data(), kW, kH, kW, {view.x, view.y, view.w, view.h},
                                  c.target};
@@ -867,15 +896,65 @@ TEST(SurfaceBlitTest, GradientQuadsShowSdlsTriangles) {
         }
         SDL_RenderFlush(target.renderer);
         EXPECT_GT(drawn, 100);
-        const uint32_t shown =
-            s->format->Rmask | s->format->Gmask | s->format->Bmask | s->format->Amask;
-        int wrong = 0;
-        for (int y = 0; y < kH; ++y)
-            for (int x = 0; x < kW; ++x)
-                wrong += ((static_cast<const uint32_t*>(s->pixels)[y * (s->pitch / 4) + x] ^
-                           mine[static_cast<size_t>(y) * kW + x]) &
-                          shown) != 0;
-        EXPECT_EQ(wrong, 0);
+        EXPECT_EQ(Differing(s, mine), 0);
+    }
+}
+
+// Tinted one-to-one rectangles (a text's glyphs in its colour), drawn as SDL's modulating blit
+// draws them, show SDL's pixels exactly, anywhere over the viewport's edges, in the window's
+// format and the off-screen frame's.
+TEST(SurfaceBlitTest, TintedRectanglesShowSdlsBlit) {
+    constexpr int kW = 120, kH = 90;
+    const SDL_Rect view{7, 5, 100, 70};
+    Seeded next{777u};
+    auto image = next.Image(64, 47);
+    for (uint32_t format : {uint32_t{SDL_PIXELFORMAT_RGB888}, uint32_t{SDL_PIXELFORMAT_RGBA32}}) {
+        SCOPED_TRACE(SDL_GetPixelFormatName(format));
+        const uint32_t textures = format == SDL_PIXELFORMAT_RGB888
+                                      ? uint32_t{SDL_PIXELFORMAT_ARGB8888}
+                                      : uint32_t{SDL_PIXELFORMAT_RGBA32};
+        ASSERT_TRUE(surface_blit::TintedAsSdl(textures, format));
+        SoftwareTarget target(kW, kH, format);
+        ASSERT_NE(target.renderer, nullptr);
+        TextureCache cache(target.renderer, textures);
+        SDL_Texture* texture = cache.Get(image, 0);
+        ASSERT_NE(texture, nullptr);
+        SDL_Surface* s = target.surface;
+        std::vector<uint32_t> mine = FillBoth(s, next);
+        SDL_RenderSetViewport(target.renderer, &view);
+        const PixelTarget pixels{mine.data(), kW, kH, kW, {view.x, view.y, view.w, view.h}, format};
+        for (int n = 0; n < 120; ++n) {
+            const int w = 1 + static_cast<int>(next(30)), h = 1 + static_cast<int>(next(30));
+            const int sx = static_cast<int>(next(64 - w + 1)), sy = static_cast<int>(next(48 - h));
+            const float x = static_cast<float>(next(120)) - 15,
+                        y = static_cast<float>(next(90)) - 12;
+            const Color32 tint{uint8_t(next(256)), uint8_t(next(256)), uint8_t(next(256)),
+                               uint8_t(next(2) ? 255 : next(256))};
+            // As the software path hands such a rectangle over: a quarter texel into its texels.
+            auto u = [](int t) { return (static_cast<float>(t) + 0.25f) / 64; };
+            auto v = [](int t) { return (static_cast<float>(t) + 0.25f) / 47; };
+            const DrawVertex q[4] = {{{x, y}, tint, {u(sx), v(sy)}},
+                                     {{x + w, y}, tint, {u(sx + w), v(sy)}},
+                                     {{x + w, y + h}, tint, {u(sx + w), v(sy + h)}},
+                                     {{x, y + h}, tint, {u(sx), v(sy + h)}}};
+            // The run batcher clamps a coordinate past the image's edge back to it.
+            DrawVertex clamped[4];
+            for (int k = 0; k < 4; ++k) {
+                clamped[k] = q[k];
+                clamped[k].uv = {std::min(q[k].uv.x, 1.0f), std::min(q[k].uv.y, 1.0f)};
+            }
+            const bool white = tint == Color32{255, 255, 255, 255};
+            ASSERT_TRUE(surface_blit::BlendTintedQuad(*image, clamped, pixels) || white);
+            const int indices[6] = {0, 1, 2, 0, 2, 3};
+            const int stride = sizeof(DrawVertex);
+            ASSERT_EQ(
+                SDL_RenderGeometryRaw(target.renderer, texture, &clamped->position.x, stride,
+                                      reinterpret_cast<const SDL_Color*>(&clamped->color), stride,
+                                      &clamped->uv.x, stride, 4, indices, 6, sizeof(int)),
+                0);
+        }
+        SDL_RenderFlush(target.renderer);
+        EXPECT_EQ(Differing(s, mine), 0);
     }
 }
 
