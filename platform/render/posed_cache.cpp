@@ -784,6 +784,15 @@ void PosedImageCache::ReturnFreePages() {
 #endif
 }
 
+bool PosedImageCache::Holds(const std::shared_ptr<const Bitmap>& image,
+                            const DrawVertex* quad) const {
+    DrawVertex q[4];
+    Key key;
+    if (!KeyFor(image, quad, q, key)) return false;
+    const auto it = entries_.find(key);
+    return it != entries_.end() && it->second.texture && it->second.image.lock() == image;
+}
+
 void PosedImageCache::ClearUnpinned() {
     Evict([](const Key&, const Entry& e) { return !e.pinned; });
     decoded_.clear();

@@ -141,6 +141,8 @@ class PosedImageCache {
     // (one `held` keeps the copy the cache has). False when it cannot be: its image is gone, it
     // is in another format, the target refused it, the held copy has gone.
     bool Adopt(Prepared&& p);
+    // Whether the copy Get makes for `quad` of `image` is held (made, or adopted).
+    bool Holds(const std::shared_ptr<const Bitmap>& image, const DrawVertex* quad) const;
     // Frees every copy but those kept by Adopt.
     void ClearUnpinned();
     // Frees every copy that the current frame did not draw (those kept by Adopt too; the ones

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
@@ -10,7 +11,9 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -211,6 +214,109 @@ PosedImageCache::Canvas Borrow(AheadBox& box, uint64_t attachment, int width, in
     box.lend = AheadBox::Lend::kNone;  // refused, or not made in time
     return {};
 }
+
+// The copies of the overlay's images (the UI's sprites) that a frame poses: posed on threads
+// of their own from the frame's list, while the first frame waits for the art made ahead of
+// it, rather than one by one on the main thread as it draws. Each image is read once, for all
+// of its quads (a panel's slices); the copies are the same pixels (PoseAhead poses as Get).
+class OverlayPoses {
+  public:
+    OverlayPoses(const DrawList& list, const PosedImageCache& cache, uint32_t format)
+        : format_(format) {
+        for (const DrawBatch& b : list.batches) {
+            if (!b.image || b.layer < kUiLayer || b.layer < list.coveredBelow ||
+                b.indexCount == 0 || b.indexCount % 6 != 0)
+                continue;
+            const int* idx = list.indices.data() + b.firstIndex;
+            for (uint32_t i = 0; i < b.indexCount; i += 6) {
+                Quad q;
+                if (SoftwarePath::PosedQuad(list, b, idx + i, q.corners) &&
+                    !cache.Holds(b.image, q.corners))
+                    Add(b.image, q);
+            }
+        }
+        if (groups_.empty()) return;
+        // The largest first, so that no thread is left with one at the end.
+        std::sort(groups_.begin(), groups_.end(),
+                  [](const Group& a, const Group& b) { return a.area > b.area; });
+        const size_t threads = std::min<size_t>(groups_.size(), PosedImageCache::kPoseParts);
+        for (size_t k = 0; k < threads; ++k) {
+            try {
+                threads_.emplace_back([this] { Run(); });
+            } catch (const std::system_error&) {
+                break;  // the rest are posed as the frame draws
+            }
+        }
+    }
+    OverlayPoses(const OverlayPoses&) = delete;
+    OverlayPoses& operator=(const OverlayPoses&) = delete;
+    ~OverlayPoses() { Join(); }
+
+    // Waits for the copies and hands them to `cache`.
+    void AdoptInto(PosedImageCache& cache) {
+        Join();
+        for (Group& g : groups_)
+            for (PosedImageCache::Prepared& p : g.posed)
+                cache.Adopt(std::move(p));
+    }
+
+  private:
+    struct Quad {
+        DrawVertex corners[4];
+    };
+    struct Group {
+        std::shared_ptr<const Bitmap> image;
+        std::vector<Quad> quads;
+        std::vector<PosedImageCache::Prepared> posed;
+        float area = 0;
+    };
+    static bool SameShape(const Quad& a, const Quad& b) {
+        for (int k = 0; k < 4; ++k) {
+            const Vec2 da = a.corners[k].position - a.corners[0].position;
+            const Vec2 db = b.corners[k].position - b.corners[0].position;
+            if (std::fabs(da.x - db.x) > 1e-3f || std::fabs(da.y - db.y) > 1e-3f ||
+                a.corners[k].uv.x != b.corners[k].uv.x || a.corners[k].uv.y != b.corners[k].uv.y ||
+                !(a.corners[k].color == b.corners[k].color))
+                return false;
+        }
+        return true;
+    }
+    void Add(const std::shared_ptr<const Bitmap>& image, const Quad& q) {
+        auto g = std::find_if(groups_.begin(), groups_.end(),
+                              [&](const Group& x) { return x.image == image; });
+        if (g == groups_.end()) g = groups_.insert(groups_.end(), Group{image, {}, {}, 0});
+        if (std::any_of(g->quads.begin(), g->quads.end(),
+                        [&](const Quad& x) { return SameShape(x, q); }))
+            return;  // the same copy, elsewhere
+        const Vec2 ex = q.corners[1].position - q.corners[0].position;
+        const Vec2 ey = q.corners[3].position - q.corners[0].position;
+        g->area += std::fabs(ex.x * ey.y - ex.y * ey.x);
+        g->quads.push_back(q);
+    }
+    void Run() {
+        for (size_t k; (k = next_.fetch_add(1)) < groups_.size();) {
+            Group& g = groups_[k];
+            Bitmap scratch;
+            const Bitmap* pixels = g.image->Read(scratch);
+            if (!pixels) continue;  // the draw tries, and logs, as before
+            for (const Quad& q : g.quads) {
+                PosedImageCache::Prepared p;
+                if (PosedImageCache::PoseAhead(g.image, q.corners, format_, p, pixels))
+                    g.posed.push_back(std::move(p));
+            }
+        }
+    }
+    void Join() {
+        for (std::thread& t : threads_)
+            t.join();
+        threads_.clear();
+    }
+
+    uint32_t format_;
+    std::vector<Group> groups_;
+    std::atomic<size_t> next_{0};
+    std::vector<std::thread> threads_;
+};
 #endif
 
 // What the preparation reads of the target; main thread, whenever it may have changed.
@@ -589,6 +695,8 @@ bool Renderer::Render(bool onlyIfChanged) {
     if (onlyIfChanged && same) return false;
     if (const std::shared_ptr<AsyncJob> job = std::exchange(st.drawAfter, {}).lock()) {
 #if SV_THREADS
+        std::optional<OverlayPoses> overlay;
+        if (st.posed) overlay.emplace(st.frame, *st.posed, st.posedFormat);
         // The job's Prepare on a worker may ask for a texture to pose into meanwhile.
         while (AsyncWork::backend() == AsyncBackend::Threads && !job->isDone()) {
             Lend(st);
@@ -599,6 +707,9 @@ bool Renderer::Render(bool onlyIfChanged) {
 #endif
         job->Wait();
         TakePrepared(st, true);
+#if SV_THREADS
+        if (overlay) overlay->AdoptInto(*st.posed);
+#endif
     }
     st.shown = shown;
     // A full-screen advert coming (it hides the game) or going draws other images from this

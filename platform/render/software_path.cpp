@@ -130,19 +130,25 @@ void Whole(const DrawVertex* corners, DrawVertex (&whole)[4]) {
 
 }  // namespace
 
-bool SoftwarePath::PosedFor(const DrawList& list, const DrawBatch& batch, const int* idx,
-                            PosedImageCache::Placed& out) {
+bool SoftwarePath::PosedQuad(const DrawList& list, const DrawBatch& batch, const int* idx,
+                             DrawVertex (&out)[4]) {
     const DrawVertex* corners = AsQuad(list.vertices.data(), idx);
     if (!corners || !batch.image) return false;
     DrawVertex upright[4];
     int variant = 0;
     if (UprightQuad(corners, upright, variant)) {
         if (!Scaled(*batch.image, variant, upright)) return false;  // drawn as a rectangle
-        DrawVertex whole[4];
-        Whole(corners, whole);
-        return posed_.Get(batch.image, whole, out);
+        Whole(corners, out);
+        return true;
     }
-    return posed_.Get(batch.image, corners, out);
+    std::copy_n(corners, 4, out);
+    return true;
+}
+
+bool SoftwarePath::PosedFor(const DrawList& list, const DrawBatch& batch, const int* idx,
+                            PosedImageCache::Placed& out) {
+    DrawVertex quad[4];
+    return PosedQuad(list, batch, idx, quad) && posed_.Get(batch.image, quad, out);
 }
 
 bool SoftwarePath::CoversView(const DrawList& list, const std::vector<uint32_t>& order, int width,

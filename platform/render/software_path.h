@@ -48,6 +48,10 @@ class SoftwarePath {
     // then the view needs no clearing. Poses those copies (the draw then finds them made).
     bool CoversView(const DrawList& list, const std::vector<uint32_t>& order, int width,
                     int height);
+    // The quad whose posed copy DrawQuads would ask for to draw the quad at `idx` of `batch`
+    // (its indices' six), into `out`; false when it would draw that quad otherwise.
+    static bool PosedQuad(const DrawList& list, const DrawBatch& batch, const int* idx,
+                          DrawVertex (&out)[4]);
 
   private:
     // The posed copy that DrawQuads would blit for the quad at `idx`, if it would blit one.

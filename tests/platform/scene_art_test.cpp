@@ -542,6 +542,48 @@ TEST_F(SceneArtTest, TheNextFrameDrawnWaitsForTheJobItIsToldOf) {
     AsyncWork::SetDeterministic(true);
 }
 
+// While the first frame waits for its art, the overlay's scaled sprites (the UI's) are posed
+// on threads of their own from its list, each image read once for all its quads: the frame
+// takes them made, the same pixels as a frame drawn from nothing.
+TEST_F(SceneArtTest, TheFirstFramesOverlaySpritesArePosedOffTheMainThread) {
+    if (AsyncWork::backend() != AsyncBackend::Threads) GTEST_SKIP() << "needs a worker thread";
+    AsyncWork::SetDeterministic(false);
+    SceneManager::Register("Menu", {nullptr, [](Scene& s) { AddCamera(s); }});
+    SceneManager::LoadSceneNow("Menu");
+    Picture panel, icon;
+    const std::thread::id main = std::this_thread::get_id();
+    std::atomic<int> onMain{0};
+    for (Picture* p : {&panel, &icon})
+        p->image->source = [read = p->image->source, main, &onMain](Bitmap& into) {
+            if (std::this_thread::get_id() == main) ++onMain;
+            return read(into);
+        };
+    const int pass = Renderer::AddOverlayPass([&](DrawList& list) {
+        auto quad = [&](const Picture& p, float x, float y, float w, float h, Color32 c) {
+            const DrawVertex q[4] = {{{x, y}, c, {0, 0}},
+                                     {{x + w, y}, c, {1, 0}},
+                                     {{x + w, y + h}, c, {1, 1}},
+                                     {{x, y + h}, c, {0, 1}}};
+            list.AddQuad(p.image, kUiLayer, 0, q);
+        };
+        const Color32 white{255, 255, 255, 255}, faded{200, 220, 255, 160};
+        quad(panel, 10.5f, 20.25f, 201.5f, 66.75f, white);
+        quad(panel, 10.5f, 120.25f, 201.5f, 66.75f, white);  // the same copy again
+        quad(panel, 300, 400.5f, 45, 80.5f, faded);
+        quad(icon, 120.75f, 600, 37.5f, 37.5f, white);
+    });
+    std::shared_ptr<AsyncJob> job = AsyncJob::Run([] {});
+    Renderer::DrawAfter(job);
+    EXPECT_TRUE(Frame());
+    EXPECT_EQ(*panel.reads, 1) << "one read for all of the panel's quads";
+    EXPECT_EQ(*icon.reads, 1);
+    EXPECT_EQ(onMain, 0) << "posed on the main thread";
+    EXPECT_EQ(Shown(), RenderedFresh());
+    EXPECT_FALSE(Frame());  // nothing changed
+    Renderer::RemoveOverlayPass(pass);
+    AsyncWork::SetDeterministic(true);
+}
+
 // Art made for a target that has gone since is never handed to the next one; with no target
 // (headless) nothing is made at all; art whose pixels cannot be had is not queued.
 TEST_F(SceneArtTest, ArtIsMadeOnlyForTheTargetAttached) {
