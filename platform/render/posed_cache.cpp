@@ -759,12 +759,15 @@ void PosedImageCache::EndFrame() {
 
 void PosedImageCache::MakeRoom(size_t bytes) {
     // Whole frames' worth of the oldest copies go, never this frame's nor those kept for the
-    // next scene.
+    // next scene; within a frame not the last frame's either, which this one is likely still
+    // to draw (a glow over the view drawn after the sprites whose copies push it out would be
+    // posed again every frame).
+    const uint64_t kept = bytes > 0 && frame_ > 0 ? frame_ - 1 : frame_;
     while (bytes_ + bytes > budget_) {
-        uint64_t oldest = frame_;
+        uint64_t oldest = kept;
         for (const auto& [key, e] : entries_)
             if (!e.pinned) oldest = std::min(oldest, e.lastUsed);
-        if (oldest == frame_) break;
+        if (oldest >= kept) break;
         Evict([oldest](const Key&, const Entry& e) { return !e.pinned && e.lastUsed == oldest; });
     }
     // Before a large copy takes pages of its own, those of the copies gone go back: freed among

@@ -1088,8 +1088,9 @@ TEST(SoftwarePathTest, CopiesDrawnIntoTheTargetShowWhatSdlsBlitsShow) {
 }
 
 // A sprite that moves without turning is drawn from one copy; one that keeps turning makes
-// new copies, but never more than the budget holds beyond the current frame's, not even for
-// the moment between a new copy and the frame's end (the old ones go before it is made).
+// new copies, but never more than the budget holds beyond the current frame's, and between a
+// new copy and the frame's end beyond the current and the last frame's (older ones go before
+// it is made; the last frame's may yet be drawn again in this one).
 TEST(PosedImageCacheTest, CopiesAreReusedAndStayWithinTheirBudget) {
     SoftwareTarget target(64, 64);
     SDL_Renderer* r = target.renderer;
@@ -1119,12 +1120,14 @@ TEST(PosedImageCacheTest, CopiesAreReusedAndStayWithinTheirBudget) {
         EXPECT_EQ(moved.x - first.x, 5);
         EXPECT_EQ(moved.y - first.y, 1);
 
+        size_t last = 0;  // the last frame's copy
         for (int frame = 0; frame < 200; ++frame) {
             PosedImageCache::Placed p;
             ASSERT_TRUE(cache.Get(image, quad(10, 10, frame * 1.7f).data(), p));
-            ASSERT_LE(cache.bytes(), kBudget);
+            ASSERT_LE(cache.bytes(), kBudget + last);
             cache.EndFrame();
             ASSERT_LE(cache.bytes(), kBudget);
+            last = static_cast<size_t>(p.w) * p.h * 4;
         }
         EXPECT_GT(cache.size(), 3u);
 
@@ -1548,10 +1551,13 @@ TEST(PosedImageCacheTest, ALargeQuadFlippingByAPixelKeepsTheLargerCopy) {
             EXPECT_EQ(p.y, 6);
             EXPECT_EQ(cache.size(), 1u);
         }
-        // One pixel only: a quad two pixels narrower has a copy of its own, for which the larger
-        // one (drawn a frame before, and with it past the budget) makes room before it is made.
+        // One pixel only: a quad two pixels narrower has a copy of its own, beside the larger one
+        // for the rest of the frame (drawn the frame before, it may be drawn again), which then
+        // goes: with it the cache is past its budget.
         ASSERT_TRUE(cache.Get(image, quad(3, 6, kW - 1, kH + 1).data(), p));
         EXPECT_EQ(p.w, kW - 1);
+        EXPECT_EQ(cache.size(), 2u);
+        cache.EndFrame();
         EXPECT_EQ(cache.size(), 1u);
         EXPECT_EQ(cache.bytes(), size_t{kW - 1} * (kH + 1) * 4);
 
