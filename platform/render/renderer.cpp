@@ -901,23 +901,34 @@ void Renderer::Prepare(const Sprite& sprite, Vec2 scale, float orthographicSize)
             if (worker && !coming && !AsyncWork::deterministic())
                 canvas = Borrow(st.ahead, t.attachment, cw, ch);
 #endif
-            const bool posed = PosedImageCache::PoseAhead(image, quad, t.format, item.posed,
-                                                          early.complete() ? &early : nullptr,
-                                                          canvas.texture ? &canvas : nullptr);
-            if (canvas.texture) {
-                // Handed back whatever came of it: a copy not adopted is freed with its texture.
-                item.posed.texture = canvas.texture;
-                if (!posed) item.posed.width = 0;
-                {
-                    std::lock_guard lock(st.ahead.mutex);
-                    st.ahead.lend = AheadBox::Lend::kNone;
-                    st.ahead.lent = {};
-                    st.ahead.items.push_back(std::move(item));
+            // A lent texture goes back whatever comes of the posing, even if it throws (a copy
+            // not adopted is freed with it), and the lend ends: a target waits for that to go.
+            struct GiveBack {
+                AheadBox& box;
+                AheadBox::Item& item;
+                SDL_Texture* texture;
+                bool posed = false;
+                ~GiveBack() {
+                    if (!texture) return;
+                    item.posed.texture = texture;
+                    if (!posed) item.posed.width = 0;
+                    {
+                        std::lock_guard lock(box.mutex);
+                        box.lend = AheadBox::Lend::kNone;
+                        box.lent = {};
+                        try {
+                            box.items.push_back(std::move(item));
+                        } catch (...) {
+                            // no room even for that: the texture goes with its renderer
+                        }
+                    }
+                    box.taken.notify_all();
                 }
-                st.ahead.taken.notify_all();
-                return;
-            }
-            if (!posed) return;
+            } giveBack{st.ahead, item, canvas.texture};
+            giveBack.posed = PosedImageCache::PoseAhead(image, quad, t.format, item.posed,
+                                                        early.complete() ? &early : nullptr,
+                                                        canvas.texture ? &canvas : nullptr);
+            if (canvas.texture || !giveBack.posed) return;
         }
     } else {
         item.image = image;
