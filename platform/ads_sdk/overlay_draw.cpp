@@ -455,6 +455,10 @@ constexpr int kBannerRowsAFrame = 24;
 // phone's screen, 1 to 2 ms of the browser's main thread. A 3x phone's art (1170 x 2080) takes
 // some 80 frames, where painting it whole took 70 to 110 ms in the frame the advert showed in.
 constexpr long kFullscreenPixelsAFrame = 32768;
+// Art up to this size is painted in the frame its advert opens in (a 540 x 960 window's is
+// some 430,000 pixels, a few milliseconds): painted ahead, it would be held (1.7 MB a kind)
+// for as long as an advert of its kind may come, most of a game.
+constexpr long kFullscreenPaintedWholeUpTo = 600000;
 
 // The countdown as an advert opens (the SDK's 5 s).
 constexpr double kFullCountdown = 5;
@@ -496,10 +500,13 @@ bool PaintAhead(ArtCache::Ahead& ahead, const ArtCache::Key& key, long rows) {
 // other: its rows, then its labels laid out once, so that the frame the advert shows in adds
 // none of their glyphs to the atlases. A kind that no longer may show lets its art go.
 void PaintFullscreensAhead(ArtCache& cache) {
+    const Box screen = ScreenBox();
+    const bool small =
+        static_cast<long>(screen.w) * static_cast<long>(screen.h) <= kFullscreenPaintedWholeUpTo;
     bool busy = false;
     for (FullscreenKind kind : kFullscreenKinds) {
         ArtCache::Ahead& ahead = AheadOf(cache, kind);
-        if (!Simulation::fullscreenComing(kind)) {
+        if (small || !Simulation::fullscreenComing(kind)) {
             ahead = {};
             continue;
         }

@@ -327,10 +327,23 @@ TEST_F(AdsOverlayTest, ABannerPaintedAheadShowsAsOnePaintedInItsFirstFrame) {
     EXPECT_TRUE(ahead.pixels == whole.pixels);
 }
 
-// The art of a full-screen advert the game asked to load is painted ahead while frames are
-// drawn, a band a frame, and dropped when no advert of its kind may show: the advert shows the
-// same pixels as one whose art the frame it opened in painted whole.
+// On a large screen (a 3x phone's) the art of a full-screen advert the game asked to load is
+// painted ahead while frames are drawn, a band a frame, and dropped when no advert of its kind
+// may show: the advert shows the same pixels as one whose art the frame it opened in painted
+// whole. A small screen's art is painted as the advert opens, not held meanwhile.
 TEST_F(AdsOverlayTest, AFullscreenAdvertPaintedAheadShowsAsOnePaintedInTheFrameItOpens) {
+    {
+        InterstitialAd small("interstitial");
+        small.LoadAd(Request());
+        for (int i = 0; i < 5; ++i) {
+            RunFrame(kDt);
+            Frame();
+        }
+        EXPECT_EQ(Overlay::fullscreenPaintedAhead(FullscreenKind::Interstitial), 0.0f)
+            << "a " << kW << " x " << kH << " screen";
+    }
+    Runtime::Reset();
+    Screen::SetSize(1170, 2532);
     // Painted ahead whole, or in part (the frame it opens in paints the rest).
     const struct {
         FullscreenKind kind;
