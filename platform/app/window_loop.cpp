@@ -559,6 +559,9 @@ WindowLoop::Stepped WindowLoop::Step(std::optional<float> frameTime) {
     } else if (audioAsked_ && !std::exchange(waitersRun_, true)) {
         FirstFrame::Shown();
     }
+    // The first frames' art, posed on a worker meanwhile, goes straight into the textures it
+    // is drawn from, which only this thread makes. (Frames not drawn take none otherwise.)
+    if (!shownAny_) Renderer::LendAhead();
     window_->PumpEvents();
     Lifecycle::Service();
     if (window_->suspended() && !Application::quitRequested()) {

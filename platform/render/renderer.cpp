@@ -896,9 +896,9 @@ void Renderer::Prepare(const Sprite& sprite, Vec2 scale, float orthographicSize)
             PosedImageCache::Canvas canvas;
 #if SV_THREADS
             // Posed straight into the texture it is drawn from, which the main thread makes
-            // meanwhile: not for a window's first art (its first frame waits for it), nor in a
-            // run that waits for its work every frame.
-            if (worker && !coming && !AsyncWork::deterministic())
+            // meanwhile (for a window's first art as its first frames start: LendAhead), not
+            // in a run that waits for its work every frame.
+            if (worker && !AsyncWork::deterministic())
                 canvas = Borrow(st.ahead, t.attachment, cw, ch);
 #endif
             // A lent texture goes back whatever comes of the posing, even if it throws (a copy
@@ -951,6 +951,10 @@ void Renderer::ExpectTarget(bool coming) {
         st.ahead.expecting = coming && !st.target;
     }
     st.ahead.taken.notify_all();
+}
+
+void Renderer::LendAhead() {
+    if (S().target) Lend(S());
 }
 
 void Renderer::DrawAfter(std::weak_ptr<AsyncJob> job) {

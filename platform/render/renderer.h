@@ -70,6 +70,10 @@ class Renderer {
     // A target is on its way (a window opening; main thread): until it is attached, or this is
     // called with false, Prepare on a worker waits for it instead of doing nothing.
     static void ExpectTarget(bool coming);
+    // Main thread, at the start of a frame that may not be drawn: hands a worker's Prepare the
+    // texture it asked to pose into, as a frame drawn does. A window's first art is posed so
+    // (its first frame takes it made, rather than copying a background's 3 MB into a texture).
+    static void LendAhead();
     // The next frame drawn waits for `job` (making the first frames' art ahead), once its list
     // is built and it is known to draw, and takes what the job made. A frame held or unchanged
     // does not wait; a job gone by then is not waited for.

@@ -514,6 +514,42 @@ TEST_F(SceneArtTest, PrepareOnAWorkerWaitsForATargetOnItsWay) {
     Renderer::Attach(target);
 }
 
+// A window's first art, prepared on a worker while the target is on its way, is posed into a
+// texture that the main thread lends as its first frames start, before any is drawn; the first
+// frame takes it made and draws it as a frame made from nothing does.
+TEST_F(SceneArtTest, AWindowsFirstArtIsPosedIntoATextureLentBeforeAFrameIsDrawn) {
+    if (AsyncWork::backend() != AsyncBackend::Threads) GTEST_SKIP() << "needs a worker thread";
+    AsyncWork::SetDeterministic(false);  // as in a window
+    Renderer::Attach(nullptr);
+    Renderer::ExpectTarget(true);
+    Picture picture;
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+        Renderer::Prepare(picture.sprite(), {3, 3}, kOrtho);
+        done = true;
+    });
+    for (int i = 0; i < 2000 && *picture.reads == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    Renderer::Attach(target);
+    while (!done) {
+        Renderer::LendAhead();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    worker.join();
+    EXPECT_EQ(Renderer::preparedWaiting(), 1u);
+    Sprite sprite = picture.sprite();
+    SceneManager::Register("Menu", {nullptr, [&](Scene& s) {
+                                        AddCamera(s);
+                                        AddArt(s, "Picture", sprite, {3, 3});
+                                    }});
+    SceneManager::LoadSceneNow("Menu");
+    EXPECT_TRUE(Frame());
+    EXPECT_EQ(Renderer::preparedWaiting(), 0u);
+    EXPECT_EQ(*picture.reads, 1) << "drawn from the copy made ahead";
+    EXPECT_EQ(Shown(), RenderedFresh());
+    AsyncWork::SetDeterministic(true);
+}
+
 // The next frame drawn waits for the job it is told to (however late its art), once it is
 // known to draw, and takes all it made; a frame that draws nothing new waits for nothing.
 TEST_F(SceneArtTest, TheNextFrameDrawnWaitsForTheJobItIsToldOf) {
