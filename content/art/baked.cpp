@@ -7,6 +7,7 @@
 #include "content/art/baked_folder.h"
 #include "platform/core/log.h"
 #include "platform/io/image_file.h"
+#include "platform/render/renderer.h"
 
 namespace sv::art {
 namespace {
@@ -69,6 +70,8 @@ bool ReadSprite(const std::string& path, Vec2 pivot, Sprite& out, Pixels pixels 
         return false;
     }
     if (pixels != Pixels::Held) {
+        image->file = path;
+        if (pixels == Pixels::Picture) Renderer::DecodeAhead(*image);
         auto state = std::make_shared<OnDemand>();
         state->path = path;
         state->limits = &limits;

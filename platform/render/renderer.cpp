@@ -24,6 +24,7 @@
 #include "platform/core/log.h"
 #include "platform/core/runtime.h"
 #include "platform/core/scene_manager.h"
+#include "platform/render/browser_images.h"
 #include "platform/render/camera.h"
 #include "platform/render/png.h"
 #include "platform/render/posed_cache.h"
@@ -59,6 +60,7 @@ struct AheadBox {
         uint64_t attachment = 0;
         std::shared_ptr<const Bitmap> image;  // a texture to upload (with `pixels` if read here)
         Bitmap pixels;
+        bool decoded = false;  // the browser decoded `image`: its texture is filled from that
         PosedImageCache::Prepared posed;  // or a posed copy
     };
     std::deque<Item> items;
@@ -186,9 +188,16 @@ void TakePrepared(State& st, bool all = false) {
         st.ahead.taken.notify_all();
         // Made for a target since detached (which dropped any texture of its own first).
         if (item.attachment != st.attachments) continue;
-        if (item.image)
-            st.cache->Adopt(item.image, item.pixels.complete() ? item.pixels : *item.image);
-        else if (st.posed)
+        if (item.image) {
+            SDL_Texture* made = item.decoded
+                                    ? browser_images::Upload(st.target, item.image->file,
+                                                             item.image->width, item.image->height)
+                                    : nullptr;
+            if (made)
+                st.cache->Adopt(item.image, made);
+            else
+                st.cache->Adopt(item.image, item.pixels.complete() ? item.pixels : *item.image);
+        } else if (st.posed)
             st.posed->Adopt(std::move(item.posed));
         else
             PosedImageCache::Unlend(item.posed.texture);
@@ -935,12 +944,27 @@ void Renderer::Prepare(const Sprite& sprite, Vec2 scale, float orthographicSize)
         bool more = false;
         if (early.complete())
             item.pixels = std::move(early);
+        else if (!t.software && !image->complete() && !image->file.empty() &&
+                 browser_images::Ready(image->file, image->width, image->height))
+            item.decoded = true;
         else if (!image->complete() && !ReadInBands(st, image, t.attachment, item.pixels, more) &&
                  (more || !image->Read(item.pixels)))
             return;
     }
     std::lock_guard lock(st.ahead.mutex);
     if (st.ahead.target.attachment == t.attachment) st.ahead.items.push_back(std::move(item));
+}
+
+void Renderer::DecodeAhead(const Bitmap& image) {
+    if (image.file.empty() || image.complete()) return;
+    State& st = S();
+    {
+        std::lock_guard lock(st.ahead.mutex);
+        // Before any target is attached (a window about to open; its set-up takes most of
+        // the start) the decode starts anyway: a software target leaves it untaken.
+        if (st.ahead.target.attachment && st.ahead.target.software) return;
+    }
+    browser_images::DecodeAhead(image.file);
 }
 
 void Renderer::ExpectTarget(bool coming) {

@@ -65,6 +65,10 @@ class Renderer {
     // first frame has been drawn. Nothing without a target (headless), or for a sprite that
     // would not be drawn so.
     static void Prepare(const Sprite& sprite, Vec2 scale, float orthographicSize);
+    // A large picture read on demand (`image.file` set) that a scene about to load draws: where
+    // the target is a browser's GPU, the browser starts decoding it off the main thread, and
+    // Prepare fills its texture from that once it is in (browser_images.h). Nothing elsewhere.
+    static void DecodeAhead(const Bitmap& image);
     // What Prepare made and the target has not taken yet (tests).
     static size_t preparedWaiting();
     // A target is on its way (a window opening; main thread): until it is attached, or this is

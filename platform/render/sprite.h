@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/core/component.h"
@@ -36,6 +37,9 @@ struct Bitmap {
         virtual bool done() const = 0;  // every row is in
     };
     std::function<std::unique_ptr<BandRead>()> bands;
+    // Optional beside `source`: the PNG file it reads, for a platform that can decode it
+    // itself (a browser, off its main thread: browser_images.h).
+    std::string file;
 
     Bitmap() = default;
     Bitmap(int w, int h, Color32 fill = {0, 0, 0, 0}) : width(w), height(h), pixels(w * h, fill) {}

@@ -101,11 +101,15 @@ bool TextureCache::Adopt(const std::shared_ptr<const Bitmap>& image, const Bitma
     if (!image || pixels.width != image->width || pixels.height != image->height) return false;
     SDL_Texture* t = Upload(renderer_, pixels, 0, format_);
     if (!t) return false;
+    Adopt(image, t);
+    return true;
+}
+
+void TextureCache::Adopt(const std::shared_ptr<const Bitmap>& image, SDL_Texture* texture) {
     auto [it, added] = entries_.try_emplace(Key{image.get(), 0});
     Entry& e = it->second;
     if (!added && e.texture) SDL_DestroyTexture(e.texture);
-    e = {image, t, ~uint64_t{0}, true};  // not drawn yet
-    return true;
+    e = {image, texture, ~uint64_t{0}, true};  // not drawn yet
 }
 
 void TextureCache::ClearUnpinned() {

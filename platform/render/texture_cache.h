@@ -39,6 +39,8 @@ class TextureCache {
     // draw, kept however long it stays undrawn until ReleaseUndrawn. False when the upload
     // fails (the first draw then tries again).
     bool Adopt(const std::shared_ptr<const Bitmap>& image, const Bitmap& pixels);
+    // The same with `texture` made already (of `image`'s pixels); the cache owns it from now on.
+    void Adopt(const std::shared_ptr<const Bitmap>& image, SDL_Texture* texture);
     // Ends a frame: frees the textures whose Bitmap is gone, and those idle too long (but the
     // ones kept by Adopt).
     void EndFrame();
