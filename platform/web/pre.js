@@ -114,6 +114,7 @@ Module['preRun'].push(function () {
 (function () {
   var decoded = {};  // file -> {picture, failed, early}
   var worker = null;
+  var broken = false;
   var looping = false;  // the game's first frame has begun
   function decoder() {
     if (worker || typeof Worker !== 'function' || typeof createImageBitmap !== 'function')
@@ -149,7 +150,9 @@ Module['preRun'].push(function () {
         }
       }, 30000);
     };
+    // A worker that cannot run (a host's content policy refusing it) decodes nothing more.
     worker.onerror = function () {
+      broken = true;
       Object.keys(decoded).forEach(function (file) { decoded[file].failed = true; });
     };
     return worker;
@@ -160,7 +163,7 @@ Module['preRun'].push(function () {
   // the game's start-up keeps busy until its first frame.
   if (drawn) decoder();
   Module['svDecodeAhead'] = function (file) {
-    if (decoded[file] || !drawn) return;
+    if (decoded[file] || !drawn || broken) return;
     var w = decoder();
     if (!w) return;
     var entry = decoded[file] = { picture: null, failed: false, early: !looping };
