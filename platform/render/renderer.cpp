@@ -960,6 +960,9 @@ void Renderer::DecodeAhead(const Bitmap& image) {
     State& st = S();
     {
         std::lock_guard lock(st.ahead.mutex);
+        // Only for the first frame: later scenes read theirs a band a slice while their loading
+        // bar runs, where a picture's upload whole would lengthen one frame.
+        if (std::this_thread::get_id() == st.ahead.mainThread && st.scene) return;
         // Before any target is attached (a window about to open; its set-up takes most of
         // the start) the decode starts anyway: a software target leaves it untaken.
         if (st.ahead.target.attachment && st.ahead.target.software) return;

@@ -66,8 +66,9 @@ class Renderer {
     // would not be drawn so.
     static void Prepare(const Sprite& sprite, Vec2 scale, float orthographicSize);
     // A large picture read on demand (`image.file` set) that a scene about to load draws: where
-    // the target is a browser's GPU, the browser starts decoding it off the main thread, and
-    // Prepare fills its texture from that once it is in (browser_images.h). Nothing elsewhere.
+    // the target is a browser's GPU and no frame has been drawn yet, the browser starts decoding
+    // it off the main thread, and Prepare fills its texture from that once it is in
+    // (browser_images.h). Nothing elsewhere.
     static void DecodeAhead(const Bitmap& image);
     // What Prepare made and the target has not taken yet (tests).
     static size_t preparedWaiting();
