@@ -514,7 +514,7 @@ void PaintFullscreensAhead(ArtCache& cache) {
         busy = true;
         const ArtCache::Key key = FullscreenKey(kind);
         if (!ahead.art || !(ahead.key == key) || ahead.row < ahead.art->height) {
-            const long width = std::max(1, static_cast<int>(ScreenBox().w));
+            const long width = std::max(1, static_cast<int>(screen.w));
             PaintAhead(ahead, key, std::max(1L, kFullscreenPixelsAFrame / width));
             ahead.labelled = false;
         } else if (!std::exchange(ahead.labelled, true)) {

@@ -35,7 +35,10 @@ struct Pace {
     int next = 0;
 
     void Begin(double start) {
-        if (lastStart > 0) shares[next++ % std::size(shares)] = start - lastStart - lastOwn;
+        if (lastStart > 0) {
+            shares[next] = start - lastStart - lastOwn;
+            next = (next + 1) % static_cast<int>(std::size(shares));
+        }
         const double share = *std::max_element(std::begin(shares), std::end(shares));
         AsyncWork::SetSlice((kLongTaskMs - kMarginMs - share) / 1000.0);
         lastStart = start;
